@@ -1,0 +1,172 @@
+// Writing numbers as text: plain text, number patterns and thousands separators.
+#include "core/text/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarvelin {
+namespace {
+
+// A finite, non-negative magnitude written as whole digits and fraction digits,
+// from its 15-significant-digit decimal form.
+struct DecimalText {
+  std::string whole;     // at least "0"
+  std::string fraction;  // may be empty
+};
+
+// Digits d1..d15 and exponent e with value = d1.d2...d15 x 10^e.
+void SignificantDigits(double magnitude, std::string& digits, int& exponent) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+  digits.clear();
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+DecimalText ToDecimal(double magnitude, int extraExponent) {
+  DecimalText d;
+  if (magnitude == 0.0) {
+    d.whole = "0";
+    return d;
+  }
+  std::string digits;
+  int e = 0;
+  SignificantDigits(magnitude, digits, e);
+  e += extraExponent;
+  if (e >= 0) {
+    if (static_cast<int>(digits.size()) <= e + 1) {
+      d.whole = digits + std::string(e + 1 - digits.size(), '0');
+    } else {
+      d.whole = digits.substr(0, e + 1);
+      d.fraction = digits.substr(e + 1);
+    }
+  } else {
+    d.whole = "0";
+    d.fraction = std::string(-e - 1, '0') + digits;
+  }
+  return d;
+}
+
+// Rounds the decimal text to `decimals` fraction digits, half away from zero.
+void RoundDecimal(DecimalText& d, int decimals) {
+  if (static_cast<int>(d.fraction.size()) <= decimals) {
+    d.fraction.append(decimals - d.fraction.size(), '0');
+    return;
+  }
+  bool up = d.fraction[decimals] >= '5';
+  d.fraction.resize(decimals);
+  if (!up) return;
+  std::string all = d.whole + d.fraction;
+  int i = static_cast<int>(all.size()) - 1;
+  while (i >= 0) {
+    if (all[i] == '9') {
+      all[i] = '0';
+      --i;
+    } else {
+      ++all[i];
+      break;
+    }
+  }
+  if (i < 0) all.insert(all.begin(), '1');
+  d.whole = all.substr(0, all.size() - decimals);
+  d.fraction = all.substr(all.size() - decimals);
+}
+
+bool AllZero(const std::string& s) {
+  for (char c : s)
+    if (c != '0') return false;
+  return true;
+}
+
+std::string NonFinite(double value) {
+  if (std::isnan(value)) return "NaN";
+  return value < 0 ? "-Infinity" : "Infinity";
+}
+
+}  // namespace
+
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0.0) return "0";
+  const bool negative = value < 0;
+  std::string digits;
+  int e = 0;
+  SignificantDigits(std::fabs(value), digits, e);
+  std::string out = negative ? "-" : "";
+  if (e >= -4 && e <= 14) {
+    DecimalText d = ToDecimal(std::fabs(value), 0);
+    out += d.whole;
+    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
+    if (!d.fraction.empty()) out += "." + d.fraction;
+    return out;
+  }
+  out += digits.substr(0, 1);
+  if (digits.size() > 1) out += "." + digits.substr(1);
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+  return out + exp;
+}
+
+std::string FormatNumber(double value, std::string_view pattern) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  std::size_t i = 0;
+  int minWhole = 0;
+  while (i < pattern.size() && pattern[i] == '0') { ++minWhole; ++i; }
+  int decimals = 0;
+  bool point = false;
+  if (i < pattern.size() && pattern[i] == '.') {
+    point = true;
+    ++i;
+    while (i < pattern.size() && pattern[i] == '0') { ++decimals; ++i; }
+  }
+  bool percent = false;
+  if (i < pattern.size() && pattern[i] == '%') { percent = true; ++i; }
+  std::string_view suffix = pattern.substr(i);
+
+  DecimalText d = ToDecimal(std::fabs(value), percent ? 2 : 0);
+  RoundDecimal(d, decimals);
+  const bool zero = AllZero(d.whole) && AllZero(d.fraction);
+  // Whole digits: strip leading zeros, then pad to the pattern's minimum.
+  std::size_t nz = d.whole.find_first_not_of('0');
+  std::string whole = nz == std::string::npos ? "" : d.whole.substr(nz);
+  if (static_cast<int>(whole.size()) < minWhole) whole.insert(0, minWhole - whole.size(), '0');
+  std::string out = (value < 0 && !zero) ? "-" : "";
+  out += whole;
+  if (point && decimals > 0) out += "." + d.fraction;
+  if (out.empty() || out == "-") out += "0";  // "." patterns with no decimals
+  if (percent) out += "%";
+  out += suffix;
+  return out;
+}
+
+double RoundHalfAway(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  std::string pattern = decimals > 0 ? "0." + std::string(decimals, '0') : "0";
+  const std::string text = FormatNumber(value, pattern);
+  double out = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), out);  // locale-free
+  return out;
+}
+
+long long RoundHalfEven(double value) { return std::llrint(value); }
+
+std::string GroupThousands(long long count) {
+  const unsigned long long magnitude =
+      count < 0 ? 0ULL - static_cast<unsigned long long>(count) : static_cast<unsigned long long>(count);
+  const std::string digits = std::to_string(magnitude);
+  std::string out;
+  int n = 0;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (n > 0 && n % 3 == 0) out.insert(out.begin(), ',');
+    out.insert(out.begin(), *it);
+    ++n;
+  }
+  return count < 0 ? "-" + out : out;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,110 @@
+// Reading numbers from text: the leading-number reading and the numeric test.
+#include "core/text/NumberReading.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace tarvelin {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Scan {
+  std::size_t begin = 0;   // first character of the number (sign included)
+  std::size_t end = 0;     // one past the last character that belongs to it
+  bool hasDigits = false;  // at least one mantissa digit
+};
+
+// Finds the number that starts at position `pos` of `text`.
+Scan ScanNumber(std::string_view text, std::size_t pos) {
+  Scan s;
+  s.begin = pos;
+  std::size_t i = pos;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && IsDigit(text[i])) { ++i; s.hasDigits = true; }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) { ++i; s.hasDigits = true; }
+  }
+  if (s.hasDigits && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  s.end = i;
+  return s;
+}
+
+// Converts the scanned characters; nothing when the value does not fit a double.
+std::optional<double> Convert(std::string_view text, const Scan& s) {
+  if (!s.hasDigits) return std::nullopt;
+  std::string_view body = text.substr(s.begin, s.end - s.begin);
+  bool negative = false;
+  if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  double value = 0.0;
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                   std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Out of range is either an underflow (the value is as good as zero) or an
+    // overflow; tell them apart by the decimal exponent of the first nonzero digit.
+    long exponent = 0;
+    std::size_t i = 0;
+    long intDigits = 0;
+    bool seenNonZero = false;
+    long leadingFractionZeros = 0;
+    while (i < body.size() && IsDigit(body[i])) {
+      if (body[i] != '0') seenNonZero = true;
+      if (seenNonZero) ++intDigits;
+      ++i;
+    }
+    if (i < body.size() && body[i] == '.') {
+      ++i;
+      while (!seenNonZero && i < body.size() && body[i] == '0') { ++leadingFractionZeros; ++i; }
+    }
+    auto epos = body.find_first_of("eE");
+    if (epos != std::string_view::npos) {
+      long e = 0;
+      std::from_chars(body.data() + epos + 1 + (body[epos + 1] == '+' ? 1 : 0),
+                      body.data() + body.size(), e);
+      exponent = e;
+    }
+    long magnitude = (intDigits > 0 ? intDigits : -leadingFractionZeros) + exponent;
+    if (magnitude < 0) return negative ? -0.0 : 0.0;
+    return std::nullopt;
+  }
+  if (ec != std::errc() || ptr != body.data() + body.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  Scan s = ScanNumber(text, i);
+  return Convert(text, s).value_or(0.0);
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  if (b == e) return std::nullopt;
+  std::string_view body = text.substr(b, e - b);
+  Scan s = ScanNumber(body, 0);
+  if (s.end != body.size()) return std::nullopt;
+  return Convert(body, s);
+}
+
+bool IsNumeric(std::string_view text) { return ParseNumber(text).has_value(); }
+
+}  // namespace tarvelin

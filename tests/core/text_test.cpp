@@ -1,0 +1,106 @@
+// Reading and writing numbers, and report fields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
+
+namespace tarvelin {
+namespace {
+
+TEST(LeadingNumber, ReadsTheNumberATextStartsWith) {
+  struct Case { const char* text; double expected; } cases[] = {
+      {"12abc", 12}, {"abc", 0}, {"", 0}, {" \t\n 42", 42}, {"-3.5x", -3.5},
+      {"+7", 7}, {"1.2.3", 1.2}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000},
+      {"2E-2z", 0.02}, {"1e", 1}, {"1e+", 1}, {"-", 0}, {".", 0}, {"--5", 0},
+      {"1 2", 1}, {"1,000", 1}, {"\r5", 0}, {"1e999", 0}, {"1e-999", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << c.text;
+}
+
+TEST(IsNumeric, AcceptsOnlyAWholeDecimalNumber) {
+  struct Case { const char* text; bool numeric; } cases[] = {
+      {"12", true}, {" 12 ", true}, {"-0.5", true}, {"+3", true}, {"1e5", true},
+      {"2.5E-3", true}, {".5", true}, {"5.", true}, {"\t7\r\n", true},
+      {"", false}, {"   ", false}, {"12abc", false}, {"abc", false}, {"1,000", false},
+      {"1 2", false}, {".", false}, {"-", false}, {"1e", false}, {"1e999", false},
+      {"nan", false}, {"inf", false}, {"0x10", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsNumeric(c.text), c.numeric) << '"' << c.text << '"';
+  EXPECT_EQ(ParseNumber(" -2.25 ").value(), -2.25);
+}
+
+TEST(NumberText, ShortestFormWithFifteenDigits) {
+  struct Case { double value; const char* text; } cases[] = {
+      {0, "0"}, {-0.0, "0"}, {12, "12"}, {0.5, "0.5"}, {-0.75, "-0.75"},
+      {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"}, {123456789012345, "123456789012345"},
+      {1e15, "1E+15"}, {1.5e20, "1.5E+20"}, {0.0001, "0.0001"}, {0.00001, "1E-05"},
+      {-2.5e-7, "-2.5E-07"}, {100, "100"}, {3.14159, "3.14159"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+}
+
+TEST(FormatNumber, PatternsRoundHalfAwayFromZeroOnFifteenDigits) {
+  struct Case { double value; const char* pattern; const char* text; } cases[] = {
+      {2.675, "0.00", "2.68"}, {0.125, "0.00", "0.13"}, {-0.125, "0.00", "-0.13"},
+      {-0.5, "0", "-1"}, {0.5, "0", "1"}, {1.5, "0", "2"}, {2.5, "0", "3"},
+      {0.5, ".000", ".500"}, {-0.5, ".000", "-.500"}, {12.5, ".000", "12.500"},
+      {0, ".000", ".000"}, {0.04, ".0", ".0"}, {0.05, ".00", ".05"},
+      {3.75, "0.0000", "3.7500"}, {19.0 / 16, "0.0000", "1.1875"}, {19.0 / 12, "0.0000", "1.5833"},
+      {1.05, "0.0", "1.1"}, {0.123456, "0.00000", "0.12346"}, {9.9999, "0.000", "10.000"},
+      {-0.0001, "0.00", "0.00"}, {42, "00000", "00042"}, {123456, "00000", "123456"},
+      {0.1234, "00.00%", "12.34%"}, {0.05, "00.00%", "05.00%"}, {0.5, "0.0%", "50.0%"},
+      {1.0005, "0.000", "1.001"}, {7, "0   ", "7   "}, {1e20, "0", "100000000000000000000"},
+      {0.000123, "0.0000", "0.0001"}, {-1234.5678, "0.00", "-1234.57"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.value << " in " << c.pattern;
+  EXPECT_DOUBLE_EQ(RoundHalfAway(0.0005, 3), 0.001);
+  EXPECT_DOUBLE_EQ(RoundHalfAway(-2.675, 2), -2.68);
+}
+
+TEST(RoundHalfEven, WholeNumberConversions) {
+  struct Case { double value; long long whole; } cases[] = {
+      {2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4, 2}, {2.6, 3}, {0.5, 0}, {1.5, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.whole) << c.value;
+}
+
+TEST(GroupThousands, CountsInMessages) {
+  struct Case { long long n; const char* text; } cases[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {99000, "99,000"}, {1234567, "1,234,567"},
+      {-1000, "-1,000"}, {std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GroupThousands(c.n), c.text);
+}
+
+TEST(Fields, JustificationAndTheLongTextVariants) {
+  EXPECT_EQ(LeftField("ab", 5), "ab   ");
+  EXPECT_EQ(LeftField("abcdef", 3), "abcdef");
+  EXPECT_EQ(LeftFieldCut("abcdef", 3), "abc");
+  EXPECT_EQ(RightField("ab", 5), "   ab");
+  EXPECT_EQ(RightField("abcdef", 3), "abcdef");
+  EXPECT_EQ(RightFieldCut("abcdef", 3), "abc");
+  EXPECT_EQ(RightFieldCut("ab", 3), " ab");
+  EXPECT_EQ(RightFieldOrBlank("abcdef", 3), "   ");
+  EXPECT_EQ(RightFieldOrBlank("ab", 3), " ab");
+  EXPECT_EQ(LeftField("", 2), "  ");
+  // Width counts characters, not bytes.
+  EXPECT_EQ(RightField("\xC3\xA9t\xC3\xA9", 5), "  \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(CutText("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
+  EXPECT_EQ(SignedField(-1.5, "0.0000", 14), "       -1.5000");
+  EXPECT_EQ(SignedField(1.5, "0.0000", 14), "        1.5000");
+  EXPECT_EQ(SignedField(-0.00001, "0.0000", 8), "  0.0000");
+}
+
+TEST(LineEnds, ConvertAtTheWidgetBoundary) {
+  EXPECT_EQ(ToCrLf("a\nb\r\nc"), "a\r\nb\r\nc");
+  EXPECT_EQ(FromCrLf("a\r\nb\r\n"), "a\nb\n");
+  EXPECT_EQ(FromCrLf(ToCrLf("x\n\ny")), "x\n\ny");
+}
+
+}  // namespace
+}  // namespace tarvelin
