@@ -1,0 +1,40 @@
+// What every window of the program shares: the dialogs, the desktop adapters, the
+// run options and the output buffers, and the program's folder. The main program
+// builds one Services over the real adapters; tests build one over fakes.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "app/platform/Dialogs.h"
+#include "app/platform/Platform.h"
+#include "core/output/OutputBuffers.h"
+#include "core/shell/RunOptions.h"
+
+namespace tarvelin {
+
+struct Services {
+  Dialogs* dialogs = nullptr;
+  SoundPlayer* sounds = nullptr;
+  SettingsStore* settings = nullptr;
+  Launcher* launcher = nullptr;
+  RunOptions options;
+  OutputBuffers output;
+  QString programFolder;  // the executable's folder
+
+  // The side text of the Chart window: the Sum Data summary replaces it.
+  std::string chartSideText;
+
+  // Set by the main window so that other windows reach its services.
+  std::function<void(int)> showModule;              // the switching routine, 1..6
+  std::function<void()> exitProgram;                // leave the program (asks its questions)
+  std::function<void(const QString&)> showHelpTopic;  // empty keyword: contents
+
+  // Plays a file of the "Media" folder when sound effects are on.
+  void SoundEffect(const QString& file) const;
+  // The "Data" folder beside the program, where open dialogs start.
+  QString DataFolder() const { return programFolder + "/Data"; }
+};
+
+}  // namespace tarvelin
