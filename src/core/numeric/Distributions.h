@@ -1,0 +1,63 @@
+// Tail areas of the normal, t, F and chi-square distributions, and the special
+// functions beneath them.
+//
+// Every p-value the program prints comes from these functions. They are plain
+// functions of doubles with no state. Their methods, constants, cut-offs and
+// stopping rules are fixed on purpose (reports print their values to three or
+// four decimals, and some messages depend on a p-value crossing .05), so a more
+// accurate routine is not a drop-in replacement.
+//
+// Failure: an argument outside a function's domain (stated with each function)
+// gives a quiet NaN, which callers test with std::isnan and report as a p-value
+// that cannot be computed. No argument makes a function crash or run without end.
+#pragma once
+
+namespace tarvelin {
+
+// Lower-tail area P(Z <= z) of the standard normal distribution (Hill, AS 66).
+// Exactly 0.5 at 0, exactly 1 above 12.7 and exactly 0 below -12.7.
+// NaN for a NaN argument.
+double NormalTail(double z);
+
+// Two-tailed p-value P(|T| >= |t|) of Student's t with df degrees of freedom,
+// from the closed-form finite series in theta = arctan(t / sqrt(df)).
+// Domain: df a whole number from 1 to kLargestStudentDf, t any number but NaN;
+// otherwise NaN. t = 0 gives exactly 1.
+double StudentTTail(double df, double t);
+
+// The largest degrees of freedom StudentTTail accepts. The series has df / 2
+// terms, so this bounds the work of one call (about a second at the limit).
+inline constexpr double kLargestStudentDf = 1e9;
+
+// Upper-tail p-value P(F(df1, df2) >= f), through IncompleteBeta.
+// Domain: df1 > 0, df2 > 0, f >= 0; otherwise NaN. f = 0 gives exactly 1.
+double FTail(double df1, double df2, double f);
+
+// Upper-tail p-value P(chi-square(df) >= x), from the power series of the lower
+// regularised incomplete gamma function, summed until a term falls below 1e-7 of
+// the sum. Domain: 0 < df <= kLargestChiSquareDf, x > 0; otherwise NaN (so a
+// chi-square of exactly 0 gives NaN, not a p-value). When the series' leading
+// factor underflows to 0, or the sum outgrows the range of a double (x far in
+// the upper tail), the result is 0; x = +infinity gives 0.
+double ChiSquareTail(double df, double x);
+
+// The largest degrees of freedom ChiSquareTail accepts: far beyond any table,
+// and small enough that the series' counter n = df/2 + k stays exact.
+inline constexpr double kLargestChiSquareDf = 1e12;
+
+// Regularised incomplete beta function I_x(a, b) (Numerical Recipes, betai,
+// without its range check). Domain: a > 0, b > 0, 0 <= x <= 1; otherwise NaN.
+// x = 0 gives 0 and x = 1 gives 1.
+double IncompleteBeta(double a, double b, double x);
+
+// The continued fraction of I_x(a, b) without its prefactor, by the modified
+// Lentz method (Numerical Recipes, betacf): at most 100 iterations, tolerance
+// 3e-8, floor 1e-30. Running out of iterations is not reported.
+// Domain as IncompleteBeta; otherwise NaN.
+double BetaContinuedFraction(double a, double b, double x);
+
+// ln Gamma(x) by the Lanczos approximation with six coefficients (Numerical
+// Recipes, gammln). Domain: x > 0; otherwise NaN.
+double LogGamma(double x);
+
+}  // namespace tarvelin
