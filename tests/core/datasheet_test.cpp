@@ -45,8 +45,9 @@ TEST(DataSheetCells, OutsideTheSheetReadsEmptyAndIgnoresWrites) {
 }
 
 // Random edits, rewrites, deletions and insertions checked against a plain map:
-// covers appends past the stored rows, in-place rewrites, the overlay and its fold.
-TEST(DataSheetCells, MatchesAPlainModelUnderRandomEdits) {
+// covers appends past the stored rows, in-place rewrites, the overlay and its fold,
+// and (with long texts) columns whose 64-row blocks pass 64 KiB.
+void CheckAgainstPlainModel(bool longTexts) {
   std::mt19937 random(7);
   DataSheet sheet(300, 4);
   std::map<std::pair<int, int>, std::string> model;  // (variable, row) -> text
@@ -54,6 +55,7 @@ TEST(DataSheetCells, MatchesAPlainModelUnderRandomEdits) {
   int variables = 4;
   auto text = [&](unsigned n) {
     const char* pool[] = {"", "1", "22", "abc", "x", "long text here", "-3.5", "7"};
+    if (longTexts && n % 8 == 5) return std::string(12000 + n % 7, 'L');
     return std::string(pool[n % 8]);
   };
   for (int step = 0; step < 20000; ++step) {
@@ -105,6 +107,9 @@ TEST(DataSheetCells, MatchesAPlainModelUnderRandomEdits) {
       ASSERT_EQ(sheet.Cell(j, row), it == model.end() ? "" : it->second) << j << "," << row;
     }
 }
+
+TEST(DataSheetCells, MatchesAPlainModelUnderRandomEdits) { CheckAgainstPlainModel(false); }
+TEST(DataSheetCells, MatchesAPlainModelWithLongTexts) { CheckAgainstPlainModel(true); }
 
 TEST(DataSheetCells, ManyRewritesInOneColumnKeepEveryCell) {
   // Enough different-length rewrites to fold the overlay back into the arena.

@@ -225,6 +225,12 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
   bool tooLarge = false;
   try {
     DataSheet sheet(static_cast<int>(records), static_cast<int>(variables));
+    // A full line holds V - 1 separators and its ending, so the file can fill about
+    // size / (V + 1) rows; each column's text is about size / V. Rows the file
+    // lacks take nothing.
+    const auto v = static_cast<std::uintmax_t>(variables);
+    sheet.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows)),
+                  static_cast<std::size_t>(result.fileSize / v + 64));
     // Line 0's parts fill row 0 like every other line.
     {
       const char* p = firstLine.data();

@@ -17,6 +17,8 @@ constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
 // column's stored rows, so a column stays near the size of its texts.
 constexpr std::size_t kFoldMinimum = 4096;
 
+constexpr std::size_t kBlockRows = 64;
+
 }  // namespace
 
 DataSheet::DataSheet(int records, int variables)
@@ -32,11 +34,39 @@ DataSheet DataSheet::Fresh() {
   return sheet;
 }
 
-std::string_view DataSheet::BaseCell(const Column& column, int row) {
-  const auto r = static_cast<std::size_t>(row);
-  if (r >= column.ends.size()) return {};
-  const std::uint32_t begin = r == 0 ? 0 : column.ends[r - 1];
-  return std::string_view(column.bytes.data() + begin, column.ends[r] - begin);
+std::string_view DataSheet::Column::Base(std::size_t row) const {
+  if (row >= Rows()) return {};
+  std::size_t begin, end;
+  if (wide) {
+    begin = row == 0 ? 0 : ends32[row - 1];
+    end = ends32[row];
+  } else {
+    const std::size_t start = blockStarts[row / kBlockRows];
+    begin = row % kBlockRows == 0 ? start : start + ends16[row - 1];
+    end = start + ends16[row];
+  }
+  return std::string_view(bytes.data() + begin, end - begin);
+}
+
+bool DataSheet::Column::Push(std::string_view text) {
+  const std::size_t begin = bytes.size();
+  const std::size_t end = begin + text.size();
+  if (end > kMaxArena) return false;
+  if (!wide && ends16.size() % kBlockRows == 0) blockStarts.push_back(static_cast<std::uint32_t>(begin));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  if (!wide && end - blockStarts.back() > std::numeric_limits<std::uint16_t>::max()) MakeWide();
+  if (wide) ends32.push_back(static_cast<std::uint32_t>(end));
+  else ends16.push_back(static_cast<std::uint16_t>(end - blockStarts.back()));
+  return true;
+}
+
+void DataSheet::Column::MakeWide() {
+  ends32.reserve(ends16.capacity());
+  for (std::size_t r = 0; r < ends16.size(); ++r)
+    ends32.push_back(blockStarts[r / kBlockRows] + ends16[r]);
+  ends16 = {};
+  blockStarts = {};
+  wide = true;
 }
 
 std::string_view DataSheet::Cell(int variable, int row) const {
@@ -46,24 +76,20 @@ std::string_view DataSheet::Cell(int variable, int row) const {
     auto it = column.edits.find(row);
     if (it != column.edits.end()) return it->second;
   }
-  return BaseCell(column, row);
+  return column.Base(static_cast<std::size_t>(row));
 }
 
 bool DataSheet::Append(Column& column, int row, std::string_view text) {
-  const std::size_t end = column.bytes.size() + text.size();
-  if (end > kMaxArena) return false;
-  const auto r = static_cast<std::size_t>(row);
-  if (column.ends.size() < r) column.ends.resize(r, static_cast<std::uint32_t>(column.bytes.size()));
-  column.bytes.insert(column.bytes.end(), text.begin(), text.end());
-  column.ends.push_back(static_cast<std::uint32_t>(end));
-  return true;
+  if (column.bytes.size() + text.size() > kMaxArena) return false;
+  while (column.Rows() < static_cast<std::size_t>(row)) column.Push({});
+  return column.Push(text);
 }
 
 void DataSheet::SetCell(int variable, int row, std::string_view text) {
   if (!InSheet(variable, row)) return;
   Column& column = columns_[static_cast<std::size_t>(variable - 1)];
   const auto r = static_cast<std::size_t>(row);
-  if (r >= column.ends.size()) {
+  if (r >= column.Rows()) {
     // Past the last stored row: an empty text is already there; anything else is
     // appended unless the overlay holds the row (only after an arena overflow).
     if (!column.edits.empty()) {
@@ -79,45 +105,51 @@ void DataSheet::SetCell(int variable, int row, std::string_view text) {
     column.edits[row] = std::string(text);
     return;
   }
-  const std::string_view base = BaseCell(column, row);
+  const std::string_view base = column.Base(r);
   if (base.size() == text.size()) {
     // Same length: rewrite the arena in place.
-    if (!text.empty()) std::memmove(column.bytes.data() + (column.ends[r] - base.size()), text.data(), text.size());
+    if (!text.empty()) std::memmove(column.bytes.data() + (base.data() - column.bytes.data()), text.data(), text.size());
     if (!column.edits.empty()) column.edits.erase(row);
     return;
   }
   column.edits[row] = std::string(text);
-  if (column.edits.size() >= kFoldMinimum && column.edits.size() * 4 >= column.ends.size()) Fold(column);
+  if (column.edits.size() >= kFoldMinimum && column.edits.size() * 4 >= column.Rows()) Rebuild(column);
 }
 
 void DataSheet::SetNumber(int variable, int row, double value) { SetCell(variable, row, NumberText(value)); }
 
-void DataSheet::Fold(Column& column) {
-  if (column.edits.empty()) return;
-  std::size_t rows = column.ends.size();
+void DataSheet::Rebuild(Column& column, int skipFirst, int skipCount) {
+  auto text = [&column](std::size_t r) -> std::string_view {
+    if (!column.edits.empty()) {
+      auto it = column.edits.find(static_cast<int>(r));
+      if (it != column.edits.end()) return it->second;
+    }
+    return column.Base(r);
+  };
+  std::size_t rows = column.Rows();
+  for (const auto& [row, t] : column.edits)
+    if (!t.empty()) rows = std::max(rows, static_cast<std::size_t>(row) + 1);
+  while (rows > 0 && text(rows - 1).empty()) --rows;
+
+  Column rebuilt;
   std::size_t bytes = 0;
-  for (const auto& [row, text] : column.edits) rows = std::max(rows, static_cast<std::size_t>(row) + 1);
+  for (std::size_t r = 0; r < rows; ++r) bytes += text(r).size();
+  rebuilt.bytes.reserve(std::min(bytes, kMaxArena));
+  rebuilt.ends16.reserve(rows);
+  rebuilt.blockStarts.reserve(rows / kBlockRows + 1);
+  const auto first = static_cast<std::size_t>(std::max(skipFirst, 0));
+  const auto last = first + static_cast<std::size_t>(std::max(skipCount, 0));
   for (std::size_t r = 0; r < rows; ++r) {
-    auto it = column.edits.find(static_cast<int>(r));
-    bytes += it != column.edits.end() ? it->second.size() : BaseCell(column, static_cast<int>(r)).size();
+    if (r >= first && r < last) continue;
+    const std::string_view t = text(r);
+    if (!rebuilt.Push(t)) {
+      // Past 4 GiB: the rest stays in the overlay, where it reads the same.
+      const int to = static_cast<int>(rebuilt.Rows());
+      rebuilt.edits.emplace(to, std::string(t));
+      rebuilt.Push({});
+    }
   }
-  if (bytes > kMaxArena) return;  // keeps the overlay; the column is read correctly either way
-  Column folded;
-  folded.bytes.reserve(bytes);
-  folded.ends.reserve(rows);
-  for (std::size_t r = 0; r < rows; ++r) {
-    auto it = column.edits.find(static_cast<int>(r));
-    const std::string_view text = it != column.edits.end() ? std::string_view(it->second)
-                                                           : BaseCell(column, static_cast<int>(r));
-    folded.bytes.insert(folded.bytes.end(), text.begin(), text.end());
-    folded.ends.push_back(static_cast<std::uint32_t>(folded.bytes.size()));
-  }
-  // Trailing empty rows need not be stored.
-  while (!folded.ends.empty() &&
-         (folded.ends.size() == 1 ? folded.ends.back() == 0
-                                  : folded.ends.back() == folded.ends[folded.ends.size() - 2]))
-    folded.ends.pop_back();
-  column = std::move(folded);
+  column = std::move(rebuilt);
 }
 
 void DataSheet::AddRecords(int count) {
@@ -136,30 +168,8 @@ void DataSheet::DeleteRecords(int first, int last) {
   first = std::max(first, 1);
   last = std::min(last, records_);
   if (first > last) return;
-  const int firstRow = RecordRow(first);
   const int count = last - first + 1;
-  for (Column& column : columns_) {
-    Fold(column);
-    // Rows kept in the overlay (arena overflow only) move up with the others.
-    if (!column.edits.empty()) {
-      std::unordered_map<int, std::string> moved;
-      for (auto& [row, text] : column.edits) {
-        if (row < firstRow) moved.emplace(row, std::move(text));
-        else if (row >= firstRow + count) moved.emplace(row - count, std::move(text));
-      }
-      column.edits = std::move(moved);
-    }
-    const auto begin = static_cast<std::size_t>(firstRow);
-    if (begin >= column.ends.size()) continue;
-    const std::size_t end = std::min(column.ends.size(), begin + static_cast<std::size_t>(count));
-    const std::uint32_t byteBegin = begin == 0 ? 0 : column.ends[begin - 1];
-    const std::uint32_t byteEnd = column.ends[end - 1];
-    const std::uint32_t removed = byteEnd - byteBegin;
-    column.bytes.erase(column.bytes.begin() + byteBegin, column.bytes.begin() + byteEnd);
-    column.ends.erase(column.ends.begin() + static_cast<std::ptrdiff_t>(begin),
-                      column.ends.begin() + static_cast<std::ptrdiff_t>(end));
-    for (std::size_t r = begin; r < column.ends.size(); ++r) column.ends[r] -= removed;
-  }
+  for (Column& column : columns_) Rebuild(column, RecordRow(first), count);
   records_ -= count;
 }
 
@@ -175,7 +185,7 @@ int DataSheet::CountBlankRecords() {
   // Records past every column's last stored row are blank without looking.
   int stored = 0;
   for (const Column& column : columns_) {
-    stored = std::max(stored, static_cast<int>(column.ends.size()) - kHeaderRows);
+    stored = std::max(stored, static_cast<int>(column.Rows()) - kHeaderRows);
     for (const auto& [row, text] : column.edits)
       if (!text.empty()) stored = std::max(stored, row - kNameRow);
   }
@@ -192,12 +202,25 @@ int DataSheet::CountBlankRecords() {
 }
 
 std::size_t DataSheet::MemoryBytes() const {
-  std::size_t total = columns_.capacity() * sizeof(Column);
+  std::size_t total = columns_.size() * sizeof(Column);
   for (const Column& column : columns_) {
-    total += column.bytes.capacity() + column.ends.capacity() * sizeof(std::uint32_t);
+    total += column.bytes.size() + column.ends16.size() * sizeof(std::uint16_t) +
+             column.blockStarts.size() * sizeof(std::uint32_t) + column.ends32.size() * sizeof(std::uint32_t);
     for (const auto& [row, text] : column.edits) total += sizeof(text) + text.capacity() + 32;
   }
   return total;
+}
+
+void DataSheet::Reserve(std::size_t rows, std::size_t bytes) {
+  for (Column& column : columns_) {
+    if (column.wide) {
+      column.ends32.reserve(rows);
+    } else {
+      column.ends16.reserve(rows);
+      column.blockStarts.reserve(rows / kBlockRows + 1);
+    }
+    column.bytes.reserve(std::min(bytes, kMaxArena));
+  }
 }
 
 std::size_t DataSheet::VariableOverheadBytes() { return sizeof(Column); }

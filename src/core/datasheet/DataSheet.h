@@ -97,22 +97,39 @@ class DataSheet {
   // Fixed cost of one variable, used to judge whether a declared size fits in memory.
   static std::size_t VariableOverheadBytes();
 
+  // Prepares every column for `rows` stored rows and `bytes` of text, so that a
+  // sheet filled row by row (a file being read) is not copied as it grows.
+  void Reserve(std::size_t rows, std::size_t bytes);
+
  private:
+  // One variable's cells. Row ends are kept compactly: per block of 64 rows the
+  // block's start in the arena (32 bits) and per row its end relative to that start
+  // (16 bits), about 2 bytes a cell. A column whose 64-row block holds more than
+  // 64 KiB of text switches to plain 32-bit ends.
   struct Column {
-    std::vector<char> bytes;             // the stored rows' texts, one after another
-    std::vector<std::uint32_t> ends;     // end offset of each stored row's text
+    std::vector<char> bytes;                    // the stored rows' texts, one after another
+    std::vector<std::uint32_t> blockStarts;     // compact form
+    std::vector<std::uint16_t> ends16;          // compact form
+    std::vector<std::uint32_t> ends32;          // wide form
+    bool wide = false;
     std::unordered_map<int, std::string> edits;  // rows rewritten since the last fold
+
+    std::size_t Rows() const { return wide ? ends32.size() : ends16.size(); }
+    std::string_view Base(std::size_t row) const;
+    // Appends the next stored row; false when the arena would pass 4 GiB.
+    bool Push(std::string_view text);
+    void MakeWide();
   };
 
   bool InSheet(int variable, int row) const {
     return variable >= 1 && variable <= Variables() && row >= 0 && row <= LastRow();
   }
-  // Appends a cell at `row` at or after the column's last stored row; false when the
-  // arena would pass its 4 GiB offset range.
+  // Appends a cell at `row`, at or after the column's last stored row, padding the
+  // rows between with empty cells; false when the arena would pass 4 GiB.
   static bool Append(Column& column, int row, std::string_view text);
-  static std::string_view BaseCell(const Column& column, int row);
-  // Folds the overlay back into the arena.
-  static void Fold(Column& column);
+  // Rebuilds the column with its overlay folded in, leaving out rows
+  // [skipFirst, skipFirst + skipCount) and any empty rows at the end.
+  static void Rebuild(Column& column, int skipFirst = 0, int skipCount = 0);
 
   int records_ = 0;
   std::vector<Column> columns_;
