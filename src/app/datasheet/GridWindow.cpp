@@ -410,26 +410,30 @@ void GridWindow::BuildStatusBar() {
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setContentsMargins(3, 0, 3, 0);
-    statusBar_->addWidget(label);
+    statusBar_->addWidget(label, std::string_view(key) == "Notes" ? 1 : 0);
     return label;
   };
   notesPanel_ = panel("Notes");
+  notesPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  notesPanel_->setMinimumWidth(0);
   recordsPanel_ = panel("Records");
   varsPanel_ = panel("Vars");
 }
 
 void GridWindow::SetPanelWidths() {
   // At the start Notes takes the tab area's width less 2400 twips and the other two
-  // 1200 twips each; after New the three take 0.55, 0.2 and 0.2 of the window's width.
+  // 1200 twips each; after New the three take 0.55, 0.2 and 0.2 of the window's
+  // width. Notes never asks for room of its own, so the panels cannot widen the
+  // window they are measured from.
   int notes, other;
   if (fractionPanelWidths_) {
     notes = static_cast<int>(width() * 0.55);
     other = static_cast<int>(width() * 0.2);
   } else {
     other = TwipsToPixels(1200);
-    notes = tabs_->width() - TwipsToPixels(2400);
+    notes = width() - TwipsToPixels(2400);
   }
-  notesPanel_->setFixedWidth(std::max(notes, TwipsToPixels(1200)));
+  notesPanel_->setMaximumWidth(std::max(notes, 0));
   recordsPanel_->setFixedWidth(std::max(other, 40));
   varsPanel_->setFixedWidth(std::max(other, 40));
 }
