@@ -1,14 +1,14 @@
 // Upper-tail p-value of the chi-square distribution, P(chi-square(df) >= x), from
 // the power series of the lower regularised incomplete gamma function P(a, h)
-// with a = df/2, h = x/2:
+// (as in Numerical Recipes, routine gser) with a = df/2, h = x/2:
 //   P(a, h) = g * (1 + h/(a+1) + h^2/((a+1)(a+2)) + ...),
 //   g = exp(a ln h - ln Gamma(a+1) - h),
 // summed until a term is below 1e-7 of the sum (that term included); the result
 // is 1 - P(a, h).
 //
 // When g underflows to exactly 0, x lies so far from df that one tail is below
-// what a double holds: the result is 0 for x above df, as it has always been, and
-// 1 for x below df (where 0 would claim a huge chi-square for one that is small).
+// what a double holds: the result is 0 for x above df and 1 for x below df
+// (where 0 would report a small chi-square as hugely significant).
 #include <cmath>
 #include <limits>
 

@@ -1,5 +1,6 @@
-// Upper-tail p-value of the F distribution, P(F(df1, df2) >= f), through the
-// regularised incomplete beta function:
+// Upper-tail p-value of the F distribution, P(F(df1, df2) >= f), through its
+// relation to the regularised incomplete beta function (Abramowitz and Stegun
+// 26.6.2):
 //   P = I_x(df2/2, df1/2) with x = df2 / (df2 + df1 f).
 #include <cmath>
 #include <limits>
