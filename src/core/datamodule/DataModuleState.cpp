@@ -27,9 +27,9 @@ void DataModuleState::Reset() {
   editing_ = false;
 }
 
-void DataModuleState::ApplyReading(const DataListReading& reading) {
+void DataModuleState::ApplyReading(DataListReading reading) {
   if (reading.status == DataListReading::Status::Read) {
-    table_ = reading.table;
+    table_ = std::move(reading.table);
     Reset();
     current_ = 2;
   } else if (reading.status == DataListReading::Status::NoData) {

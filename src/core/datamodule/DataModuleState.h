@@ -36,7 +36,7 @@ class DataModuleState {
 
   // Replaces the table by what a file gave (Status::Read). For Status::NoData the
   // table keeps no records: N is 0 and V the file's count.
-  void ApplyReading(const DataListReading& reading);
+  void ApplyReading(DataListReading reading);
   // A module's export: the table it built.
   void LoadTable(DataModuleTable table);
 

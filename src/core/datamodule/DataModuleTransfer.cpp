@@ -11,6 +11,13 @@ bool NeitherOfFirstTwoNumeric(const DataModuleTable& table, int variable) {
   return !table.Value(variable, 1) && !table.Value(variable, 2);
 }
 
+// "R" followed by the record number, the label the modules' exports give a record.
+std::string RecordLabel(int row) {
+  std::string label = std::to_string(row);
+  label.insert(label.begin(), 'R');
+  return label;
+}
+
 }  // namespace
 
 DataModuleMessage NoTransferDataMessage() {
@@ -104,7 +111,7 @@ DataModuleTable TableFromSummaryList(const std::vector<double>& values) {
   table.SetText(2, 0, "Var1");
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    table.SetText(1, row, "R" + std::to_string(row));
+    table.SetText(1, row, RecordLabel(row));
     table.SetNumber(2, row, values[i]);
   }
   return table;
@@ -118,7 +125,7 @@ DataModuleTable TableFromPairs(const std::vector<double>& varY, const std::vecto
   table.SetText(3, 0, varY.empty() ? "VarX" : captionX);
   for (std::size_t i = 0; i < varY.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    table.SetText(1, row, "R" + std::to_string(row));
+    table.SetText(1, row, RecordLabel(row));
     table.SetNumber(2, row, varY[i]);
     if (i < varX.size()) table.SetNumber(3, row, varX[i]);
   }
