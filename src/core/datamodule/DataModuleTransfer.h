@@ -23,6 +23,7 @@
 
 #include "core/datamodule/DataListFile.h"
 #include "core/datamodule/DataModuleTable.h"
+#include "core/summary/SumDataTab.h"
 
 namespace tarvelin {
 
@@ -31,7 +32,7 @@ enum class TransferTarget { SummaryList = 1, VarY = 2, VarX = 3 };
 // The missing-value marker of the paired lists.
 inline constexpr double kPairedMissingValue = -999999.0;
 // The Summary Stats value list counts its values in a 16-bit signed integer.
-inline constexpr int kSummaryListCapacity = 32767;
+inline constexpr int kSummaryListCapacity = kMaxSummaryValues;
 
 struct SummaryTransfer {
   enum class Outcome {
