@@ -25,9 +25,10 @@ double NormalTail(double z);
 // otherwise NaN. t = 0 gives exactly 1.
 double StudentTTail(double df, double t);
 
-// The largest degrees of freedom StudentTTail accepts. The series has df / 2
-// terms, so this bounds the work of one call (about a second at the limit).
-inline constexpr double kLargestStudentDf = 1e9;
+// The largest degrees of freedom StudentTTail accepts, far beyond any data set
+// the program holds. The series has up to df / 2 terms, so this bounds the work
+// of one call (a few tenths of a second at the limit).
+inline constexpr double kLargestStudentDf = 1e8;
 
 // Upper-tail p-value P(F(df1, df2) >= f), through IncompleteBeta.
 // Domain: df1 > 0, df2 > 0, f >= 0; otherwise NaN. f = 0 gives exactly 1.
@@ -37,8 +38,9 @@ double FTail(double df1, double df2, double f);
 // regularised incomplete gamma function, summed until a term falls below 1e-7 of
 // the sum. Domain: 0 < df <= kLargestChiSquareDf, x > 0; otherwise NaN (so a
 // chi-square of exactly 0 gives NaN, not a p-value). When the series' leading
-// factor underflows to 0, or the sum outgrows the range of a double (x far in
-// the upper tail), the result is 0; x = +infinity gives 0.
+// factor underflows to 0, the result is 0 for x above df and 1 for x below it;
+// when the sum outgrows the range of a double (x far in the upper tail) it is 0;
+// x = +infinity gives 0.
 double ChiSquareTail(double df, double x);
 
 // The largest degrees of freedom ChiSquareTail accepts: far beyond any table,

@@ -1,13 +1,15 @@
-// Student's t distribution by its closed-form finite series: the two-tailed
-// p-value P(|T| >= |t|) for whole-number degrees of freedom df.
+// Student's t distribution by its closed-form finite series (Abramowitz and
+// Stegun 26.7.3 for odd, 26.7.4 for even degrees of freedom): returns the
+// two-tailed p-value P(|T| >= |t|) for whole-number degrees of freedom df.
 //
 // With theta = arctan(t / sqrt(df)), s = sin theta, c = cos theta, the central
 // area A = P(|T| < |t|) (carrying the sign of t) is
 //   odd df:  (2/pi) (theta + s c [1 + (2/3) c^2 + (2·4)/(3·5) c^4 + ...]),
 //            (df - 1)/2 terms after theta, with 2/pi applied as 1 - 0.36338023;
 //   even df: s [1 + (1/2) c^2 + (1·3)/(2·4) c^4 + ...], df/2 terms.
-// The number of terms is fixed by df; there is no tolerance. The p-value is
-// 1 - |A|, written the way the two signs of t have always been computed.
+// The number of terms is fixed by df; there is no tolerance. The p-value 1 - |A|
+// is computed as 2((1 + A)/2) for t < 0 and 2(1 - (1 + A)/2) otherwise, so t and
+// -t may differ in the last bit.
 #include <cmath>
 #include <limits>
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Time from launching the program to the first paint of its main window, on a real X
+# server (Xvfb when no display is set). Target: under 0.3 s.
+# Usage: bench/startup.sh [build-dir] [runs]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-test}
+runs=${2:-10}
+exe=$build/bin/startup_bench
+[ -x "$exe" ] || { echo "build first: $exe missing" >&2; exit 1; }
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb :77 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  xpid=$!
+  trap 'kill $xpid 2>/dev/null' EXIT
+  export DISPLAY=:77
+  sleep 1
+fi
+best=999999; total=0
+for i in $(seq "$runs"); do
+  t0=$(date +%s%N)
+  t1=$("$exe" 2>/dev/null | tail -1)
+  ms=$(( (t1 - t0) / 1000000 ))
+  total=$((total + ms))
+  [ "$ms" -lt "$best" ] && best=$ms
+done
+echo "start to first shown main window: best ${best} ms, mean $((total / runs)) ms over $runs runs (target 300 ms)"

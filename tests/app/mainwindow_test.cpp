@@ -1,0 +1,166 @@
+// The main window: module switching and menus, the Run command, the sound option,
+// start-up size and the shutdown questions.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "TestServices.h"
+#include "app/platform/Twips.h"
+#include "app/shell/MainWindow.h"
+
+using namespace tarvelin;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void menusFollowTheShownModule() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    QVERIFY(w.IsModuleShown(MDIForm1::kSummaryStats));
+    QCOMPARE(w.windowTitle(), QString("Tarvelin"));
+    QVERIFY(!w.Menu("MnuEdit")->menuAction()->isVisible());
+    QVERIFY(!w.Action("MnuFileOpen")->isEnabled());
+    QCOMPARE(w.Action("MnuFilePrint")->text(), QString("Print Screen"));
+
+    w.ShowModule(MDIForm1::kOutputLog);
+    QVERIFY(w.IsModuleShown(MDIForm1::kOutputLog));
+    for (int n : {1, 2, 3, 5}) QVERIFY(!w.IsModuleShown(n));
+    QVERIFY(w.Menu("MnuEdit")->menuAction()->isVisible());
+    for (const char* name : {"MnuFileOpen", "MnuFileSaveAs", "MnuFileExport", "MnuFilePrint"})
+      QVERIFY2(w.Action(name)->isEnabled(), name);
+    QCOMPARE(w.Action("MnuFilePrint")->text(), QString("Print"));
+    QVERIFY(!w.Menu("MnuRun")->menuAction()->isVisible());
+
+    w.ShowModule(MDIForm1::kHelp);
+    QVERIFY(!w.Action("MnuFilePrint")->isVisible());
+    QVERIFY(!w.Menu("MnuEdit")->menuAction()->isVisible());
+
+    w.ShowModule(MDIForm1::kDataGrid);
+    QCOMPARE(w.windowTitle(), QString("Tarvelin - "));
+    QVERIFY(!w.menuBar()->isVisible());  // the grid's own menu bar stands in
+    w.ShowModule(MDIForm1::kStatTests);
+    QVERIFY(w.menuBar()->isVisible());
+    QCOMPARE(w.windowTitle(), QString("Tarvelin"));
+  }
+
+  void panelLabelsSwitchModulesAndTheRunButton() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    const struct { int label; int module; bool run; } cases[] = {
+        {3, MDIForm1::kOutputLog, false}, {4, MDIForm1::kHelp, false}, {2, MDIForm1::kDataGrid, true},
+        {1, MDIForm1::kStatTests, true},  {0, MDIForm1::kSummaryStats, true},
+    };
+    for (const auto& c : cases) {
+      QTest::mouseClick(w.PanelLabel(c.label), Qt::LeftButton);
+      QVERIFY(w.IsModuleShown(c.module));
+      QCOMPARE(w.RunButton()->isEnabled(), c.run);
+      const char* pictures[] = {"Image3", "Image4", "Image5", "Image6", "Image1"};
+      for (int i = 0; i < 5; ++i)
+        QCOMPARE(w.findChild<QLabel*>(pictures[i])->isVisibleTo(&w), i == c.label);
+    }
+  }
+
+  void hoverPlaysOncePerLabelEntered() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w.PanelLabel(1), &enter);
+    QApplication::sendEvent(w.PanelLabel(1), &enter);
+    QCOMPARE(t.sounds.played, QStringList{"clickerx.wav"});
+    t.services.options.soundEffects = false;
+    QApplication::sendEvent(w.PanelLabel(2), &enter);
+    QCOMPARE(t.sounds.played, QStringList{"clickerx.wav"});
+  }
+
+  void runCommandDoesNothingOnTheOutputLog() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.ShowModule(MDIForm1::kOutputLog);
+    const std::string before = t.services.output.OutputLog();
+    w.Action("MnuRunRun")->trigger();
+    w.ShowModule(MDIForm1::kHelp);
+    w.RunCommand();
+    QCOMPARE(t.services.output.OutputLog(), before);
+    QVERIFY(t.dialogs.records.isEmpty());
+  }
+
+  void soundOptionIsStored() {
+    struct Case { const char* stored; bool soundOn; } cases[] = {{nullptr, true}, {"0", true}, {"2", true}, {"1", false}};
+    for (const auto& c : cases) {
+      TestServices t;
+      if (c.stored) t.settings.values["Options/Op3"] = c.stored;
+      MDIForm1 w(t.services);
+      w.StartUp(QString());
+      QCOMPARE(t.services.options.soundEffects, c.soundOn);
+      QCOMPARE(w.Action("MnuOptionsSound")->isChecked(), !c.soundOn);
+    }
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.Action("MnuOptionsSound")->trigger();
+    QCOMPARE(t.settings.values["Options/Op3"], QString("1"));
+    QVERIFY(!t.services.options.soundEffects);
+    t.settings.writable = false;  // a store that cannot be written still changes the run
+    w.Action("MnuOptionsSound")->trigger();
+    QVERIFY(t.services.options.soundEffects);
+  }
+
+  void notesAndDateOptionsToggle() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.Action("MnuOptionsNotes")->trigger();
+    w.Action("MnuOptionsDate")->trigger();
+    QVERIFY(!t.services.options.notesCaption);
+    QVERIFY(!t.services.options.datePrint);
+  }
+
+  void resetReturnsToTheStartupSize() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.showMaximized();
+    w.Action("MnuOptionsReset")->trigger();
+    QVERIFY(!w.isMaximized());
+    QCOMPARE(w.size(), TwipsSize(7620, 6925));
+  }
+
+  void shutdownQuestions() {
+    TestServices t;
+    {
+      MDIForm1 w(t.services);
+      w.StartUp(QString());
+      QVERIFY(w.QueryShutdown());  // empty log: nothing asked
+      QVERIFY(t.dialogs.records.isEmpty());
+
+      t.services.output.AppendToOutputLog("A");
+      t.services.output.MarkSaved(t.services.output.OutputLog());
+      QVERIFY(w.QueryShutdown());  // just saved: nothing asked
+      QVERIFY(t.dialogs.records.isEmpty());
+
+      t.services.output.AppendToOutputLog("B");
+      t.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
+      QVERIFY(!w.QueryShutdown());
+      QCOMPARE(t.dialogs.Messages().last(), QString("Warning!|Do you wish to save the contents of the Output Viewer?"));
+      QCOMPARE(t.dialogs.Last()->buttons, Dialogs::Buttons::YesNoCancel);
+
+      t.dialogs.answers.enqueue(Dialogs::Answer::Yes);  // Yes: stop, show the log, Save As
+      QVERIFY(!w.QueryShutdown());
+      QVERIFY(w.IsModuleShown(MDIForm1::kOutputLog));
+      QCOMPARE(t.dialogs.Last()->kind, QString("save"));
+
+      t.dialogs.answers.enqueue(Dialogs::Answer::No);
+      QVERIFY(w.QueryShutdown());
+    }
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

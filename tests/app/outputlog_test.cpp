@@ -1,0 +1,135 @@
+// The Output Log window: keeping box and log in step, Open, Save, Print, pop-up rules.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestServices.h"
+#include "app/output/OutputLogWindow.h"
+
+using namespace tarvelin;
+
+class OutputLogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void appendsShowInTheBoxAndTypingReachesTheLog() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A\r\n");
+    QCOMPARE(w.TextBox()->toPlainText(), QString("A\n\n<Page Break>\n\n\n"));
+    w.TextBox()->moveCursor(QTextCursor::End);
+    w.TextBox()->insertPlainText("typed\n");
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()),
+             QString("A\r\n\r\n<Page Break>\r\n\r\n\r\ntyped\r\n"));
+  }
+
+  void caretGoesToTheLatestOutput() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("first\r\n");
+    t.services.output.AppendToOutputLog("second\r\n");
+    w.MoveCaretToLatestOutput();
+    QCOMPARE(w.TextBox()->textCursor().position(), w.TextBox()->toPlainText().indexOf("second"));
+    QVERIFY(!w.TextBox()->textCursor().hasSelection());
+  }
+
+  void openAddsTheMarkerAndAFailureKeepsTheLog() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    t.dialogs.fileNames.enqueue(path);
+    w.Open();
+    QCOMPARE(t.dialogs.Last()->title, QString("Open"));
+    QCOMPARE(t.dialogs.Last()->text, QString("Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+
+    t.dialogs.fileNames.enqueue(dir.filePath("missing.txt"));
+    w.Open();
+    QCOMPARE(t.dialogs.Messages().last(),
+             QString("Error|Unable to open file. Please make sure the file isn't currently in use by another program."));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+
+    w.Open();  // nothing chosen: nothing happens
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+  }
+
+  void saveWritesCrLfAndAFailedSaveLeavesTheOldFile() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A\r\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    t.dialogs.fileNames.enqueue(path);
+    w.Save();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
+    f.close();
+    QVERIFY(!t.services.output.HasUnsavedLog());
+
+    // A path whose folder is a file cannot be written.
+    t.dialogs.fileNames.enqueue(path + "/inside.txt");
+    w.Save();
+    QCOMPARE(t.dialogs.Messages().last(),
+             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
+  }
+
+  void printWritesAPdf() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    QTemporaryDir dir;
+    t.dialogs.printPdfPath = dir.filePath("out.pdf");
+    w.Print();  // empty text: no dialog at all
+    QVERIFY(t.dialogs.records.isEmpty());
+    t.services.output.AppendToOutputLog("A\r\n\r\n\r\n");
+    t.services.output.AppendToOutputLog("B\r\n\r\n\r\n");
+    w.Print();
+    QCOMPARE(t.dialogs.Last()->kind, QString("print"));
+    QCOMPARE(t.dialogs.Last()->title, QString("Print"));
+    QFile pdf(t.dialogs.printPdfPath);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+  }
+
+  void clearEmptiesTheLogAndPlaysItsSound() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A");
+    w.Clear();
+    QVERIFY(t.services.output.OutputLog().empty());
+    QCOMPARE(t.sounds.played, QStringList{"clean.wav"});
+    t.services.options.soundEffects = false;
+    w.Clear();
+    QCOMPARE(t.sounds.played, QStringList{"clean.wav"});
+  }
+
+  void wordExportOpensADocumentOrSaysWhyNot() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A");
+    w.ExportToWord();
+    QCOMPARE(t.launcher.opened.size(), 1);
+    QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
+    QVERIFY(QFile::exists(t.launcher.opened.first()));
+    QVERIFY(t.dialogs.Messages().isEmpty());
+    t.launcher.succeed = false;
+    w.ExportToWord();
+    QCOMPARE(t.dialogs.Messages().last(),
+             QString("Print to Word|You need Microsoft Word (or a newer version) to use this function"));
+    for (const QString& p : t.launcher.opened) QFile::remove(p);
+  }
+};
+
+QTEST_MAIN(OutputLogTest)
+#include "outputlog_test.moc"

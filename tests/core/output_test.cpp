@@ -1,0 +1,148 @@
+// The output buffers, the page layout of printed output and the word document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/output/OutputBuffers.h"
+#include "core/output/PagedPrint.h"
+#include "core/output/WordDocument.h"
+
+namespace tarvelin {
+namespace {
+
+const std::string kSep = "\r\n<Page Break>\r\n\r\n\r\n";
+
+std::string Lines(int n, const std::string& prefix = "line") {
+  std::string out;
+  for (int i = 1; i <= n; ++i) out += (i > 1 ? "\r\n" : "") + prefix + std::to_string(i);
+  return out;
+}
+
+TEST(OutputBuffers, AppendsBlocksWithTheSeparator) {
+  OutputBuffers out;
+  int logChanges = 0;
+  out.AddListener([&](OutputBuffers::Change c) { logChanges += c == OutputBuffers::Change::OutputLog; });
+  out.AppendToOutputLog("A\r\n\r\n\r\n");
+  out.AppendToOutputLog("B\r\n\r\n\r\n");
+  EXPECT_EQ(out.OutputLog(), "A\r\n\r\n\r\n" + kSep + "B\r\n\r\n\r\n" + kSep);
+  EXPECT_EQ(out.LatestOutput(), "B\r\n\r\n\r\n");
+  EXPECT_EQ(logChanges, 2);
+  out.AppendToRunOutput("R");
+  EXPECT_EQ(out.RunOutput(), "R" + kSep);
+}
+
+TEST(OutputBuffers, ErrorBoxGoesToBothBuffers) {
+  OutputBuffers out;
+  out.AppendErrorBox("No valid cases.");
+  const std::string stars(77, '*');
+  const std::string box = stars + "\r\n\r\n" + std::string(30, ' ') + "-- Error --\r\n\r\n\r\nNo valid cases.\r\n\r\n" +
+                          stars + "\r\n\r\n";
+  EXPECT_EQ(out.LatestOutput(), box);
+  EXPECT_EQ(out.OutputLog(), box + kSep);
+  EXPECT_EQ(out.RunOutput(), box + kSep);
+}
+
+TEST(OutputBuffers, UnsavedLogQuestion) {
+  OutputBuffers out;
+  EXPECT_FALSE(out.HasUnsavedLog());  // empty log: no question
+  out.AppendToOutputLog("A");
+  EXPECT_TRUE(out.HasUnsavedLog());
+  out.MarkSaved(out.OutputLog());
+  EXPECT_FALSE(out.HasUnsavedLog());  // right after saving: no question
+  out.AppendToOutputLog("B");
+  EXPECT_TRUE(out.HasUnsavedLog());   // new output asks again
+}
+
+std::string Header(int page, const std::string& date = "") {
+  return "\r\n\r\n\r\n\r\n\r\n" + std::string(10, ' ') + "Page " + std::to_string(page) + date + "\r\n\r\n\r\n";
+}
+const std::string kNotes = "\r\n\r\n\r\n" + std::string(10, ' ') + "Notes\r\n" + std::string(10, ' ') + std::string(98, '_');
+const std::string kM(10, ' ');
+
+TEST(PrintOutputPages, TwoBlocksPrintOnTwoPages) {
+  OutputBuffers out;
+  out.AppendToOutputLog("A\r\n\r\n\r\n");
+  out.AppendToOutputLog("B\r\n\r\n\r\n");
+  PrintLayoutOptions opt;
+  opt.dateText = "12/12/2026 9:00:00 PM";
+  PagedText pages = PrintOutputPages(out.OutputLog(), opt);
+  ASSERT_FALSE(pages.flowing);
+  ASSERT_EQ(pages.pages.size(), 2u);
+  const std::string date = std::string(72, ' ') + opt.dateText;
+  EXPECT_EQ(pages.pages[0], Header(1, date) + kM + "A\r\n" + kM + "\r\n" + kM + "\r\n" + kM + kNotes);
+  EXPECT_EQ(pages.pages[1].substr(0, Header(2, date).size()), Header(2, date));
+  EXPECT_NE(pages.pages[1].find("B"), std::string::npos);
+}
+
+TEST(PrintOutputPages, LayoutCases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool notes, date;
+    std::size_t pages;
+  } cases[] = {
+      {"66 lines on one page", Lines(66) + kSep, true, true, 1},
+      {"132 lines on two pages", Lines(132) + kSep, true, true, 2},
+      {"133 lines on three pages", Lines(133) + kSep, false, false, 3},
+      {"opened file", "x\r\n\r\n<Page Break>", true, true, 1},
+      {"text after the last marker", "A" + kSep + "typed later", true, true, 1},
+  };
+  for (const auto& c : cases) {
+    PrintLayoutOptions opt{c.notes, c.date, "DATE"};
+    PagedText p = PrintOutputPages(c.text, opt);
+    ASSERT_EQ(p.pages.size(), c.pages) << c.name;
+    for (const auto& page : p.pages) {
+      EXPECT_EQ(page.find("typed later"), std::string::npos) << c.name;
+      EXPECT_EQ(page.find("DATE") != std::string::npos, c.date) << c.name;
+    }
+    // The notes area only on the last page of a piece.
+    EXPECT_EQ(p.pages.back().find("Notes") != std::string::npos, c.notes) << c.name;
+    if (c.pages > 1) EXPECT_EQ(p.pages.front().find("Notes"), std::string::npos) << c.name;
+  }
+}
+
+TEST(PrintOutputPages, SplitsLongPiecesIntoPagesOf66Lines) {
+  PrintLayoutOptions opt{false, false, ""};
+  PagedText p = PrintOutputPages(Lines(132) + kSep, opt);
+  ASSERT_EQ(p.pages.size(), 2u);
+  EXPECT_EQ(p.pages[0].rfind(kM + "line66"), p.pages[0].size() - (kM + "line66").size());
+  EXPECT_EQ(p.pages[1], Header(2) + kM + "line67" + p.pages[1].substr(Header(2).size() + kM.size() + 6));
+  EXPECT_EQ(p.pages[1].substr(p.pages[1].size() - 7), "line132");
+}
+
+TEST(PrintOutputPages, DateOffGivesOnlyThePageNumber) {
+  PagedText p = PrintOutputPages("A" + kSep, PrintLayoutOptions{false, false, "DATE"});
+  ASSERT_EQ(p.pages.size(), 1u);
+  EXPECT_EQ(p.pages[0], Header(1) + kM + "A");
+}
+
+TEST(PrintOutputPages, TextWithoutMarkersPrintsUnchanged) {
+  PagedText p = PrintOutputPages("plain\r\ntext", PrintLayoutOptions{});
+  EXPECT_TRUE(p.flowing);
+  ASSERT_EQ(p.pages.size(), 1u);
+  EXPECT_EQ(p.pages[0], "plain\r\ntext");
+  EXPECT_TRUE(PrintOutputPages("", PrintLayoutOptions{}).pages.empty());
+}
+
+TEST(ModuleOutputDocument, HeaderLinesAndNotes) {
+  const std::string result = "\r\nLine one\r\nLine two\r\n";
+  const std::string five(5, ' ');
+  EXPECT_EQ(ModuleOutputDocument(result, PrintLayoutOptions{true, true, "D"}),
+            "\r\n\r\n\r\n" + five + "Tarvelin Output" + std::string(58, ' ') + "D" + "\r\n\r\n" + "\r\n" + five +
+                "\r\n" + five + "Line one\r\n" + five + "Line two\r\n" + five + "\r\n\r\n\r\n\r\n" + five +
+                "Notes\r\n" + five + std::string(95, '_'));
+  EXPECT_EQ(ModuleOutputDocument("x", PrintLayoutOptions{false, false, "D"}), "\r\n\r\n\r\n" + five + "x\r\n\r\n\r\n\r\n");
+}
+
+TEST(WordDocumentRtf, CourierNinePointWithPageBreaks) {
+  const std::string rtf = WordDocumentRtf("A {x}\\\r\n" + kSep + "B \xC3\xA9");
+  EXPECT_NE(rtf.find("Courier New"), std::string::npos);
+  EXPECT_NE(rtf.find("\\fs18"), std::string::npos);
+  EXPECT_NE(rtf.find("A \\{x\\}\\\\\\par"), std::string::npos);
+  EXPECT_NE(rtf.find("\\page"), std::string::npos);
+  EXPECT_EQ(rtf.find("<Page Break>"), std::string::npos);
+  EXPECT_NE(rtf.find("B \\u233?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvelin
