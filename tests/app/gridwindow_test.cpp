@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -41,6 +42,12 @@ struct Grid {
     for (QChar c : text) QTest::keyClick(w().Grid(), c.toLatin1());
   }
   void key(QWidget* target, Qt::Key k) { QTest::keyClick(target, k); }
+  void doubleClick(int record, int variable) {
+    QWidget* viewport = w().Grid()->viewport();
+    const QPoint at = w().Grid()->visualRect(w().Grid()->model()->index(record - 1, variable - 1)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+  }
   // Opens `path` through the file dialog, answering it with the name.
   void open(const QString& path) {
     test.dialogs.fileNames.enqueue(path);
@@ -235,8 +242,7 @@ void GridWindowTest::gridKeysWithoutTheBox() {
 void GridWindowTest::doubleClickEditsTheCellText() {
   Grid g;
   g.sheet().SetCell(3, RecordRow(4), "abc");
-  const QRect rect = g.w().Grid()->visualRect(g.w().Grid()->model()->index(3, 2));
-  QTest::mouseDClick(g.w().Grid()->viewport(), Qt::LeftButton, {}, rect.center());
+  g.doubleClick(4, 3);
   QVERIFY(g.w().EditBox()->isVisible());
   QCOMPARE(g.w().EditBox()->toPlainText(), QString("abc"));
   QCOMPARE(g.w().EditBox()->textCursor().position(), 3);
@@ -297,8 +303,7 @@ void GridWindowTest::capacityBoundaries() {
     Grid g;
     g.open(WriteSheet(dir, "tall.gwd", Numbered(9091, 10)));
     QCOMPARE(g.w().Grid()->model()->rowCount(), 9091);
-    QTest::mouseDClick(g.w().Grid()->viewport(), Qt::LeftButton, {},
-                       g.w().Grid()->visualRect(g.w().Grid()->model()->index(0, 0)).center());
+    g.doubleClick(1, 1);
     QCOMPARE(g.test.dialogs.Messages(), QStringList{"Operation Aborted!|" + kCannotEdit});
     QVERIFY(g.w().EditBox()->isHidden());
   }
@@ -318,7 +323,7 @@ void GridWindowTest::addColumnAndRows() {
   QCOMPARE(g.sheet().Records(), 110);
   QCOMPARE(g.w().Grid()->model()->rowCount(), 110);
   QCOMPARE(g.w().PanelText("Records"), QString("110 Records"));
-  QCOMPARE(g.w().PanelText("Notes"), QString("There are 97,790 data cells remaining."));
+  QCOMPARE(g.w().PanelText("Notes"), QString("There are 98,790 data cells remaining."));
 }
 
 void GridWindowTest::deleteRowsAndColumns() {

@@ -321,7 +321,6 @@ TEST(CellBlockTest, ClearBlockEmptiesOnlyTheBlock) {
     for (int j = 1; j <= 2; ++j) sheet.SetCell(j, RecordRow(k), "v");
   ClearBlock(sheet, {2, 3, 2, 2});
   EXPECT_EQ(BlockText(sheet, {1, 3, 1, 2}), "v\tv\rv\t\rv\t");
-  EXPECT_EQ(WithoutLineBreaks("a\r\nb\nc\r"), "abc");
 }
 
 }  // namespace

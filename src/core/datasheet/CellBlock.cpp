@@ -57,12 +57,4 @@ void ClearBlock(DataSheet& sheet, const CellBlock& block) {
     for (int k = block.firstRecord; k <= block.lastRecord; ++k) sheet.SetCell(j, RecordRow(k), {});
 }
 
-std::string WithoutLineBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != '\r' && c != '\n') out += c;
-  return out;
-}
-
 }  // namespace tarvelin

@@ -32,7 +32,4 @@ CellBlock PasteBlock(DataSheet& sheet, int record, int variable, std::string_vie
 // Empties every cell of the block.
 void ClearBlock(DataSheet& sheet, const CellBlock& block);
 
-// The text without its line breaks (CR and LF).
-std::string WithoutLineBreaks(std::string_view text);
-
 }  // namespace tarvelin
