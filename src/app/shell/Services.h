@@ -16,6 +16,8 @@
 
 namespace tarvelin {
 
+class DataModuleWindow;
+
 struct Services {
   Dialogs* dialogs = nullptr;
   SoundPlayer* sounds = nullptr;
@@ -34,6 +36,10 @@ struct Services {
   PairedData pairedData;
   RegressionResults regressionResults;
 
+  // The Data Module, created hidden by the first module that opens it
+  // (DataModuleWindow::Instance) and shared by the modules from then on.
+  DataModuleWindow* dataModule = nullptr;
+
   // Set by the main window so that other windows reach its services.
   std::function<void(int)> showModule;              // the switching routine, 1..6
   std::function<void()> exitProgram;                // leave the program (asks its questions)
@@ -43,6 +49,8 @@ struct Services {
   void SoundEffect(const QString& file) const;
   // The "Data" folder beside the program, where open dialogs start.
   QString DataFolder() const { return programFolder + "/Data"; }
+  // The folder of the instruction pages, ending with "/".
+  QString HelpFolder() const { return programFolder + "/Help/"; }
 };
 
 }  // namespace tarvelin

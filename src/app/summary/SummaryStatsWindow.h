@@ -16,6 +16,7 @@
 #include <array>
 #include <vector>
 
+#include "app/datamodule/DataModuleReceiver.h"
 #include "core/summary/SumDataTab.h"
 #include "core/summary/TabTexts.h"
 
@@ -33,7 +34,7 @@ namespace tarvelin {
 
 struct Services;
 
-class SummaryStatsWindow : public QWidget {
+class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   Q_OBJECT
  public:
   enum Tab { kSumData = 0, kMeanCi = 1, kPropCi = 2, kZScore = 3, kSnSp = 4, kPower = 5 };
@@ -65,6 +66,10 @@ class SummaryStatsWindow : public QWidget {
   std::string OutputText() const;
   // Rebuilds the list box from the value list (after a transfer fills it).
   void RefreshValueList();
+
+  // The Data Module's transfer into the Sum Data list.
+  void FocusDataEntry() override;
+  void ReceiveSummaryTransfer(const SummaryTransfer& transfer) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
