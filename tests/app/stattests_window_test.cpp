@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/Twips.h"
 #include "app/procedures/ChartWindow.h"
 #include "app/stattests/StatTestsWindow.h"
@@ -433,15 +434,34 @@ class StatTestsWindowTest : public QObject {
     QVERIFY(Log().find("Not computed (one valid pair)") != std::string::npos);
     QVERIFY(Log().find("NaN") == std::string::npos);
 
-    // Import and Export say they are not available yet.
-    fakes->dialogs.Clear();
-    for (const char* b : {"Command2", "Command3", "Command4"})
-      QTest::mouseClick(Find<QPushButton>(b), Qt::LeftButton);
-    QCOMPARE(fakes->dialogs.records.size(), 3);
-    for (const auto& rec : fakes->dialogs.records) {
-      QCOMPARE(rec.icon, Dialogs::Icon::Information);
-      QVERIFY(rec.text.contains("not yet available"));
-    }
+    // Export puts the pairs into the Data Module, aimed back at VarY.
+    QTest::mouseClick(Find<QPushButton>("Command4"), Qt::LeftButton);
+    DataModuleWindow* dataModule = fakes->services.dataModule;
+    QVERIFY(dataModule);
+    QVERIFY(dataModule->IsShown());
+    QCOMPARE(dataModule->State().Target(), TransferTarget::VarY);
+    const DataModuleTable& table = dataModule->State().Table();
+    QCOMPARE(table.CaseCount(), 1);
+    QCOMPARE(QString::fromStdString(table.Text(1, 1)), QString("R1"));
+    QCOMPARE(QString::fromStdString(table.Text(2, 1)), QString("5"));
+    QCOMPARE(QString::fromStdString(table.Text(3, 1)), QString("7"));
+    QCOMPARE(QString::fromStdString(table.Name(2)), QString("VarY"));
+    // Import X aims the transfer at VarX; a transfer replaces that list and its caption.
+    QTest::mouseClick(Find<QPushButton>("Command3"), Qt::LeftButton);
+    QCOMPARE(dataModule->State().Target(), TransferTarget::VarX);
+    PairedTransfer transfer;
+    transfer.outcome = PairedTransfer::Outcome::Done;
+    transfer.target = TransferTarget::VarX;
+    transfer.caption = "Height";
+    transfer.values = {170, kPairedMissingValue};
+    window->ReceivePairedTransfer(transfer);
+    QCOMPARE(Lines("List2"), QStringList({"170", "-999999"}));
+    QCOMPARE(Lines("List1"), QStringList({"5"}));
+    QCOMPARE(LabelText("Label45"), QString("Height"));
+    QCOMPARE(LabelText("Label50"), QString("2"));
+    QCOMPARE(Focused(), QString("CText"));
+    // The transfer does not run the correlation.
+    QCOMPARE(LabelText("Label51"), QString("Error"));
 
     // Clear empties the lists and restores the captions.
     Trigger("Clear");

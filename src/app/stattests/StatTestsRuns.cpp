@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "app/datamodule/DataModuleWindow.h"
 #include "app/procedures/ChartWindow.h"
 #include "app/shell/Services.h"
 #include "app/stattests/StatTestsWindow.h"
@@ -166,12 +167,20 @@ void StatTestsWindow::RefreshPairedLists() {
   Label("Label50")->setText(QString::number(list1_->count()));
 }
 
-void StatTestsWindow::ReceivePairedList(bool toY, const std::string& name, const std::vector<double>& values) {
+void StatTestsWindow::ReceivePairedTransfer(const PairedTransfer& transfer) {
+  if (transfer.outcome != PairedTransfer::Outcome::Done) return;
   PairedData& data = services_.pairedData;
-  (toY ? data.varY : data.varX) = values;
-  (toY ? data.nameY : data.nameX) = name;
+  const bool toY = transfer.target == TransferTarget::VarY;
+  (toY ? data.varY : data.varX) = transfer.values;
+  (toY ? data.nameY : data.nameX) = transfer.caption;
   RefreshPairedLists();
+  // The count is the transferred list's.
+  Label("Label50")->setText(QString::number(transfer.values.size()));
+  Field("CText")->clear();
+  Field("CText")->setFocus();
 }
+
+void StatTestsWindow::FocusDataEntry() { Field("CText")->setFocus(); }
 
 void StatTestsWindow::OnPairClicked(QListWidgetItem* item, bool inY) {
   QListWidget* own = inY ? list1_ : list2_;
@@ -194,13 +203,15 @@ void StatTestsWindow::OnPairDoubleClicked(QListWidgetItem* item) {
   Field("CText")->setFocus();
 }
 
-void StatTestsWindow::OnDataModuleButton(const QString& what) {
-  // The Data Module that moves lists between files and this window is not part
-  // of the program yet; say so rather than do nothing.
-  const QString text = what == "Export" ? "Exporting the paired data is not yet available."
-                                        : "Importing a data list (" + what.mid(7) + ") is not yet available.";
-  services_.dialogs->Message(what, text, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-  Field("CText")->setFocus();
+void StatTestsWindow::OpenDataModule(TransferTarget target, bool withPairs) {
+  DataModuleWindow& dataModule = DataModuleWindow::Instance(services_, this);
+  dataModule.SetPairedReceiver(this);
+  if (withPairs) {
+    const PairedData& data = services_.pairedData;
+    dataModule.OpenWithTable(target, TableFromPairs(data.varY, data.varX, data.nameY, data.nameX), this);
+  } else {
+    dataModule.OpenForImport(target, this);
+  }
 }
 
 void StatTestsWindow::RunCorrelation() {

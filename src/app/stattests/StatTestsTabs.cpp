@@ -167,10 +167,15 @@ void StatTestsWindow::BuildCorrelationTab(QWidget* page) {
     button->setObjectName(b.name);
     button->setFocusPolicy(Qt::TabFocus);
     Place(button, b.left, b.top, b.width, 360);
-    if (QString(b.name) == "Command1")
+    const QString name = b.name;
+    if (name == "Command1")
       connect(button, &QPushButton::clicked, this, &StatTestsWindow::TakeEntry);
+    else if (name == "Command2")
+      connect(button, &QPushButton::clicked, this, [this] { OpenDataModule(TransferTarget::VarY, false); });
+    else if (name == "Command3")
+      connect(button, &QPushButton::clicked, this, [this] { OpenDataModule(TransferTarget::VarX, false); });
     else
-      connect(button, &QPushButton::clicked, this, [this, caption = QString(b.caption)] { OnDataModuleButton(caption); });
+      connect(button, &QPushButton::clicked, this, [this] { OpenDataModule(TransferTarget::VarY, true); });
   }
 
   AddCaption(page, "VarY", 160, 1880, 700, Qt::AlignCenter)->setObjectName("Label44");

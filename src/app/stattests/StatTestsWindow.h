@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodule/DataModuleReceiver.h"
 #include "core/stattests/PairedCorrelation.h"
 #include "core/stattests/StatTestsTexts.h"
 
@@ -37,7 +38,7 @@ namespace tarvelin {
 
 struct Services;
 
-class StatTestsWindow : public QWidget {
+class StatTestsWindow : public QWidget, public PairedListReceiver {
   Q_OBJECT
  public:
   enum Tab { kTTest = 0, kAnova = 1, kZTest = 2, kChiSquare = 3, kCorrelation = 4, kRegression = 5 };
@@ -61,9 +62,11 @@ class StatTestsWindow : public QWidget {
   // The output box's text with CR LF line ends.
   std::string OutputText() const;
 
-  // The Data Module's transfer into a paired list: the list, its caption and the
-  // count are replaced; the correlation is not run.
-  void ReceivePairedList(bool toY, const std::string& name, const std::vector<double>& values);
+  // The Data Module's transfer into VarY or VarX: the list, its caption and the
+  // count are replaced, the entry box is emptied and focused; the other list is
+  // not touched and the correlation is not run.
+  void ReceivePairedTransfer(const PairedTransfer& transfer) override;
+  void FocusDataEntry() override;
   // Rebuilds both list boxes and the count from Services::pairedData.
   void RefreshPairedLists();
   // Opens the "Charts" window with the pairs, as a click on the small chart does.
@@ -132,7 +135,7 @@ class StatTestsWindow : public QWidget {
   void TakeEntry();
   void OnPairClicked(QListWidgetItem* item, bool inY);
   void OnPairDoubleClicked(QListWidgetItem* item);
-  void OnDataModuleButton(const QString& what);
+  void OpenDataModule(TransferTarget target, bool withPairs);
   void ShowPoints(const std::vector<std::pair<double, double>>& points);
 
   Services& services_;
