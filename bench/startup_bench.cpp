@@ -7,10 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/platform/Platform.h"
-#include "app/platform/QtDialogs.h"
+#include "app/shell/DesktopServices.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/Services.h"
 
 namespace {
 class FirstPaint : public QObject {
@@ -33,17 +31,8 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  tarvelin::QtDialogs dialogs;
-  tarvelin::QtSoundPlayer sounds;
-  tarvelin::MemorySettingsStore settings;
-  tarvelin::DesktopLauncher launcher;
-  tarvelin::Services services;
-  services.dialogs = &dialogs;
-  services.sounds = &sounds;
-  services.settings = &settings;
-  services.launcher = &launcher;
-  services.programFolder = QCoreApplication::applicationDirPath();
-  tarvelin::MDIForm1 window(services);
+  tarvelin::DesktopServices desktop;
+  tarvelin::MDIForm1 window(desktop.services);
   FirstPaint probe;
   window.installEventFilter(&probe);
   window.StartUp(QString());

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHash>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QSettings>
 #include <QSoundEffect>
@@ -23,7 +25,8 @@ QtSoundPlayer::~QtSoundPlayer() {
 }
 
 void QtSoundPlayer::Play(const QString& path) {
-  if (!QFileInfo::exists(path)) return;
+  if (!QFileInfo(path).isFile()) return;
+  if (QMediaDevices::audioOutputs().isEmpty()) return;
   QSoundEffect*& effect = impl_->effects[path];
   if (!effect) {
     effect = new QSoundEffect;
@@ -35,34 +38,59 @@ void QtSoundPlayer::Play(const QString& path) {
 void RecordingSoundPlayer::Play(const QString& path) { played << QFileInfo(path).fileName(); }
 
 namespace {
-QSettings& Store() {
-  static QSettings settings("Tarvelin", "Tarvelin");
-  return settings;
-}
 // "Software\Tarvelin\Options" names the group "Options".
 QString GroupOf(const QString& key) {
   QString k = key;
   k.replace('\\', '/');
   return k.section('/', -1);
 }
+
+bool IsNumber(const QVariant& data) {
+  switch (data.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
+QtSettingsStore::QtSettingsStore() : settings_(new QSettings("Tarvelin", "Tarvelin")) {}
+
+QtSettingsStore::QtSettingsStore(const QString& iniFile)
+    : settings_(new QSettings(iniFile, QSettings::IniFormat)) {}
+
+QtSettingsStore::~QtSettingsStore() { delete settings_; }
+
 QString QtSettingsStore::ReadSetting(const QString& key, const QString& value) {
-  QSettings& s = Store();
-  const QVariant v = s.value(GroupOf(key) + "/" + value);
+  const QVariant v = settings_->value(GroupOf(key) + "/" + value);
   if (!v.isValid()) return QString();
-  QString text = v.toString();
-  int nul = text.indexOf(QChar(0));
+  if (IsNumber(v)) return QString::number(v.toLongLong());
+  if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray) return QString();
+  const QString text = v.toString();
+  const qsizetype nul = text.indexOf(QChar(0));
   return nul >= 0 ? text.left(nul) : text;
 }
 
 bool QtSettingsStore::WriteSetting(const QString& key, const QString& value, const QVariant& data) {
-  QSettings& s = Store();
-  bool ok = false;
-  data.toString().trimmed().toLongLong(&ok);
-  s.setValue(GroupOf(key) + "/" + value, ok ? QVariant(data.toLongLong()) : QVariant(data.toString().trimmed()));
-  s.sync();
-  return s.status() == QSettings::NoError && s.isWritable();
+  if (!settings_->isWritable()) return false;
+  const QString name = GroupOf(key) + "/" + value;
+  if (IsNumber(data))
+    settings_->setValue(name, static_cast<qint32>(data.toLongLong()));
+  else
+    settings_->setValue(name, data.toString().trimmed());
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
 }
 
 QString MemorySettingsStore::ReadSetting(const QString& key, const QString& value) {
@@ -81,8 +109,9 @@ bool DesktopLauncher::OpenDocument(const QString& target) {
   return QDesktopServices::openUrl(url);
 }
 
-bool DesktopLauncher::StartProgram(const QString& program) {
-  return QProcess::startDetached(program, {});
+bool DesktopLauncher::StartProgram(const QString& program, const QString& workingFolder) {
+  const QString folder = workingFolder.isEmpty() ? QFileInfo(program).absolutePath() : workingFolder;
+  return QProcess::startDetached(program, {}, folder);
 }
 
 bool RecordingLauncher::OpenDocument(const QString& target) {
@@ -90,8 +119,9 @@ bool RecordingLauncher::OpenDocument(const QString& target) {
   return succeed;
 }
 
-bool RecordingLauncher::StartProgram(const QString& program) {
+bool RecordingLauncher::StartProgram(const QString& program, const QString& workingFolder) {
   started << program;
+  startedIn << workingFolder;
   return succeed;
 }
 

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <map>
 
+class QSettings;
+
 namespace tarvelin {
 
 class SoundPlayer {
@@ -18,6 +20,7 @@ class SoundPlayer {
 };
 
 // Plays through Qt Multimedia, one effect object per file, created on first use.
+// With no audio output device nothing is played.
 class QtSoundPlayer : public SoundPlayer {
  public:
   QtSoundPlayer();
@@ -44,11 +47,22 @@ class SettingsStore {
   virtual bool WriteSetting(const QString& key, const QString& value, const QVariant& data) = 0;
 };
 
-// QSettings, organisation and application "Tarvelin"; the key "Options" is a group.
+// QSettings, organisation and application "Tarvelin"; the last part of the key
+// ("Software\Tarvelin\Options" -> "Options") is the group. A store over a given
+// INI file serves tests and portable set-ups.
 class QtSettingsStore : public SettingsStore {
  public:
+  QtSettingsStore();
+  explicit QtSettingsStore(const QString& iniFile);
+  ~QtSettingsStore() override;
+  // A string comes back up to its first NUL, a number as its text; a missing value
+  // or one of another type gives an empty text.
   QString ReadSetting(const QString& key, const QString& value) override;
+  // Numeric data is written as a 32-bit number, anything else as trimmed text.
   bool WriteSetting(const QString& key, const QString& value, const QVariant& data) override;
+
+ private:
+  QSettings* settings_;
 };
 
 class MemorySettingsStore : public SettingsStore {
@@ -64,23 +78,25 @@ class Launcher {
   virtual ~Launcher() = default;
   // The desktop's "open" for a file or web address; false when nothing could open it.
   virtual bool OpenDocument(const QString& target) = 0;
-  // Starts a program file without waiting; false when it could not start.
-  virtual bool StartProgram(const QString& program) = 0;
+  // Starts a program file without waiting, in the given working folder (the
+  // program's own folder when empty); false when it could not start.
+  virtual bool StartProgram(const QString& program, const QString& workingFolder = QString()) = 0;
 };
 
 class DesktopLauncher : public Launcher {
  public:
   bool OpenDocument(const QString& target) override;
-  bool StartProgram(const QString& program) override;
+  bool StartProgram(const QString& program, const QString& workingFolder = QString()) override;
 };
 
 class RecordingLauncher : public Launcher {
  public:
   QStringList opened;
   QStringList started;
+  QStringList startedIn;  // the working folder of each started program
   bool succeed = true;
   bool OpenDocument(const QString& target) override;
-  bool StartProgram(const QString& program) override;
+  bool StartProgram(const QString& program, const QString& workingFolder = QString()) override;
 };
 
 }  // namespace tarvelin

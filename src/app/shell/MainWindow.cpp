@@ -23,6 +23,7 @@
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "app/stattests/StatTestsWindow.h"
 #include "app/summary/SummaryStatsWindow.h"
 
@@ -50,22 +51,6 @@ const PanelEntry kPanel[5] = {
     {"Label8", "Help ", MDIForm1::kHelp, false},
 };
 const char* const kPictureNames[5] = {"Image3", "Image4", "Image5", "Image6", "Image1"};
-
-// Until the shell services land: minimal forms of the update check, web link, about
-// box and the stored sound setting.
-const QString kOptionsKey = "Software\\Tarvelin\\Options";
-bool ReadSoundSetting(SettingsStore& store) {
-  const QString v = store.ReadSetting(kOptionsKey, "Op3");
-  return SoundEffectsFromStored(v.toLongLong(), !v.isEmpty());
-}
-void RunUpdater(Services&) {}
-void OpenMakerWebSite(Services&) {}
-void ShowAboutBox(Services& services, QWidget*) {
-  services.dialogs->Message("About Tarvelin", QString("Version %1.%2.%3")
-                                                  .arg(TARVELIN_VERSION_MAJOR)
-                                                  .arg(TARVELIN_VERSION_MINOR)
-                                                  .arg(TARVELIN_VERSION_PATCH));
-}
 
 int PanelIndexOfModule(int module) {
   for (int i = 0; i < 5; ++i)
@@ -526,18 +511,14 @@ void MDIForm1::ClickPanelLabel(int index) {
 }
 
 void MDIForm1::ToggleSound() {
-  QAction* sound = Action("MnuOptionsSound");
-  const bool off = sound->isChecked();  // the check mark has already flipped
-  services_.options.soundEffects = !off;
   // A store that cannot be written leaves the option changed for this run.
-  if (services_.settings) services_.settings->WriteSetting(kOptionsKey, "Op3", off ? 1 : 0);
+  Action("MnuOptionsSound")->setChecked(ToggleSoundEffects(services_));
 }
 
 void MDIForm1::StartUp(const QString& commandLineFile) {
   // Step 3: the run options start on; step 4: the stored sound setting.
   services_.options = RunOptions{};
-  if (services_.settings) services_.options.soundEffects = ReadSoundSetting(*services_.settings);
-  Action("MnuOptionsSound")->setChecked(!services_.options.soundEffects);
+  Action("MnuOptionsSound")->setChecked(LoadSoundSetting(services_));
   Action("MnuOptionsNotes")->setChecked(true);
   Action("MnuOptionsDate")->setChecked(true);
   // Step 6: Summary Stats and the main window are shown.

@@ -35,6 +35,8 @@ struct Services {
   void SoundEffect(const QString& file) const;
   // The "Data" folder beside the program, where open dialogs start.
   QString DataFolder() const { return programFolder + "/Data"; }
+  // The folder of the instruction pages, ending with "/".
+  QString HelpFolder() const { return programFolder + "/Help/"; }
 };
 
 }  // namespace tarvelin

@@ -15,7 +15,4 @@ struct RunOptions {
   bool showOutput = true;
 };
 
-// "Op3" = 1 switches sound effects off; any other stored number, or none, leaves them on.
-inline bool SoundEffectsFromStored(long long op3, bool present) { return !(present && op3 == 1); }
-
 }  // namespace tarvelin

@@ -40,14 +40,16 @@ DecimalText ToDecimal(double magnitude, int extraExponent) {
   e += extraExponent;
   if (e >= 0) {
     if (static_cast<int>(digits.size()) <= e + 1) {
-      d.whole = digits + std::string(e + 1 - digits.size(), '0');
+      d.whole = digits;
+      d.whole.append(e + 1 - digits.size(), '0');
     } else {
       d.whole = digits.substr(0, e + 1);
       d.fraction = digits.substr(e + 1);
     }
   } else {
     d.whole = "0";
-    d.fraction = std::string(-e - 1, '0') + digits;
+    d.fraction.assign(-e - 1, '0');
+    d.fraction.append(digits);
   }
   return d;
 }
@@ -102,11 +104,17 @@ std::string NumberText(double value) {
     DecimalText d = ToDecimal(std::fabs(value), 0);
     out += d.whole;
     while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
-    if (!d.fraction.empty()) out += "." + d.fraction;
+    if (!d.fraction.empty()) {
+      out += '.';
+      out += d.fraction;
+    }
     return out;
   }
   out += digits.substr(0, 1);
-  if (digits.size() > 1) out += "." + digits.substr(1);
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1);
+  }
   char exp[16];
   std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
   return out + exp;
@@ -137,7 +145,10 @@ std::string FormatNumber(double value, std::string_view pattern) {
   if (static_cast<int>(whole.size()) < minWhole) whole.insert(0, minWhole - whole.size(), '0');
   std::string out = (value < 0 && !zero) ? "-" : "";
   out += whole;
-  if (point && decimals > 0) out += "." + d.fraction;
+  if (point && decimals > 0) {
+    out += '.';
+    out += d.fraction;
+  }
   if (out.empty() || out == "-") out += "0";  // "." patterns with no decimals
   if (percent) out += "%";
   out += suffix;

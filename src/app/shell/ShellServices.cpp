@@ -1,0 +1,100 @@
+#include "app/shell/ShellServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/shell/Services.h"
+#include "app/shell/SplashWindow.h"
+#include "core/shell/ShellSettings.h"
+
+namespace tarvelin {
+
+namespace {
+
+// The maker's addresses: the one place where they are set.
+const char* const kMakerWebAddress = "https://tarvelin.example.org/";
+const char* const kMakerManualsAddress = "https://tarvelin.example.org/manuals/";
+
+QString OptionsKey() { return QString::fromUtf8(kOptionsKey.data(), kOptionsKey.size()); }
+QString SoundSettingName() {
+  return QString::fromUtf8(kSoundSettingName.data(), kSoundSettingName.size());
+}
+
+}  // namespace
+
+bool LoadSoundSetting(Services& services) {
+  QString stored;
+  if (services.settings) stored = services.settings->ReadSetting(OptionsKey(), SoundSettingName());
+  services.options.soundEffects = SoundEffectsFromSetting(stored.toStdString());
+  return !services.options.soundEffects;
+}
+
+bool ToggleSoundEffects(Services& services) {
+  services.options.soundEffects = !services.options.soundEffects;
+  if (services.settings) {
+    // A store that cannot be written leaves the option changed for this run only.
+    services.settings->WriteSetting(OptionsKey(), SoundSettingName(),
+                                    SoundSettingValue(services.options.soundEffects));
+  }
+  return !services.options.soundEffects;
+}
+
+QString MakerWebAddress() { return QString::fromLatin1(kMakerWebAddress); }
+QString MakerManualsAddress() { return QString::fromLatin1(kMakerManualsAddress); }
+
+void OpenDocument(Services& services, const QString& target) {
+  if (services.launcher && !target.isEmpty()) services.launcher->OpenDocument(target);
+}
+
+void OpenMakerWebSite(Services& services) { OpenDocument(services, MakerWebAddress()); }
+
+QString FindSystemFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const qsizetype nul = folder.indexOf(QChar(0));
+  if (nul >= 0) folder.truncate(nul);
+  folder = folder.trimmed();
+  if (folder.isEmpty()) folder = QDir::homePath();
+  while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  return folder;
+}
+
+QString DataFilesFolder() { return FindSystemFolder() + "/Tarvelin Data"; }
+
+QString UpdaterPath(const QString& programFolder) {
+#ifdef Q_OS_WIN
+  const QStringList names{"Update.exe"};
+#else
+  const QStringList names{"Update", "update"};
+#endif
+  for (const QString& name : names) {
+    const QFileInfo info(QDir(programFolder).filePath(name));
+    if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+  }
+  return QString();
+}
+
+bool RunUpdater(Services& services) {
+  const QString updater = UpdaterPath(services.programFolder);
+  if (updater.isEmpty() || !services.launcher) return false;
+  return services.launcher->StartProgram(updater, services.programFolder);
+}
+
+QString SplashVersionText() {
+  return QString::fromStdString(
+      VersionText(TARVELIN_VERSION_MAJOR, TARVELIN_VERSION_MINOR, TARVELIN_VERSION_PATCH));
+}
+
+SplashWindow* ShowAboutBox(Services&, QWidget* parent) {
+  auto* about = new SplashWindow(SplashWindow::Form::About, parent);
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  about->setModal(true);
+  about->show();
+  return about;
+}
+
+void ShowHelpTopic(Services& services, const QString& keyword) {
+  if (services.showHelpTopic) services.showHelpTopic(keyword);
+}
+
+}  // namespace tarvelin

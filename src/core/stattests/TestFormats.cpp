@@ -1,0 +1,87 @@
+// Report fields of the Statistical Tests window.
+#include "core/stattests/TestFormats.h"
+
+#include <cmath>
+
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
+
+namespace tarvelin {
+
+Figure Defined(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+Figure WholeNumber(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > 1e15) return std::nullopt;
+  return static_cast<double>(RoundHalfEven(value));
+}
+
+Figure Rounded(double value, int decimals) {
+  if (!std::isfinite(value)) return std::nullopt;
+  return RoundHalfAway(value, decimals);
+}
+
+std::string S14(const Figure& x) {
+  if (!x) return RightField(kNotComputedText, 14);
+  return SignedField(*x, "0.0000", 14);
+}
+
+std::string IntField(const Figure& x, std::size_t width) {
+  return RightField(x ? FormatNumber(*x, "0") : std::string(kNotComputedText), width);
+}
+
+std::string PatternField(const Figure& x, std::string_view pattern, std::size_t width) {
+  return RightField(PatternText(x, pattern), width);
+}
+
+std::string PatternText(const Figure& x, std::string_view pattern) {
+  return x ? FormatNumber(*x, pattern) : std::string(kNotComputedText);
+}
+
+std::string WithoutLineBreaks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r' && c != '\n') out.push_back(c);
+  return out;
+}
+
+std::string WithoutCommas(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ',') out.push_back(c);
+  return out;
+}
+
+std::string ReportLabel(std::string_view text, std::size_t width) {
+  return LeftFieldCut(WithoutLineBreaks(text), width);
+}
+
+std::string NotComputedLine(const std::vector<std::string>& names, std::string_view reason) {
+  if (names.empty()) return {};
+  std::string out = "Not computed";
+  if (!reason.empty()) out += " (" + std::string(reason) + ")";
+  out += ": ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += names[i];
+  }
+  return out + ".";
+}
+
+void AppendTestBlock(OutputBuffers& output, std::string_view block, std::string_view after,
+                     bool becomesLatest) {
+  if (becomesLatest) {
+    output.AppendToOutputLog(block);
+    if (!after.empty()) output.SetOutputLog(output.OutputLog() + std::string(after));
+  } else {
+    std::string log = output.OutputLog();
+    log += block;
+    log += PageBreakSeparator;
+    log += after;
+    output.SetOutputLog(std::move(log));
+  }
+}
+
+}  // namespace tarvelin
