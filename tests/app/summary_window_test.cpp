@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/Twips.h"
 #include "app/summary/SummaryStatsWindow.h"
 #include "core/summary/DescriptiveSummary.h"
@@ -282,13 +283,53 @@ class SummaryWindowTest : public QObject {
     QCOMPARE(window->OutputText(), EmptySummaryText());
   }
 
-  void importAndExportSayTheyAreNotAvailable() {
-    Find<QPushButton>("Command29")->click();
+  void exportAndImportGoThroughTheDataModule() {
+    TypeAll({"2", "4"});
     Find<QPushButton>("Command30")->click();
-    const QStringList messages = fakes->dialogs.Messages();
-    QCOMPARE(messages.size(), 2);
-    QVERIFY(messages[0].contains("not yet available"));
-    QVERIFY(messages[1].contains("not yet available"));
+    DataModuleWindow* dm = fakes->services.dataModule;
+    QVERIFY(dm);
+    QVERIFY(dm->IsShown());
+    QCOMPARE(dm->ListLines(0), (QStringList{"Records", "R1", "R2"}));
+    QCOMPARE(dm->ListLines(1), (QStringList{"Var1", "2", "4"}));
+    QCOMPARE(dm->VariablesCaption()->text(), QString("Number of variables: 2"));
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("ages.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Records,Age\r\nR1,30\r\nR2,41\r\n");
+    file.close();
+    Find<QPushButton>("Command29")->click();
+    QCOMPARE(fakes->services.dataModule, dm);  // one Data Module for the whole run
+    QCOMPARE(dm->CasesCaption()->text(), QString("Number of cases: 2"));
+    fakes->dialogs.fileNames.enqueue(file.fileName());
+    dm->Import();
+    dm->TransferData();
+    QVERIFY(!dm->IsShown());
+    QCOMPARE(ListLines(), (QStringList{"30", "41"}));
+    QCOMPARE(window->SumData().List().Values(), (std::vector<double>{30, 41}));
+    QVERIFY(window->OutputText().starts_with("Variable: Age\r\n\r\n Count                        2\r\n"));
+    QVERIFY(fakes->dialogs.Messages().isEmpty());
+  }
+
+  void aFailedTransferEmptiesTheListButSparesTheNextEntry() {
+    TypeAll({"2", "4"});
+    QTemporaryDir dir;
+    QFile file(dir.filePath("gaps.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Records,Age\r\nR1,\r\nR2,\r\nR3,5\r\n");
+    file.close();
+    Find<QPushButton>("Command29")->click();
+    DataModuleWindow* dm = fakes->services.dataModule;
+    fakes->dialogs.fileNames.enqueue(file.fileName());
+    dm->Import();
+    dm->TransferData();
+    QCOMPARE(fakes->dialogs.Last()->title, QString("Entry Error!"));
+    QVERIFY(!dm->IsShown());
+    QVERIFY(ListLines().isEmpty());
+    QCOMPARE(window->SumData().List().Count(), 0);
+    Type("5");
+    QCOMPARE(ListLines(), QStringList{"5"});
+    QVERIFY(window->OutputText().find(" Count                        1\r\n") != std::string::npos);
   }
 };
 

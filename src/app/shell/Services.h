@@ -14,6 +14,8 @@
 
 namespace tarvelin {
 
+class DataModuleWindow;
+
 struct Services {
   Dialogs* dialogs = nullptr;
   SoundPlayer* sounds = nullptr;
@@ -25,6 +27,10 @@ struct Services {
 
   // The side text of the Chart window: the Sum Data summary replaces it.
   std::string chartSideText;
+
+  // The Data Module, created hidden by the first module that opens it
+  // (DataModuleWindow::Instance) and shared by the modules from then on.
+  DataModuleWindow* dataModule = nullptr;
 
   // Set by the main window so that other windows reach its services.
   std::function<void(int)> showModule;              // the switching routine, 1..6

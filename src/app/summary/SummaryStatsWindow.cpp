@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -430,17 +431,39 @@ void SummaryStatsWindow::OnLogResults() {
 }
 
 void SummaryStatsWindow::OnImport() {
-  // The Data Module that imports and exports value lists is not part of the
-  // program yet; say so rather than do nothing.
-  services_.dialogs->Message("Import", "Importing a data list is not yet available.",
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-  contText_->setFocus();
+  DataModuleWindow& dataModule = DataModuleWindow::Instance(services_, this);
+  dataModule.SetSummaryReceiver(this);
+  dataModule.OpenForImport(TransferTarget::SummaryList, this);
 }
 
 void SummaryStatsWindow::OnExport() {
-  services_.dialogs->Message("Export", "Exporting the data list is not yet available.",
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+  DataModuleWindow& dataModule = DataModuleWindow::Instance(services_, this);
+  dataModule.SetSummaryReceiver(this);
+  dataModule.OpenWithTable(TransferTarget::SummaryList, TableFromSummaryList(sumData_.List().Values()), this);
+}
+
+void SummaryStatsWindow::FocusDataEntry() { contText_->setFocus(); }
+
+void SummaryStatsWindow::ReceiveSummaryTransfer(const SummaryTransfer& transfer) {
+  if (transfer.emptyList) {
+    sumData_.List().Clear();
+    contList_->clear();
+    contText_->clear();
+    sumData_.SetLatestReport(std::string());
+  }
+  if (transfer.clearAfterSummary) sumData_.SetClearAfterSummary(true);
+  if (transfer.outcome == SummaryTransfer::Outcome::Done) {
+    sumData_.List().Assign(transfer.values);
+    sumData_.SetSummaryTitle(transfer.title);
+    RefreshValueList();
+  }
+  if (!transfer.runSummary) return;
   contText_->setFocus();
+  ComputeSummary();
+  // The transfer's own summary is the one the flag was set for: on the emptied
+  // list it has nothing to clear, and the flag must not wipe the next typed value.
+  if (sumData_.List().Count() == 0) sumData_.SetClearAfterSummary(false);
+  if (CurrentTab() == kSumData) texts_.tabText[kSumData] = OutputText();
 }
 
 }  // namespace tarvelin

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/datamodule/DataModuleReceiver.h"
 #include "core/calculator/CalculatorState.h"
 #include "core/summary/SampleSize.h"
 #include "core/summary/SumDataTab.h"
@@ -40,7 +41,7 @@ struct Services;
 class CalcPad;
 class ZCurvePicture;
 
-class SummaryStatsWindow : public QWidget {
+class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   Q_OBJECT
  public:
   enum Tab { kSumData = 0, kMeanCi = 1, kPropCi = 2, kZScore = 3, kSnSp = 4, kPower = 5 };
@@ -77,6 +78,10 @@ class SummaryStatsWindow : public QWidget {
   std::string OutputText() const;
   // Rebuilds the list box from the value list (after a transfer fills it).
   void RefreshValueList();
+
+  // The Data Module's transfer into the Sum Data list.
+  void FocusDataEntry() override;
+  void ReceiveSummaryTransfer(const SummaryTransfer& transfer) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
