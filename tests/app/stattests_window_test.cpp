@@ -511,6 +511,10 @@ class StatTestsWindowTest : public QObject {
     QCOMPARE(ToCrLf(side->toPlainText().toStdString()), fakes->services.chartSideText);
     QVERIFY(side->isReadOnly());
     QCOMPARE(side->font().family(), QString("Courier New"));
+    // A new correlation while the window is open shows its own side text.
+    for (const char* v : {"5", "12"}) Enter("CText", v);
+    window->RunCurrentTab();
+    QVERIFY(side->toPlainText().contains("Number of cases: 5"));
   }
 };
 

@@ -101,6 +101,20 @@ TEST(CalculatorState, RootAfterAResultTakesTheResult) {
   EXPECT_EQ(pad.tape.front(), Line("sqrt", "16"));
 }
 
+TEST(CalculatorState, ANumberTypedAfterAResultStartsANewSum) {
+  struct Case { const char* keys; const char* display; } cases[] = {
+      {"2+3=4+1=", "5"},  // not 6: the typed 4 replaces the shown result
+      {"2+3=+1=", "6"},   // nothing typed: the result carries on
+      {"2+3=4-1=", "3"},
+      {"2*3=4*2=", "8"},
+  };
+  for (const auto& c : cases) {
+    Pad pad;
+    pad.Keys(c.keys);
+    EXPECT_EQ(pad.display, c.display) << c.keys;
+  }
+}
+
 TEST(CalculatorState, FailuresKeepTheAccumulator) {
   Pad pad;
   pad.Keys("8/0=");

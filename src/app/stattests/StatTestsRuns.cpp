@@ -249,6 +249,7 @@ void StatTestsWindow::RunCorrelation() {
 
   chartPoints_ = c.points;
   services_.chartSideText = res.regressionBlock + c.summaryText;
+  if (ChartWindow* charts = ChartWindow::Existing(); charts && charts->SideTextShown()) charts->RefreshSideText();
   QApplication::restoreOverrideCursor();
 
   AppendTestBlock(services_.output, c.logEntry, "\r\n\r\n", true);

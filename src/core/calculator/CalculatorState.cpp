@@ -76,12 +76,15 @@ CalculatorStep CalculatorState::Clear() {
 CalculatorStep CalculatorState::AddOrSubtract(CalcOperation op) {
   CalculatorStep step;
   const bool wasPending = pending != CalcOperation::None;
+  // A number typed after a result starts a new calculation, as it does for multiply
+  // and divide; only with nothing typed does the shown result carry on.
+  const bool carryResult = resultShown && entry == "0";
   if (wasPending) {
     if (const auto r = Apply(pending, accumulator, entry)) accumulator = *r;
-  } else if (!resultShown) {
+  } else if (!carryResult) {
     accumulator = LeadingNumber(entry);
   }
-  if (wasPending || !resultShown)
+  if (wasPending || !carryResult)
     step.tape.push_back(TapeLine(OperatorField(op), entry));
   else
     step.tape.push_back(TapeLine(OperatorField(op), NumberText(accumulator)));
