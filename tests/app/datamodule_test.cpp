@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
+#include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "app/datamodule/DataModuleReceiver.h"
 #include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/Twips.h"
+#include "app/stattests/StatTestsWindow.h"
+#include "app/summary/SummaryStatsWindow.h"
 
 using namespace tarvelin;
 
@@ -398,6 +402,42 @@ class DataModuleTest : public QObject {
     f.w->close();
     QVERIFY(!f.w->IsShown());
     QCOMPARE(f.w->ListLines(1), (QStringList{"Var1", "5"}));
+  }
+
+  void oneDataModuleServesBothModules() {
+    TestServices t;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("ages.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Records,Age,Height\r\nR1,30,170\r\nR2,41,182\r\nR3,n/a,165\r\nR4,52,175\r\n");
+    file.close();
+    SummaryStatsWindow summary(t.services);
+    StatTestsWindow tests(t.services);
+
+    tests.findChild<QPushButton*>("Command2")->click();  // Import Y
+    DataModuleWindow* dm = t.services.dataModule;
+    QVERIFY(dm);
+    t.dialogs.fileNames.enqueue(file.fileName());
+    dm->Import();
+    dm->TransferData();
+    QCOMPARE(t.services.pairedData.varY, (std::vector<double>{30, 41, -999999, 52}));
+    QCOMPARE(t.services.pairedData.nameY, std::string("Age"));
+
+    tests.findChild<QPushButton*>("Command3")->click();  // Import X: the table is still there
+    QCOMPARE(t.services.dataModule, dm);
+    dm->NextVariable();
+    dm->TransferData();
+    QCOMPARE(t.services.pairedData.varX, (std::vector<double>{170, 182, 165, 175}));
+    QCOMPARE(t.services.pairedData.nameX, std::string("Height"));
+
+    summary.findChild<QPushButton*>("Command29")->click();
+    dm->PreviousVariable();
+    dm->TransferData();
+    QCOMPARE(summary.SumData().List().Values(), (std::vector<double>{30, 41, 52}));
+    QCOMPARE(summary.SumData().SummaryTitle(), std::string("Variable: Age\r\n\r\n"));
+    QCOMPARE(summary.findChild<QListWidget*>("ContList1")->count(), 3);
+    QCOMPARE(t.services.pairedData.varY.size(), std::size_t(4));  // the pairs are not touched
+    QVERIFY(t.dialogs.Messages().isEmpty());
   }
 
   void oneSharedWindowInTheClientArea() {

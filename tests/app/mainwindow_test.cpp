@@ -10,6 +10,9 @@
 #include "TestServices.h"
 #include "app/platform/Twips.h"
 #include "app/shell/MainWindow.h"
+#include "app/summary/SummaryStatsWindow.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace tarvelin;
 
@@ -89,6 +92,46 @@ class MainWindowTest : public QObject {
     w.RunCommand();
     QCOMPARE(t.services.output.OutputLog(), before);
     QVERIFY(t.dialogs.records.isEmpty());
+  }
+
+  void runReachesTheShownCalculatorWindowOnly() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    SummaryStatsWindow* form1 = w.SummaryStats();
+    form1->SelectTab(SummaryStatsWindow::kMeanCi);
+    form1->findChild<QLineEdit*>("ConfN")->setText("25");
+    form1->findChild<QLineEdit*>("ConfMean")->setText("50");
+    form1->findChild<QLineEdit*>("ConfSTD")->setText("10");
+    w.Action("MnuRunRun")->trigger();
+    const std::string afterRun = t.services.output.OutputLog();
+    QVERIFY(afterRun.find("Margin of Error for Means") != std::string::npos);
+
+    w.ShowModule(MDIForm1::kOutputLog);  // Ctrl+R on the Output Log does nothing
+    QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+    w.Action("MnuRunRun")->trigger();
+    QCOMPARE(t.services.output.OutputLog(), afterRun);
+
+    QTest::mouseClick(w.RunButton(), Qt::LeftButton);  // disabled on the Output Log
+    QCOMPARE(t.services.output.OutputLog(), afterRun);
+  }
+
+  void switchingBackKeepsTheSummaryOutput() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    auto* box = w.SummaryStats()->findChild<QPlainTextEdit*>("T1");
+    QVERIFY(box->toPlainText().contains("Count"));
+    auto* entry = w.SummaryStats()->findChild<QLineEdit*>("ContText1");
+    for (const char* v : {"2", "4", "4", "5"}) {
+      entry->setText(v);
+      QTest::keyClick(entry, Qt::Key_Return);
+    }
+    const QString shown = box->toPlainText();
+    QVERIFY(shown.contains("15.0000"));
+    w.ShowModule(MDIForm1::kStatTests);
+    w.ShowModule(MDIForm1::kSummaryStats);
+    QCOMPARE(box->toPlainText(), shown);
   }
 
   void soundOptionIsStored() {

@@ -87,6 +87,7 @@ TEST(StatTestsProportions, CaseMinimum) {
     ASSERT_EQ(static_cast<int>(run.messages.size()), c.messages) << c.n1 << "/" << c.n2 << "/" << c.n;
     if (c.messages) EXPECT_EQ(run.messages[0], "Error: Tarvelin requires 13 case minimum");
     if (!c.ran) EXPECT_TRUE(run.screenText.empty() && run.logText.empty());
+    EXPECT_EQ(run.stopped, !c.ran);
   }
   const OneSampleProportion few = ComputeOneSampleProportion(0.5, 0.6, 12);
   EXPECT_NE(OneSampleProportionScreen(few).find("Not computed: z and p (13 or more cases are required)."),

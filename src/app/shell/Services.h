@@ -10,6 +10,8 @@
 #include "app/platform/Dialogs.h"
 #include "app/platform/Platform.h"
 #include "core/output/OutputBuffers.h"
+#include "core/procedures/PairedData.h"
+#include "core/procedures/RegressionResults.h"
 #include "core/shell/RunOptions.h"
 
 namespace tarvelin {
@@ -27,6 +29,12 @@ struct Services {
 
   // The side text of the Chart window: the Sum Data summary replaces it.
   std::string chartSideText;
+
+  // The paired lists of the Statistical Tests window (the Data Module writes them
+  // on transfer) and the last simple regression, written by that window's
+  // correlation and by the data grid's correlation procedure.
+  PairedData pairedData;
+  RegressionResults regressionResults;
 
   // The Data Module, created hidden by the first module that opens it
   // (DataModuleWindow::Instance) and shared by the modules from then on.

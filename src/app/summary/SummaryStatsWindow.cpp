@@ -31,6 +31,7 @@ namespace {
 constexpr int kWindowWidth = 5700;
 constexpr int kWindowHeight = 5620;
 constexpr int kToolbarHeight = 400;
+constexpr int kStatusLeft = 2250;  // where the status caption starts on the toolbar
 constexpr int kTabsLeft = 60;
 constexpr int kTabsTop = 420;
 constexpr int kTabsWidth = 5580;
@@ -127,9 +128,17 @@ void SummaryStatsWindow::BuildToolbar() {
     connect(action, &QAction::triggered, this, b.slot);
     if (QString(b.key) != "Clear") toolbar_->addSeparator();
   }
-  status_ = new QLabel(" Welcome to Tarvelin!", toolbar_);
+  // The status caption sits on the toolbar beside the buttons; the longer prompts
+  // wrap onto a second line rather than disappear into the toolbar's overflow.
+  toolbar_->setGeometry(TwipsRect(0, 0, kStatusLeft, kToolbarHeight));
+  status_ = new QLabel(" Welcome to Tarvelin!", this);
   status_->setObjectName("Label15");
-  toolbar_->addWidget(status_);
+  status_->setWordWrap(true);
+  status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QFont small = status_->font();
+  small.setPointSizeF(7.5);
+  status_->setFont(small);
+  status_->setGeometry(TwipsRect(kStatusLeft, 0, kWindowWidth - kStatusLeft - 60, kToolbarHeight));
 }
 
 void SummaryStatsWindow::BuildTabs() {
@@ -330,7 +339,6 @@ bool SummaryStatsWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;  // the comma is not entered
     }
     if (watched == calcText_) return HandleCalculatorKey(key);
-    if (HandleFieldEnter(watched, key)) return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -14,9 +14,13 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "app/datamodule/DataModuleReceiver.h"
+#include "core/calculator/CalculatorState.h"
+#include "core/summary/SampleSize.h"
 #include "core/summary/SumDataTab.h"
 #include "core/summary/TabTexts.h"
 
@@ -25,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -33,6 +38,8 @@ class QToolBar;
 namespace tarvelin {
 
 struct Services;
+class CalcPad;
+class ZCurvePicture;
 
 class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   Q_OBJECT
@@ -61,6 +68,11 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   void SelectTab(int tab);
 
   SumDataTab& SumData() { return sumData_; }
+  // The program's one calculator state, shared by the keyboard field and the pad.
+  CalculatorState& Calculator() { return calculator_; }
+  // The pad, once it has been shown.
+  CalcPad* Pad() const { return pad_; }
+  const SampleSizeEstimator& Estimator() const { return estimator_; }
   const TabTexts& Texts() const { return texts_; }
   // The output box's text with CR LF line ends.
   std::string OutputText() const;
@@ -87,8 +99,20 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   void FocusForTab(int tab);
   void FocusCalculatorField();
   bool HandleCalculatorKey(QKeyEvent* key);
-  // Enter in a field of tabs 1 to 5: line breaks out, then the next field or a run.
-  bool HandleFieldEnter(QObject* field, QKeyEvent* key);
+  // Shows the keyboard calculator's state in its (invisible) field.
+  void ShowCalculatorStep(const CalculatorStep& step);
+  // Enter in a field of tabs 1 to 5: line breaks out, then `action`.
+  void OnFieldEnter(QLineEdit* field, std::function<void()> action);
+
+  // The runs of tabs 1 to 5.
+  void RunMeanCi();
+  void RunPropCi();
+  void RunZScore();
+  void RunSnSp();
+  void RunPower();
+  // A run's common end: its text shown, its report logged and kept for copy and print.
+  void PublishTabReport(int tab, const std::string& outputText, const std::string& report);
+  void Message(std::string_view title, std::string_view text);
 
   void SetOutputText(const std::string& text);
   void StoreTabResult(int tab, const std::string& report);
@@ -128,6 +152,23 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   QLineEdit* confN_ = nullptr;
   QLineEdit* confMean_ = nullptr;
   QLineEdit* confStd_ = nullptr;
+  QLineEdit* propN_ = nullptr;
+  QLineEdit* propP_ = nullptr;
+  QLabel* label13_ = nullptr;  // the proportion's standard error
+  QLineEdit* zText1_ = nullptr;
+  QLineEdit* zText2_ = nullptr;
+  QLineEdit* zText3_ = nullptr;
+  QLabel* label17_ = nullptr;  // the z score
+  ZCurvePicture* picture_ = nullptr;
+  std::array<QLineEdit*, 4> acc_{};      // AccText1..4: a, b, c, d
+  std::array<QLabel*, 5> totals_{};      // Label51..55
+  QComboBox* alpha_ = nullptr;
+  QComboBox* beta_ = nullptr;
+  std::array<QLineEdit*, 4> power_{};    // Text1..4
+
+  CalculatorState calculator_;
+  CalcPad* pad_ = nullptr;
+  SampleSizeEstimator estimator_;
 };
 
 }  // namespace tarvelin

@@ -154,6 +154,7 @@ ProportionsTestRun RunProportionsTest(const ProportionsTestFields& f) {
   if (two.tooFewCases) {
     // The whole run ends here: nothing is shown or logged.
     run.messages.push_back(kCaseMinimumMessage);
+    run.stopped = true;
     return run;
   }
   const OneSampleProportion one = ComputeOneSampleProportion(

@@ -52,6 +52,7 @@ struct ProportionsTestFields {
 };
 
 struct ProportionsTestRun {
+  bool stopped = false;           // too few cases in the two-sample test: the run ends at once
   bool ran = false;               // some report was built
   std::vector<std::string> messages;  // the 13-case message, at most once per test
   std::string screenText;
