@@ -262,12 +262,12 @@ void GridWindowTest::capacityBoundaries() {
     g.open(WriteSheet(dir, "full.gwd", Numbered(1000, 100)));
     QCOMPARE(g.w().Grid()->model()->rowCount(), 1000);
     QCOMPARE(g.w().PanelText("Notes"), QString("There are 0 data cells remaining."));
-    QVERIFY(g.w().Action("MnuEditCopy")->isEnabled());
-    QVERIFY(g.w().Action("MnuEditAddRows")->isEnabled());
+    QVERIFY(g.w().Action("MnuGridEditCopy")->isEnabled());
+    QVERIFY(g.w().Action("MnuGridEditAddRows")->isEnabled());
     g.type("5");
     QCOMPARE(g.test.dialogs.Messages(), QStringList{"Operation Aborted!|" + kCannotEdit});
     QVERIFY(g.w().EditBox()->isHidden());
-    g.w().Action("MnuEditAddRows")->trigger();
+    g.w().Action("MnuGridEditAddRows")->trigger();
     QCOMPARE(g.test.dialogs.Messages().last(), "Operation Aborted!|" + kCannotAdd);
     QCOMPARE(g.sheet().Records(), 1000);
   }
@@ -283,19 +283,19 @@ void GridWindowTest::capacityBoundaries() {
     QCOMPARE(g.w().PanelText("Notes"), QString("GRID WARNING: Spreadsheet cannot be edited."));
     QCOMPARE(g.w().PanelText("Records"), QString("1001 Records"));
     QCOMPARE(g.w().Grid()->palette().color(QPalette::Base), QColor(255, 255, 192));
-    for (const char* off : {"MnuEditFind", "MnuEditSelectAll", "MnuEditCopy", "MnuEditPaste", "MnuEditCut",
-                            "MnuEditAddRows", "MnuEditAddColumn", "MnuEditDeleteRows", "TbCopy", "TbPaste",
-                            "TbColumn", "TbRow"})
+    for (const char* off : {"MnuGridEditFind", "MnuGridEditSelectAll", "MnuGridEditCopy", "MnuGridEditPaste", "MnuGridEditCut",
+                            "MnuGridEditAddRows", "MnuGridEditAddColumn", "MnuGridEditDeleteRows", "TbGridCopy", "TbGridPaste",
+                            "TbGridColumn", "TbGridRow"})
       QVERIFY2(!g.w().Action(off)->isEnabled(), off);
-    for (const char* on : {"MnuEditReplace", "MnuEditDeleteColumns", "TbNew", "TbOpen", "TbSave", "TbFind", "TbFormat"})
+    for (const char* on : {"MnuGridEditReplace", "MnuGridEditDeleteColumns", "TbGridNew", "TbGridOpen", "TbGridSave", "TbGridFind", "TbGridFormat"})
       QVERIFY2(g.w().Action(on)->isEnabled(), on);
     // Deleting a column brings it back within the capacity.
     g.w().SetCurrentCell(1, 100);
-    g.w().Action("MnuEditDeleteColumns")->trigger();
+    g.w().Action("MnuGridEditDeleteColumns")->trigger();
     QCOMPARE(g.sheet().Variables(), 99);
     QCOMPARE(g.w().Grid()->model()->rowCount(), 1001);
     QCOMPARE(g.w().PanelText("Notes"), QString("There are 901 data cells remaining."));
-    QVERIFY(g.w().Action("MnuEditCopy")->isEnabled());
+    QVERIFY(g.w().Action("MnuGridEditCopy")->isEnabled());
     QVERIFY(g.w().Grid()->palette().color(QPalette::Base) != QColor(255, 255, 192));
   }
   {
@@ -311,7 +311,7 @@ void GridWindowTest::capacityBoundaries() {
 
 void GridWindowTest::addColumnAndRows() {
   Grid g;
-  g.w().Action("MnuEditAddColumn")->trigger();
+  g.w().Action("MnuGridEditAddColumn")->trigger();
   QCOMPARE(g.sheet().Variables(), 11);
   QCOMPARE(g.sheet().Name(11), std::string_view("V11"));
   QCOMPARE(g.w().Grid()->model()->headerData(10, Qt::Horizontal).toString(), QString("V11"));
@@ -319,7 +319,7 @@ void GridWindowTest::addColumnAndRows() {
   QCOMPARE(g.w().PanelText("Notes"), QString("There are 98,900 data cells remaining."));
   QCOMPARE(g.w().Variables().Count(), 11);
   QVERIFY(g.sheet().SheetChanged());
-  g.w().Action("MnuEditAddRows")->trigger();
+  g.w().Action("MnuGridEditAddRows")->trigger();
   QCOMPARE(g.sheet().Records(), 110);
   QCOMPARE(g.w().Grid()->model()->rowCount(), 110);
   QCOMPARE(g.w().PanelText("Records"), QString("110 Records"));
@@ -334,7 +334,7 @@ void GridWindowTest::deleteRowsAndColumns() {
   g.w().SetCurrentCell(5, 2);
   selection->select(QItemSelection(g.w().Grid()->model()->index(4, 1), g.w().Grid()->model()->index(6, 1)),
                     QItemSelectionModel::Select);
-  g.w().Action("MnuEditDeleteRows")->trigger();
+  g.w().Action("MnuGridEditDeleteRows")->trigger();
   QCOMPARE(g.sheet().Records(), 97);
   QCOMPARE(g.cell(5, 1), QString("8"));
   QCOMPARE(g.w().Grid()->model()->rowCount(), 97);
@@ -347,7 +347,7 @@ void GridWindowTest::deleteRowsAndColumns() {
   g.w().SetCurrentCell(2, 2);
   selection->select(QItemSelection(g.w().Grid()->model()->index(1, 1), g.w().Grid()->model()->index(1, 2)),
                     QItemSelectionModel::Select);
-  g.w().Action("MnuEditDeleteColumns")->trigger();
+  g.w().Action("MnuGridEditDeleteColumns")->trigger();
   QCOMPARE(g.sheet().Variables(), 8);
   QCOMPARE(g.sheet().Name(2), std::string_view("V4"));
   QCOMPARE(g.sheet().Label(2), std::string_view("fourth"));
@@ -360,8 +360,8 @@ void GridWindowTest::deletingTheOnlyRecordOrVariableDoesNothing() {
   QTemporaryDir dir;
   Grid g;
   g.open(WriteSheet(dir, "one.gwd", Numbered(1, 1)));
-  g.w().Action("MnuEditDeleteRows")->trigger();
-  g.w().Action("MnuEditDeleteColumns")->trigger();
+  g.w().Action("MnuGridEditDeleteRows")->trigger();
+  g.w().Action("MnuGridEditDeleteColumns")->trigger();
   QCOMPARE(g.sheet().Records(), 1);
   QCOMPARE(g.sheet().Variables(), 1);
   QVERIFY(!g.sheet().SheetChanged());
@@ -385,19 +385,19 @@ void GridWindowTest::copyCutPasteAndSelectAll() {
   g.w().Grid()->selectionModel()->select(
       QItemSelection(g.w().Grid()->model()->index(0, 0), g.w().Grid()->model()->index(1, 1)),
       QItemSelectionModel::Select);
-  g.w().Action("MnuEditCopy")->trigger();
+  g.w().Action("MnuGridEditCopy")->trigger();
   QCOMPARE(clipboard->text(), QString("a\tb\rc\td"));
   QCOMPARE(g.test.sounds.played, QStringList{"copy.wav"});
   QVERIFY(!g.sheet().SheetChanged());
 
-  g.w().Action("MnuEditCut")->trigger();
+  g.w().Action("MnuGridEditCut")->trigger();
   QCOMPARE(clipboard->text(), QString("a\tb\rc\td"));
   QCOMPARE(g.cell(1, 1), QString());
   QCOMPARE(g.cell(2, 2), QString());
   QVERIFY(g.sheet().SheetChanged());
 
   g.w().SetCurrentCell(5, 3);
-  g.w().Action("MnuEditPaste")->trigger();
+  g.w().Action("MnuGridEditPaste")->trigger();
   QCOMPARE(g.cell(5, 3), QString("a"));
   QCOMPARE(g.cell(6, 4), QString("d"));
   QCOMPARE(g.test.sounds.played.last(), QString("paste.wav"));
@@ -411,7 +411,7 @@ void GridWindowTest::copyCutPasteAndSelectAll() {
   QCOMPARE(g.cell(12, 9), QString());
   QCOMPARE(g.sheet().Variables(), 10);
 
-  g.w().Action("MnuEditSelectAll")->trigger();
+  g.w().Action("MnuGridEditSelectAll")->trigger();
   const CellBlock all = g.w().SelectedBlock();
   QCOMPARE(all, (CellBlock{1, 100, 1, 10}));
   QCOMPARE(g.w().CurrentRecord(), 1);
@@ -434,7 +434,7 @@ void GridWindowTest::newAsksBeforeDroppingChanges() {
   g.key(g.w().EditBox(), Qt::Key_Return);
 
   g.test.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
-  g.w().Action("MnuFileNew")->trigger();
+  g.w().Action("MnuGridFileNew")->trigger();
   QCOMPARE(g.test.dialogs.Messages(), QStringList{"Warning!|" + kQuestion});
   QCOMPARE(g.test.dialogs.Last()->buttons, Dialogs::Buttons::YesNoCancel);
   QCOMPARE(g.test.sounds.played, QStringList{"error.wav"});
@@ -443,14 +443,14 @@ void GridWindowTest::newAsksBeforeDroppingChanges() {
   // Yes saves and keeps the sheet; a second New then asks nothing.
   g.test.dialogs.answers.enqueue(Dialogs::Answer::Yes);
   g.test.dialogs.fileNames.enqueue(dir.filePath("kept.gwd"));
-  g.w().Action("MnuFileNew")->trigger();
+  g.w().Action("MnuGridFileNew")->trigger();
   QCOMPARE(g.test.dialogs.Last()->kind, QString("save"));
   QCOMPARE(g.cell(1, 1), QString("9"));
   QVERIFY(!g.sheet().SheetChanged());
   QVERIFY(QFile::exists(dir.filePath("kept.gwd")));
   g.test.dialogs.Clear();
   g.test.sounds.played.clear();
-  g.w().Action("TbNew")->trigger();
+  g.w().Action("TbGridNew")->trigger();
   QVERIFY(g.test.dialogs.records.isEmpty());
   QCOMPARE(g.test.sounds.played, QStringList{"clear.wav"});
   QCOMPARE(g.cell(1, 1), QString());
@@ -474,14 +474,14 @@ void GridWindowTest::openAsksBeforeDroppingChanges() {
   g.key(g.w().EditBox(), Qt::Key_Return);
   g.test.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
   g.test.dialogs.fileNames.enqueue(path);
-  g.w().Action("MnuFileOpen")->trigger();
+  g.w().Action("MnuGridFileOpen")->trigger();
   QCOMPARE(g.test.dialogs.Messages(), QStringList{"Warning!|" + kQuestion});
   QCOMPARE(g.test.dialogs.records.size(), 1);  // no open dialog
   QCOMPARE(g.sheet().Records(), 100);
   QCOMPARE(g.cell(1, 1), QString("9"));
 
   g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
-  g.w().Action("TbOpen")->trigger();
+  g.w().Action("TbGridOpen")->trigger();
   QCOMPARE(g.sheet().Records(), 3);
   QVERIFY(!g.sheet().SheetChanged());
 }
@@ -526,7 +526,7 @@ void GridWindowTest::openAndSaveRoundTrip() {
 
   // Save from the menu, then the same cells come back.
   g.test.dialogs.fileNames.enqueue(dir.filePath("saved.gwd"));
-  g.w().Action("MnuFileSave")->trigger();
+  g.w().Action("MnuGridFileSave")->trigger();
   QVERIFY(!g.sheet().SheetChanged());
   QCOMPARE(g.w().PanelText("Notes"), QString("Save Completed!"));
   QCOMPARE(g.w().windowTitle(), QString("Morvane - saved.gwd"));
@@ -660,24 +660,24 @@ void GridWindowTest::outputTabFollowsRunOutput() {
 
 void GridWindowTest::commandsFollowTheTab() {
   Grid g;
-  const char* edits[] = {"MnuEditFind", "MnuEditReplace", "MnuEditSelectAll", "MnuEditCut", "MnuEditAddRows",
-                         "MnuEditAddColumn", "MnuEditDeleteRows", "MnuEditDeleteColumns", "MnuFileImport",
-                         "MnuFileExport"};
+  const char* edits[] = {"MnuGridEditFind", "MnuGridEditReplace", "MnuGridEditSelectAll", "MnuGridEditCut", "MnuGridEditAddRows",
+                         "MnuGridEditAddColumn", "MnuGridEditDeleteRows", "MnuGridEditDeleteColumns", "MnuGridFileImport",
+                         "MnuGridFileExport"};
   g.w().ShowTab(GridWindow::kProcedureTab);
   for (const char* name : edits) QVERIFY2(!g.w().Action(name)->isEnabled(), name);
-  QVERIFY(!g.w().Action("MnuEditCopy")->isEnabled());
-  QVERIFY(g.w().Action("MnuFormatVariables")->isEnabled());
-  QVERIFY(!g.w().Action("TbCopy")->isVisible());
-  QVERIFY(g.w().Action("TbTrim")->isVisible());
+  QVERIFY(!g.w().Action("MnuGridEditCopy")->isEnabled());
+  QVERIFY(g.w().Action("MnuGridFormatVariables")->isEnabled());
+  QVERIFY(!g.w().Action("TbGridCopy")->isVisible());
+  QVERIFY(g.w().Action("TbGridTrim")->isVisible());
 
   g.w().ShowTab(GridWindow::kOutputTab);
   for (const char* name : edits) QVERIFY2(!g.w().Action(name)->isEnabled(), name);
-  QVERIFY(g.w().Action("MnuEditCopy")->isEnabled());
-  QVERIFY(g.w().Action("MnuEditPaste")->isEnabled());
-  QVERIFY(!g.w().Action("MnuFormatVariables")->isEnabled());
-  QVERIFY(g.w().Action("TbWord")->isVisible());
-  QVERIFY(g.w().Action("TbPrint")->isVisible());
-  QCOMPARE(g.w().Action("TbSave")->toolTip(), QString("Save output"));
+  QVERIFY(g.w().Action("MnuGridEditCopy")->isEnabled());
+  QVERIFY(g.w().Action("MnuGridEditPaste")->isEnabled());
+  QVERIFY(!g.w().Action("MnuGridFormatVariables")->isEnabled());
+  QVERIFY(g.w().Action("TbGridWord")->isVisible());
+  QVERIFY(g.w().Action("TbGridPrint")->isVisible());
+  QCOMPARE(g.w().Action("TbGridSave")->toolTip(), QString("Save output"));
   // Copy and Paste act on the output text there.
   g.w().OutputBox()->setPlainText("alpha\nbeta");
   g.w().OutputBox()->selectAll();
@@ -686,27 +686,27 @@ void GridWindowTest::commandsFollowTheTab() {
 
   g.w().ShowTab(GridWindow::kGridTab);
   for (const char* name : edits) QVERIFY2(g.w().Action(name)->isEnabled(), name);
-  QVERIFY(!g.w().Action("TbWord")->isVisible());
-  QCOMPARE(g.w().Action("TbSave")->toolTip(), QString("Save as Gridwell data"));
+  QVERIFY(!g.w().Action("TbGridWord")->isVisible());
+  QCOMPARE(g.w().Action("TbGridSave")->toolTip(), QString("Save as Gridwell data"));
 }
 
 void GridWindowTest::moduleMenuAndExit() {
   Grid g;
   // Without the main window's routines nothing happens.
-  g.w().Action("MnuModuleCalculator")->trigger();
-  g.w().Action("MnuFileExit")->trigger();
+  g.w().Action("MnuGridModuleCalculator")->trigger();
+  g.w().Action("MnuGridFileExit")->trigger();
   QList<int> shown;
   int exits = 0;
   g.test.services.showModule = [&](int n) { shown << n; };
   g.test.services.exitProgram = [&] { ++exits; };
-  for (const char* name : {"MnuModuleCalculator", "MnuModuleSumStats", "MnuModuleGridwell", "MnuModuleOutputLog",
-                           "MnuModuleRun", "MnuOutputView"})
+  for (const char* name : {"MnuGridModuleCalculator", "MnuGridModuleSumStats", "MnuGridModuleGridwell", "MnuGridModuleOutputLog",
+                           "MnuGridModuleRun", "MnuGridOutputView"})
     g.w().Action(name)->trigger();
   QCOMPARE(shown, (QList<int>{2, 3, 1, 6, 4, 6}));
-  g.w().Action("MnuFileExit")->trigger();
+  g.w().Action("MnuGridFileExit")->trigger();
   QCOMPARE(exits, 1);
   // The output options are the run's options.
-  g.w().Action("MnuOutputNotes")->trigger();
+  g.w().Action("MnuGridOutputNotes")->trigger();
   QVERIFY(!g.test.services.options.notesCaption);
   QVERIFY(!g.w().MenuBar()->actions().isEmpty());
   QCOMPARE(g.w().MenuBar()->actions().first()->text(), QString("&File"));

@@ -84,9 +84,9 @@ bool GridWindow::eventFilter(QObject* watched, QEvent* event) {
 bool GridWindow::GridKeyPress(QKeyEvent* event) {
   // The Edit Grid shortcuts reach the grid's commands wherever the menu bar is.
   const QKeySequence pressed(event->keyCombination());
-  for (const char* name : {"MnuEditFind", "MnuEditReplace", "MnuEditSelectAll", "MnuEditCopy", "MnuEditPaste",
-                           "MnuEditCut", "MnuEditAddRows", "MnuEditAddColumn", "MnuEditDeleteRows",
-                           "MnuEditDeleteColumns"}) {
+  for (const char* name : {"MnuGridEditFind", "MnuGridEditReplace", "MnuGridEditSelectAll", "MnuGridEditCopy", "MnuGridEditPaste",
+                           "MnuGridEditCut", "MnuGridEditAddRows", "MnuGridEditAddColumn", "MnuGridEditDeleteRows",
+                           "MnuGridEditDeleteColumns"}) {
     QAction* action = Action(name);
     if (action->shortcut() == pressed) {
       if (action->isEnabled()) action->trigger();
@@ -388,14 +388,14 @@ void GridWindow::DeleteColumns() {
 QMenu* GridWindow::BuildGridPopup(QWidget* parent) {
   auto* menu = new QMenu(parent);
   const std::pair<const char*, const char*> entries[] = {
-      {"Find Cell Contents", "MnuEditFind"},       {"Replace Cell Contents", "MnuEditReplace"},
-      {"Select All Cells", "MnuEditSelectAll"},     {"Copy Selected Cells", "MnuEditCopy"},
-      {"Paste", "MnuEditPaste"},                     {"Delete Selected Cells", "MnuEditCut"},
-      {"Add 10 Rows", "MnuEditAddRows"},             {"Add Column", "MnuEditAddColumn"},
-      {"Delete Row(s)", "MnuEditDeleteRows"},        {"Delete Column(s)", "MnuEditDeleteColumns"},
+      {"Find Cell Contents", "MnuGridEditFind"},       {"Replace Cell Contents", "MnuGridEditReplace"},
+      {"Select All Cells", "MnuGridEditSelectAll"},     {"Copy Selected Cells", "MnuGridEditCopy"},
+      {"Paste", "MnuGridEditPaste"},                     {"Delete Selected Cells", "MnuGridEditCut"},
+      {"Add 10 Rows", "MnuGridEditAddRows"},             {"Add Column", "MnuGridEditAddColumn"},
+      {"Delete Row(s)", "MnuGridEditDeleteRows"},        {"Delete Column(s)", "MnuGridEditDeleteColumns"},
       {nullptr, nullptr},
-      {"Format Variable", "MnuFormatVariables"},     {"Recode Variable", "MnuFormatRecode"},
-      {"Compute New Variable", "MnuFormatCompute"}, {"Trim Extreme Values", "MnuFormatTrim"},
+      {"Format Variable", "MnuGridFormatVariables"},     {"Recode Variable", "MnuGridFormatRecode"},
+      {"Compute New Variable", "MnuGridFormatCompute"}, {"Trim Extreme Values", "MnuGridFormatTrim"},
   };
   for (const auto& [text, target] : entries) {
     if (!text) {
@@ -405,7 +405,7 @@ QMenu* GridWindow::BuildGridPopup(QWidget* parent) {
     QAction* command = Action(target);
     QAction* entry = menu->addAction(text, command, &QAction::trigger);
     entry->setEnabled(command->isEnabled());
-    if (std::string_view(target) == "MnuEditPaste")
+    if (std::string_view(target) == "MnuGridEditPaste")
       entry->setEnabled(command->isEnabled() && !QApplication::clipboard()->text().isEmpty());
   }
   return menu;

@@ -122,105 +122,105 @@ void GridWindow::BuildMenus() {
   menuBar_->setObjectName("GridMenuBar");
 
   QMenu* file = menuBar_->addMenu("&File");
-  file->addAction(MakeAction("MnuFileNew", "&New"));
-  file->addAction(MakeAction("MnuFileOpen", "&Open Data File"));
-  file->addAction(MakeAction("MnuFileSave", "&Save Data As"));
+  file->addAction(MakeAction("MnuGridFileNew", "&New"));
+  file->addAction(MakeAction("MnuGridFileOpen", "&Open Data File"));
+  file->addAction(MakeAction("MnuGridFileSave", "&Save Data As"));
   file->addSeparator();
   QMenu* import = file->addMenu("&Import Data");
-  import->menuAction()->setObjectName("MnuFileImport");
-  actions_.insert("MnuFileImport", import->menuAction());
-  import->addAction(MakeAction("MnuImportCsv", "&Comma Separated Value file (.csv)"));
-  import->addAction(MakeAction("MnuImportTab", "&Tab Separated file (.txt)"));
-  import->addAction(MakeAction("MnuImportPaste", "&Paste Data Table"));
+  import->menuAction()->setObjectName("MnuGridFileImport");
+  actions_.insert("MnuGridFileImport", import->menuAction());
+  import->addAction(MakeAction("MnuGridImportCsv", "&Comma Separated Value file (.csv)"));
+  import->addAction(MakeAction("MnuGridImportTab", "&Tab Separated file (.txt)"));
+  import->addAction(MakeAction("MnuGridImportPaste", "&Paste Data Table"));
   QMenu* exportMenu = file->addMenu("&Export Data");
-  exportMenu->menuAction()->setObjectName("MnuFileExport");
-  actions_.insert("MnuFileExport", exportMenu->menuAction());
-  exportMenu->addAction(MakeAction("MnuExportCsv", "&Comma Separated Value file (.csv)"));
-  exportMenu->addAction(MakeAction("MnuExportTab", "&Tab Separated file (.txt)"));
-  exportMenu->addAction(MakeAction("MnuExportExcel", "To &Excel Spreadsheet"));
-  file->addAction(MakeAction("MnuFileTips", "&Tips on Importing/Exporting"));
+  exportMenu->menuAction()->setObjectName("MnuGridFileExport");
+  actions_.insert("MnuGridFileExport", exportMenu->menuAction());
+  exportMenu->addAction(MakeAction("MnuGridExportCsv", "&Comma Separated Value file (.csv)"));
+  exportMenu->addAction(MakeAction("MnuGridExportTab", "&Tab Separated file (.txt)"));
+  exportMenu->addAction(MakeAction("MnuGridExportExcel", "To &Excel Spreadsheet"));
+  file->addAction(MakeAction("MnuGridFileTips", "&Tips on Importing/Exporting"));
   file->addSeparator();
-  file->addAction(MakeAction("MnuFileExit", "Exit Tarvelin"));
+  file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin"));
 
   QMenu* edit = menuBar_->addMenu("&Edit Grid");
-  edit->addAction(MakeAction("MnuEditFind", "&Find Cell Contents", "Ctrl+F"));
-  edit->addAction(MakeAction("MnuEditReplace", "&Replace Cell Contents", "Ctrl+R"));
+  edit->addAction(MakeAction("MnuGridEditFind", "&Find Cell Contents", "Ctrl+F"));
+  edit->addAction(MakeAction("MnuGridEditReplace", "&Replace Cell Contents", "Ctrl+R"));
   edit->addSeparator();
-  edit->addAction(MakeAction("MnuEditSelectAll", "Select &All Cells", "Ctrl+A"));
-  edit->addAction(MakeAction("MnuEditCopy", "&Copy", "Ctrl+C"));
-  edit->addAction(MakeAction("MnuEditPaste", "&Paste", "Ctrl+P"));
-  edit->addAction(MakeAction("MnuEditCut", "&Cut Selected Cells", "Ctrl+X"));
+  edit->addAction(MakeAction("MnuGridEditSelectAll", "Select &All Cells", "Ctrl+A"));
+  edit->addAction(MakeAction("MnuGridEditCopy", "&Copy", "Ctrl+C"));
+  edit->addAction(MakeAction("MnuGridEditPaste", "&Paste", "Ctrl+P"));
+  edit->addAction(MakeAction("MnuGridEditCut", "&Cut Selected Cells", "Ctrl+X"));
   edit->addSeparator();
-  edit->addAction(MakeAction("MnuEditAddRows", "Add 10 &Rows", "Ctrl+O"));
-  edit->addAction(MakeAction("MnuEditAddColumn", "Add &Column", "Ctrl+U"));
-  edit->addAction(MakeAction("MnuEditDeleteRows", "&Delete Row(s)", "Ctrl+W"));
-  edit->addAction(MakeAction("MnuEditDeleteColumns", "D&elete Column(s)", "Ctrl+N"));
+  edit->addAction(MakeAction("MnuGridEditAddRows", "Add 10 &Rows", "Ctrl+O"));
+  edit->addAction(MakeAction("MnuGridEditAddColumn", "Add &Column", "Ctrl+U"));
+  edit->addAction(MakeAction("MnuGridEditDeleteRows", "&Delete Row(s)", "Ctrl+W"));
+  edit->addAction(MakeAction("MnuGridEditDeleteColumns", "D&elete Column(s)", "Ctrl+N"));
   edit->addSeparator();
-  edit->addAction(MakeAction("MnuEditSplit", "&Split Data file"));
+  edit->addAction(MakeAction("MnuGridEditSplit", "&Split Data file"));
 
   QMenu* format = menuBar_->addMenu("&Variable Format");
-  format->addAction(MakeAction("MnuFormatVariables", "&Format Variables"));
-  format->addAction(MakeAction("MnuFormatDictionary", "View &Dictionary for current data file "));
+  format->addAction(MakeAction("MnuGridFormatVariables", "&Format Variables"));
+  format->addAction(MakeAction("MnuGridFormatDictionary", "View &Dictionary for current data file "));
   format->addSeparator();
-  format->addAction(MakeAction("MnuFormatRecode", "&Recode Values"));
-  format->addAction(MakeAction("MnuFormatCompute", "&Compute New Variable"));
-  format->addAction(MakeAction("MnuFormatCombine", "Combine Two Variables"));
-  format->addAction(MakeAction("MnuFormatDates", "Compare &Date Variables"));
-  format->addAction(MakeAction("MnuFormatTrim", "&Trim Extreme Values (outliers)"));
+  format->addAction(MakeAction("MnuGridFormatRecode", "&Recode Values"));
+  format->addAction(MakeAction("MnuGridFormatCompute", "&Compute New Variable"));
+  format->addAction(MakeAction("MnuGridFormatCombine", "Combine Two Variables"));
+  format->addAction(MakeAction("MnuGridFormatDates", "Compare &Date Variables"));
+  format->addAction(MakeAction("MnuGridFormatTrim", "&Trim Extreme Values (outliers)"));
 
   QMenu* run = menuBar_->addMenu("&Run");
-  run->addAction(MakeAction("MnuRunRun", "&Run Procedure"));
+  run->addAction(MakeAction("MnuGridRunRun", "&Run Procedure"));
 
   QMenu* module = menuBar_->addMenu("&Module");
-  module->addAction(MakeAction("MnuModuleCalculator", "&Calculator"));
-  module->addAction(MakeAction("MnuModuleSumStats", "&SumStats"));
-  module->addAction(MakeAction("MnuModuleGridwell", "&Gridwell"));
-  module->addAction(MakeAction("MnuModuleOutputLog", "&Output Log"));
+  module->addAction(MakeAction("MnuGridModuleCalculator", "&Calculator"));
+  module->addAction(MakeAction("MnuGridModuleSumStats", "&SumStats"));
+  module->addAction(MakeAction("MnuGridModuleGridwell", "&Gridwell"));
+  module->addAction(MakeAction("MnuGridModuleOutputLog", "&Output Log"));
   module->addSeparator();
-  module->addAction(MakeAction("MnuModuleRun", "&Run Procedure"));
+  module->addAction(MakeAction("MnuGridModuleRun", "&Run Procedure"));
 
   QMenu* output = menuBar_->addMenu("&Output");
-  output->addAction(MakeAction("MnuOutputView", "&View Output Log"));
+  output->addAction(MakeAction("MnuGridOutputView", "&View Output Log"));
   optionsMenu_ = output->addMenu("&Options");
-  QAction* notes = MakeAction("MnuOutputNotes", "Put &Notes caption on printed output (default)");
-  QAction* date = MakeAction("MnuOutputDate", "Put &Date on printed output (default)");
-  QAction* show = MakeAction("MnuOutputShow", "&Show output after each run (default)");
+  QAction* notes = MakeAction("MnuGridOutputNotes", "Put &Notes caption on printed output (default)");
+  QAction* date = MakeAction("MnuGridOutputDate", "Put &Date on printed output (default)");
+  QAction* show = MakeAction("MnuGridOutputShow", "&Show output after each run (default)");
   for (QAction* a : {notes, date, show}) {
     a->setCheckable(true);
     optionsMenu_->addAction(a);
   }
 
   QMenu* help = menuBar_->addMenu("&Help");
-  help->addAction(MakeAction("MnuHelpGrid", "&Help with Data Grid"));
+  help->addAction(MakeAction("MnuGridHelpGrid", "&Help with Data Grid"));
   help->addSeparator();
-  help->addAction(MakeAction("MnuHelpUpdates", "&Check for Updates"));
+  help->addAction(MakeAction("MnuGridHelpUpdates", "&Check for Updates"));
 
   // The Edit Grid shortcuts also work while the grid has the focus, wherever the
   // menu bar is shown.
   for (QAction* a : edit->actions())
     if (!a->isSeparator()) addAction(a);
 
-  connect(Action("MnuFileNew"), &QAction::triggered, this, [this] { NewSheet(); });
-  connect(Action("MnuFileOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
-  connect(Action("MnuFileSave"), &QAction::triggered, this, [this] { SaveDataAs(true); });
-  connect(Action("MnuFileTips"), &QAction::triggered, this, [this] {
+  connect(Action("MnuGridFileNew"), &QAction::triggered, this, [this] { NewSheet(); });
+  connect(Action("MnuGridFileOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(Action("MnuGridFileSave"), &QAction::triggered, this, [this] { SaveDataAs(true); });
+  connect(Action("MnuGridFileTips"), &QAction::triggered, this, [this] {
     if (services_.showHelpTopic) services_.showHelpTopic("importing data (Data Grid)");
   });
-  connect(Action("MnuFileExit"), &QAction::triggered, this, [this] {
+  connect(Action("MnuGridFileExit"), &QAction::triggered, this, [this] {
     if (services_.exitProgram) services_.exitProgram();
   });
-  connect(Action("MnuEditSelectAll"), &QAction::triggered, this, [this] { SelectAllCells(); });
-  connect(Action("MnuEditCopy"), &QAction::triggered, this, [this] { CopyCells(); });
-  connect(Action("MnuEditPaste"), &QAction::triggered, this, [this] { PasteCells(); });
-  connect(Action("MnuEditCut"), &QAction::triggered, this, [this] { CutCells(); });
-  connect(Action("MnuEditAddRows"), &QAction::triggered, this, [this] { AddTenRows(); });
-  connect(Action("MnuEditAddColumn"), &QAction::triggered, this, [this] { AddColumn(); });
-  connect(Action("MnuEditDeleteRows"), &QAction::triggered, this, [this] { DeleteRows(); });
-  connect(Action("MnuEditDeleteColumns"), &QAction::triggered, this, [this] { DeleteColumns(); });
-  connect(Action("MnuRunRun"), &QAction::triggered, this, [this] { RunProcedures(); });
-  const std::pair<const char*, int> modules[] = {{"MnuModuleCalculator", 2}, {"MnuModuleSumStats", 3},
-                                                 {"MnuModuleGridwell", 1},   {"MnuModuleOutputLog", 6},
-                                                 {"MnuModuleRun", 4},        {"MnuOutputView", 6}};
+  connect(Action("MnuGridEditSelectAll"), &QAction::triggered, this, [this] { SelectAllCells(); });
+  connect(Action("MnuGridEditCopy"), &QAction::triggered, this, [this] { CopyCells(); });
+  connect(Action("MnuGridEditPaste"), &QAction::triggered, this, [this] { PasteCells(); });
+  connect(Action("MnuGridEditCut"), &QAction::triggered, this, [this] { CutCells(); });
+  connect(Action("MnuGridEditAddRows"), &QAction::triggered, this, [this] { AddTenRows(); });
+  connect(Action("MnuGridEditAddColumn"), &QAction::triggered, this, [this] { AddColumn(); });
+  connect(Action("MnuGridEditDeleteRows"), &QAction::triggered, this, [this] { DeleteRows(); });
+  connect(Action("MnuGridEditDeleteColumns"), &QAction::triggered, this, [this] { DeleteColumns(); });
+  connect(Action("MnuGridRunRun"), &QAction::triggered, this, [this] { RunProcedures(); });
+  const std::pair<const char*, int> modules[] = {{"MnuGridModuleCalculator", 2}, {"MnuGridModuleSumStats", 3},
+                                                 {"MnuGridModuleGridwell", 1},   {"MnuGridModuleOutputLog", 6},
+                                                 {"MnuGridModuleRun", 4},        {"MnuGridOutputView", 6}};
   for (const auto& [name, n] : modules) {
     connect(Action(name), &QAction::triggered, this, [this, n = n] {
       if (services_.showModule) services_.showModule(n);
@@ -238,10 +238,10 @@ void GridWindow::BuildMenus() {
   notes->setChecked(services_.options.notesCaption);
   date->setChecked(services_.options.datePrint);
   show->setChecked(services_.options.showOutput);
-  connect(Action("MnuHelpGrid"), &QAction::triggered, this, [this] {
+  connect(Action("MnuGridHelpGrid"), &QAction::triggered, this, [this] {
     if (services_.showHelpTopic) services_.showHelpTopic("introduction (Data Grid)");
   });
-  connect(Action("MnuHelpUpdates"), &QAction::triggered, this, [this] {
+  connect(Action("MnuGridHelpUpdates"), &QAction::triggered, this, [this] {
     if (services_.launcher) services_.launcher->StartProgram(services_.programFolder + "/Update.exe");
   });
 }
@@ -262,47 +262,47 @@ void GridWindow::BuildToolBar() {
     s->setObjectName(name);
     actions_.insert(name, s);
   };
-  add({"TbNew", "New", "New data sheet"});
-  gap("TbGap1");
-  add({"TbOpen", "Open", "Open Gridwell file"});
-  add({"TbSave", "Save", "Save as Gridwell data"});
-  add({"TbExcel", "Excel", "Export data to Excel"});
-  add({"TbWord", "Word", "Export output to Word"});
-  gap("TbGap2");
-  add({"TbCopy", "Copy", "Copy"});
-  add({"TbPaste", "Paste", "Paste"});
-  add({"TbFind", "Find", "Find spreadsheet data"});
-  gap("TbGap3");
-  add({"TbFormat", "Format", "Format variables"});
-  add({"TbColumn", "Column", "Add one column"});
-  add({"TbRow", "Row", "Add ten rows"});
-  add({"TbCompute", "Compute", "Compute new variable"});
-  add({"TbCombine", "Combine", "Combine two variables"});
-  add({"TbTrim", "Trim", "Trim outliers"});
-  gap("TbGap4");
-  add({"TbPrint", "Print", "Print"});
-  QAction* note = add({"TbChartNote", "     Click chart to print or copy", ""});
+  add({"TbGridNew", "New", "New data sheet"});
+  gap("TbGridGap1");
+  add({"TbGridOpen", "Open", "Open Gridwell file"});
+  add({"TbGridSave", "Save", "Save as Gridwell data"});
+  add({"TbGridExcel", "Excel", "Export data to Excel"});
+  add({"TbGridWord", "Word", "Export output to Word"});
+  gap("TbGridGap2");
+  add({"TbGridCopy", "Copy", "Copy"});
+  add({"TbGridPaste", "Paste", "Paste"});
+  add({"TbGridFind", "Find", "Find spreadsheet data"});
+  gap("TbGridGap3");
+  add({"TbGridFormat", "Format", "Format variables"});
+  add({"TbGridColumn", "Column", "Add one column"});
+  add({"TbGridRow", "Row", "Add ten rows"});
+  add({"TbGridCompute", "Compute", "Compute new variable"});
+  add({"TbGridCombine", "Combine", "Combine two variables"});
+  add({"TbGridTrim", "Trim", "Trim outliers"});
+  gap("TbGridGap4");
+  add({"TbGridPrint", "Print", "Print"});
+  QAction* note = add({"TbGridChartNote", "     Click chart to print or copy", ""});
   note->setEnabled(false);
 
-  connect(Action("TbNew"), &QAction::triggered, this, [this] { NewSheet(); });
-  connect(Action("TbOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
-  connect(Action("TbSave"), &QAction::triggered, this, [this] {
+  connect(Action("TbGridNew"), &QAction::triggered, this, [this] { NewSheet(); });
+  connect(Action("TbGridOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(Action("TbGridSave"), &QAction::triggered, this, [this] {
     if (tabs_->currentIndex() == kOutputTab) SaveOutputText();
     else SaveDataAs(false);
   });
-  connect(Action("TbWord"), &QAction::triggered, this, [this] { ExportOutputToWord(); });
-  connect(Action("TbCopy"), &QAction::triggered, this, [this] { CopyCells(); });
-  connect(Action("TbPaste"), &QAction::triggered, this, [this] { PasteCells(); });
-  connect(Action("TbColumn"), &QAction::triggered, this, [this] { AddColumn(); });
-  connect(Action("TbRow"), &QAction::triggered, this, [this] { AddTenRows(); });
-  connect(Action("TbPrint"), &QAction::triggered, this, [this] { PrintOutputText(); });
+  connect(Action("TbGridWord"), &QAction::triggered, this, [this] { ExportOutputToWord(); });
+  connect(Action("TbGridCopy"), &QAction::triggered, this, [this] { CopyCells(); });
+  connect(Action("TbGridPaste"), &QAction::triggered, this, [this] { PasteCells(); });
+  connect(Action("TbGridColumn"), &QAction::triggered, this, [this] { AddColumn(); });
+  connect(Action("TbGridRow"), &QAction::triggered, this, [this] { AddTenRows(); });
+  connect(Action("TbGridPrint"), &QAction::triggered, this, [this] { PrintOutputText(); });
   // Find, Format, Compute, Combine and Trim open the same dialogs as their menu entries.
-  const std::pair<const char*, const char*> same[] = {{"TbFind", "MnuEditFind"},
-                                                      {"TbFormat", "MnuFormatVariables"},
-                                                      {"TbCompute", "MnuFormatCompute"},
-                                                      {"TbCombine", "MnuFormatCombine"},
-                                                      {"TbTrim", "MnuFormatTrim"},
-                                                      {"TbExcel", "MnuExportExcel"}};
+  const std::pair<const char*, const char*> same[] = {{"TbGridFind", "MnuGridEditFind"},
+                                                      {"TbGridFormat", "MnuGridFormatVariables"},
+                                                      {"TbGridCompute", "MnuGridFormatCompute"},
+                                                      {"TbGridCombine", "MnuGridFormatCombine"},
+                                                      {"TbGridTrim", "MnuGridFormatTrim"},
+                                                      {"TbGridExcel", "MnuGridExportExcel"}};
   for (const auto& [button, entry] : same) {
     QAction* target = Action(entry);
     connect(Action(button), &QAction::triggered, target, &QAction::trigger);
@@ -450,9 +450,9 @@ void GridWindow::resizeEvent(QResizeEvent* event) {
 
 void GridWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  Action("MnuOutputNotes")->setChecked(services_.options.notesCaption);
-  Action("MnuOutputDate")->setChecked(services_.options.datePrint);
-  Action("MnuOutputShow")->setChecked(services_.options.showOutput);
+  Action("MnuGridOutputNotes")->setChecked(services_.options.notesCaption);
+  Action("MnuGridOutputDate")->setChecked(services_.options.datePrint);
+  Action("MnuGridOutputShow")->setChecked(services_.options.showOutput);
 }
 
 void GridWindow::SetNotes(const QString& text) { notesPanel_->setText(text); }
@@ -476,7 +476,7 @@ void GridWindow::ShowTab(int tab) { tabs_->setCurrentIndex(tab); }
 void GridWindow::TabChanged(int tab) {
   CommitEdit();
   UpdateCommandStates();
-  Action("TbSave")->setToolTip(tab == kOutputTab ? "Save output" : "Save as Gridwell data");
+  Action("TbGridSave")->setToolTip(tab == kOutputTab ? "Save output" : "Save as Gridwell data");
   if (tab == kOutputTab) outputBox_->setFocus();
 }
 
@@ -489,46 +489,46 @@ void GridWindow::UpdateCommandStates() {
 
   // Edit commands: on the grid tab as the capacity allows; on the output tab only
   // Copy and Paste; elsewhere none.
-  enable("MnuFileImport", grid);
-  enable("MnuFileExport", grid);
-  for (const char* name : {"MnuImportCsv", "MnuImportTab", "MnuImportPaste", "MnuExportCsv", "MnuExportTab",
-                           "MnuExportExcel"})
+  enable("MnuGridFileImport", grid);
+  enable("MnuGridFileExport", grid);
+  for (const char* name : {"MnuGridImportCsv", "MnuGridImportTab", "MnuGridImportPaste", "MnuGridExportCsv", "MnuGridExportTab",
+                           "MnuGridExportExcel"})
     enable(name, grid);
-  for (const char* name : {"MnuEditFind", "MnuEditSelectAll", "MnuEditCut", "MnuEditAddRows", "MnuEditAddColumn",
-                           "MnuEditDeleteRows"})
+  for (const char* name : {"MnuGridEditFind", "MnuGridEditSelectAll", "MnuGridEditCut", "MnuGridEditAddRows", "MnuGridEditAddColumn",
+                           "MnuGridEditDeleteRows"})
     enable(name, grid && !over);
-  enable("MnuEditCopy", (grid && !over) || tab == kOutputTab);
-  enable("MnuEditPaste", (grid && !over) || tab == kOutputTab);
-  enable("MnuEditReplace", grid);
-  enable("MnuEditDeleteColumns", grid);
-  enable("MnuFormatVariables", tab == kGridTab || tab == kProcedureTab);
+  enable("MnuGridEditCopy", (grid && !over) || tab == kOutputTab);
+  enable("MnuGridEditPaste", (grid && !over) || tab == kOutputTab);
+  enable("MnuGridEditReplace", grid);
+  enable("MnuGridEditDeleteColumns", grid);
+  enable("MnuGridFormatVariables", tab == kGridTab || tab == kProcedureTab);
 
   // Toolbar buttons shown on each tab.
   const bool outputTab = tab == kOutputTab;
-  show("TbExcel", grid);
-  show("TbWord", outputTab);
-  show("TbCopy", grid || outputTab);
-  show("TbPaste", grid || outputTab);
-  show("TbFind", grid);
-  show("TbFormat", grid || tab == kProcedureTab);
-  show("TbColumn", grid);
-  show("TbRow", grid);
-  show("TbCompute", grid || tab == kProcedureTab);
-  show("TbCombine", false);
-  show("TbTrim", tab == kProcedureTab);
-  show("TbGap2", grid || outputTab);
-  show("TbGap3", grid || tab == kProcedureTab);
-  show("TbGap4", outputTab);
-  show("TbPrint", outputTab);
-  show("TbChartNote", tab == kChartTab);
-  enable("TbWord", outputTab);
-  enable("TbPrint", outputTab);
-  enable("TbCopy", outputTab || !over);
-  enable("TbPaste", outputTab || !over);
-  enable("TbColumn", !over);
-  enable("TbRow", !over);
-  enable("TbCompute", grid);
-  enable("TbTrim", false);
+  show("TbGridExcel", grid);
+  show("TbGridWord", outputTab);
+  show("TbGridCopy", grid || outputTab);
+  show("TbGridPaste", grid || outputTab);
+  show("TbGridFind", grid);
+  show("TbGridFormat", grid || tab == kProcedureTab);
+  show("TbGridColumn", grid);
+  show("TbGridRow", grid);
+  show("TbGridCompute", grid || tab == kProcedureTab);
+  show("TbGridCombine", false);
+  show("TbGridTrim", tab == kProcedureTab);
+  show("TbGridGap2", grid || outputTab);
+  show("TbGridGap3", grid || tab == kProcedureTab);
+  show("TbGridGap4", outputTab);
+  show("TbGridPrint", outputTab);
+  show("TbGridChartNote", tab == kChartTab);
+  enable("TbGridWord", outputTab);
+  enable("TbGridPrint", outputTab);
+  enable("TbGridCopy", outputTab || !over);
+  enable("TbGridPaste", outputTab || !over);
+  enable("TbGridColumn", !over);
+  enable("TbGridRow", !over);
+  enable("TbGridCompute", grid);
+  enable("TbGridTrim", false);
 }
 
 void GridWindow::ApplyCapacityState() {
@@ -617,9 +617,9 @@ void GridWindow::NewSheet() {
   services_.SoundEffect("clear.wav");
   BusyPointer busy;
   services_.options.showOutput = true;
-  Action("MnuOutputNotes")->setChecked(services_.options.notesCaption);
-  Action("MnuOutputDate")->setChecked(services_.options.datePrint);
-  Action("MnuOutputShow")->setChecked(true);
+  Action("MnuGridOutputNotes")->setChecked(services_.options.notesCaption);
+  Action("MnuGridOutputDate")->setChecked(services_.options.datePrint);
+  Action("MnuGridOutputShow")->setChecked(true);
   setWindowTitle("Gridwell - ");
   fractionPanelWidths_ = true;
   SetPanelWidths();

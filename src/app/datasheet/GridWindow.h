@@ -106,7 +106,7 @@ class GridWindow : public QWidget {
   QWidget* ProcedureTab() const { return procedureTab_; }
   QWidget* ChartTab() const { return chartTab_; }
   QToolBar* ToolBar() const { return toolBar_; }
-  // A menu or toolbar action by its object name ("MnuEditCopy", "TbCopy" ...).
+  // A menu or toolbar action by its object name ("MnuGridEditCopy", "TbGridCopy" ...).
   QAction* Action(const QString& name) const;
   // The grid's pop-up menu as it would open now.
   QMenu* BuildGridPopup(QWidget* parent);
