@@ -204,6 +204,7 @@ TEST_F(DataFileTest, RefusedFilesNameTheirFault) {
   }
   EXPECT_EQ(Open(Path("missing.gwd")).status, DataFileStatus::CannotRead);
   EXPECT_EQ(Open(folder_.string()).status, DataFileStatus::CannotRead);
+  EXPECT_EQ(Open("/dev/zero").status, DataFileStatus::CannotRead);  // endless: never read
 }
 
 TEST_F(DataFileTest, DeclaredRowsMissingFromTheFileTakeNoMemory) {
@@ -225,6 +226,13 @@ TEST_F(DataFileTest, ContentBeyondTheMemoryLimitIsRefused) {
   EXPECT_EQ(r.status, DataFileStatus::TooLarge);
   options.memoryLimit = 0;
   EXPECT_EQ(ReadDataFile(Path("many.gwd"), options).status, DataFileStatus::Ok);
+
+  // One line longer than the limit, first or later, is refused without reading it whole.
+  options.memoryLimit = 8 << 20;
+  const std::string longLine(12 << 20, '7');
+  EXPECT_EQ(ReadDataFile(WriteFile("long0.gwd", longLine + "\r\n"), options).status, DataFileStatus::TooLarge);
+  EXPECT_EQ(ReadDataFile(WriteFile("long1.gwd", Lines({"3 1 x", "a", longLine})), options).status,
+            DataFileStatus::TooLarge);
 }
 
 TEST_F(DataFileTest, TruncatedFileOpensWithWhatItHolds) {

@@ -434,8 +434,11 @@ void GridWindow::SetPanelWidths() {
     notes = width() - TwipsToPixels(2400);
   }
   notesPanel_->setMaximumWidth(std::max(notes, 0));
-  recordsPanel_->setFixedWidth(std::max(other, 40));
-  varsPanel_->setFixedWidth(std::max(other, 40));
+  // The counts are never cut: a panel is at least as wide as its text.
+  for (QLabel* panel : {recordsPanel_, varsPanel_}) {
+    const int text = panel->fontMetrics().horizontalAdvance(panel->text()) + 16;
+    panel->setFixedWidth(std::max(other, text));
+  }
 }
 
 void GridWindow::resizeEvent(QResizeEvent* event) {
@@ -469,6 +472,7 @@ void GridWindow::UpdateSheetStatus() {
   notesPanel_->setText(Q(texts.notes));
   recordsPanel_->setText(Q(texts.records));
   varsPanel_->setText(Q(texts.vars));
+  SetPanelWidths();
 }
 
 void GridWindow::ShowTab(int tab) { tabs_->setCurrentIndex(tab); }

@@ -50,7 +50,10 @@ std::string TooLargeText(double records, double variables) {
 // the last line may lack an ending. A read error ends the file there.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* file) : file_(file), buffer_(kReadChunk) {}
+  LineReader(std::FILE* file, std::size_t maxLine) : file_(file), buffer_(kReadChunk), maxLine_(maxLine) {}
+
+  // True when a line was longer than the limit; reading stopped there.
+  bool TooLong() const { return tooLong_; }
 
   // The next line without its ending, valid until the next call; false at the end.
   bool Next(std::string_view& line) {
@@ -94,7 +97,16 @@ class LineReader {
       end_ -= pos_;
       pos_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+    if (end_ == buffer_.size()) {
+      // A line longer than the buffer.
+      if (buffer_.size() >= maxLine_) {
+        tooLong_ = true;
+        eof_ = true;
+        end_ = pos_;
+        return;
+      }
+      buffer_.resize(std::min(buffer_.size() * 2, std::max(maxLine_, buffer_.size() + 1)));
+    }
     const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
     end_ += got;
     if (got == 0) eof_ = true;
@@ -105,6 +117,8 @@ class LineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  std::size_t maxLine_;
+  bool tooLong_ = false;
 };
 
 struct FileCloser {
@@ -122,6 +136,7 @@ void ReadLines(LineReader& reader, DataSheet& sheet, long long lastRow, const Da
                std::uint64_t memoryLimit, bool& tooLarge) {
   const int variables = sheet.Variables();
   std::string_view line;
+  std::size_t bytesSinceCheck = 0;
   for (long long n = 1; n <= lastRow && reader.Next(line); ++n) {
     const int row = static_cast<int>(n);
     const char* p = line.data();
@@ -133,12 +148,15 @@ void ReadLines(LineReader& reader, DataSheet& sheet, long long lastRow, const Da
       if (!sep) break;
       p = sep + 1;
     }
-    if (n % kProgressEvery == 0) {
+    // Memory is looked at every few thousand lines, and sooner when lines are long.
+    bytesSinceCheck += line.size();
+    if (n % kProgressEvery == 0 || bytesSinceCheck > kReadChunk) {
+      bytesSinceCheck = 0;
       if (sheet.MemoryBytes() > memoryLimit) {
         tooLarge = true;
         return;
       }
-      if (options.progress) options.progress(n, lastRow + 1);
+      if (options.progress && n % kProgressEvery == 0) options.progress(n, lastRow + 1);
     }
   }
 }
@@ -181,7 +199,8 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
   DataFileReadResult result;
   std::error_code ec;
   const fs::path file(path);
-  if (path.empty() || fs::is_directory(file, ec)) {
+  // Only a regular file has an end: devices and pipes are not data files.
+  if (path.empty() || !fs::is_regular_file(file, ec)) {
     result.status = DataFileStatus::CannotRead;
     result.message = kCannotReadText;
     return result;
@@ -200,9 +219,16 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
         std::chrono::file_clock::to_sys(written));
   }
 
-  LineReader reader(handle.get());
+  const std::uint64_t memoryLimit =
+      options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
+  LineReader reader(handle.get(), static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit, SIZE_MAX / 2)));
   std::string_view firstLine;
   if (!reader.Next(firstLine)) firstLine = {};
+  if (reader.TooLong()) {
+    result.status = DataFileStatus::TooLarge;
+    result.message = TooLargeText(0, 0);
+    return result;
+  }
   const HeaderCounts counts = ReadHeaderCounts(firstLine);
   const double declaredVariables = counts.variablesGiven ? counts.variables : options.currentVariables;
   const long long records = WholeCount(counts.records);
@@ -212,8 +238,6 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
     result.message = kNotADataFileText;
     return result;
   }
-  const std::uint64_t memoryLimit =
-      options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
   const long long maxCount = std::numeric_limits<int>::max() - kHeaderRows;
   if (records > maxCount || variables > maxCount ||
       static_cast<std::uint64_t>(variables) > memoryLimit / DataSheet::VariableOverheadBytes()) {
@@ -244,7 +268,7 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
       }
     }
     ReadLines(reader, sheet, records + kNameRow, options, memoryLimit, tooLarge);
-    if (!tooLarge && sheet.MemoryBytes() > memoryLimit) tooLarge = true;
+    if (!tooLarge && (reader.TooLong() || sheet.MemoryBytes() > memoryLimit)) tooLarge = true;
     if (!tooLarge) result.sheet = std::move(sheet);
   } catch (const std::bad_alloc&) {
     tooLarge = true;
