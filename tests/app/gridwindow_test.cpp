@@ -114,6 +114,7 @@ class GridWindowTest : public QObject {
   void queryCloseAnswers();
   void headerTooltipIsTheLabel();
   void outputTabFollowsRunOutput();
+  void outputTabSaveWordAndPrint();
   void commandsFollowTheTab();
   void moduleMenuAndExit();
   void popupMenus();
@@ -656,6 +657,35 @@ void GridWindowTest::outputTabFollowsRunOutput() {
   g.test.services.options.showOutput = false;
   g.test.services.output.AppendErrorBox("again");
   QCOMPARE(g.w().Tabs()->currentIndex(), 0);
+}
+
+void GridWindowTest::outputTabSaveWordAndPrint() {
+  QTemporaryDir dir;
+  Grid g;
+  g.test.services.output.AppendToRunOutput("Report A");
+  g.w().ShowTab(GridWindow::kOutputTab);
+  // Save on the output tab writes the output text, not the data.
+  g.test.dialogs.fileNames.enqueue(dir.filePath("out.txt"));
+  g.w().Action("TbGridSave")->trigger();
+  QCOMPARE(g.test.dialogs.Last()->title, QString("Save As"));
+  QCOMPARE(ReadBytes(dir.filePath("out.txt")), std::string("Report A\r\n<Page Break>\r\n\r\n\r\n"));
+  g.test.dialogs.fileNames.enqueue("/proc/no/out.txt");
+  g.w().Action("TbGridSave")->trigger();
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+
+  g.w().Action("TbGridWord")->trigger();
+  QCOMPARE(g.test.launcher.opened.size(), 1);
+  QVERIFY(ReadBytes(g.test.launcher.opened.first()).find("Report A") != std::string::npos);
+  g.test.launcher.succeed = false;
+  g.w().Action("TbGridWord")->trigger();
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           QString("Print to Word|You need Microsoft Word (or a newer version) to use this function"));
+
+  g.test.dialogs.printPdfPath = dir.filePath("out.pdf");
+  g.w().Action("TbGridPrint")->trigger();
+  QCOMPARE(g.test.dialogs.Last()->kind, QString("print"));
+  QVERIFY(QFileInfo(dir.filePath("out.pdf")).size() > 0);
 }
 
 void GridWindowTest::commandsFollowTheTab() {

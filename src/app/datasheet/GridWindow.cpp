@@ -765,14 +765,22 @@ void GridWindow::PrintOutputText() {
   options.notesCaption = services_.options.notesCaption;
   options.datePrint = services_.options.datePrint;
   options.dateText = CurrentDateTimeText().toStdString();
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   if (!services_.dialogs->ChoosePrinter(printer, "Print", outputBox_->textCursor().hasSelection())) return;
   PrintPagedText(printer, PrintOutputPages(text, options));
 }
 
 void GridWindow::ExportOutputToWord() {
   const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
-  const QString path = QDir::temp().filePath("Tarvelin Output.rtf");
+  // A fresh name in a per-user temporary folder, as the Output Log does, so a
+  // document still open in the word processor is left alone.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
+  QDir().mkpath(folder);
+  QString path;
+  for (int n = 1; n < 10000; ++n) {
+    path = folder + QString("/GridOutput%1.rtf").arg(n);
+    if (!QFile::exists(path)) break;
+  }
   QSaveFile file(path);
   const std::string rtf = WordDocumentRtf(text);
   const bool written = file.open(QIODevice::WriteOnly) &&
