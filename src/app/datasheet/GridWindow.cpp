@@ -1,24 +1,793 @@
+// The data grid window: frame, menus, toolbar, status bar, file commands and the
+// output tab. Cell editing and the block commands are in GridEditing.cpp.
 #include "app/datasheet/GridWindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/datasheet/SheetTableModel.h"
+#include "app/platform/TextPrinting.h"
+#include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "core/datasheet/SheetStatus.h"
+#include "core/output/PagedPrint.h"
+#include "core/output/WordDocument.h"
+#include "core/text/Fields.h"
 
 namespace tarvelin {
 
-GridWindow::GridWindow(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
+namespace {
+
+const QColor kOverCapacityColour(255, 255, 192);
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The busy pointer for the length of a command.
+class BusyPointer {
+ public:
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+GridWindow::GridWindow(Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), sheet_(DataSheet::Fresh()) {
+  setObjectName("Gridwell");
   setWindowTitle("Gridwell");
+
+  BuildMenus();
+  BuildToolBar();
+  BuildTabs();
+  BuildStatusBar();
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  menuBar_ = new QMenuBar(this);
+  layout->setSpacing(0);
   layout->addWidget(menuBar_);
-  layout->addStretch(1);
+  layout->addWidget(toolBar_);
+  layout->addSpacing(TwipsToPixels(80));
+  layout->addWidget(tabs_, 1);
+  layout->addWidget(statusBar_);
+
+  // Keep the output tab in step with RunOutput. The guard makes a listener left
+  // behind by a closed window harmless.
+  QPointer<GridWindow> self(this);
+  services_.output.AddListener([self](OutputBuffers::Change change) {
+    if (!self) return;
+    if (change == OutputBuffers::Change::RunOutput) self->RunOutputChanged();
+    if (change == OutputBuffers::Change::ErrorBox && self->services_.options.showOutput)
+      self->ShowTab(kOutputTab);
+  });
+
+  ShowBlankSheet();
+  SetNotes(Q(kNewDataFileText));
+  SetPanelWidths();
+  TabChanged(kGridTab);
+}
+
+GridWindow::~GridWindow() {
+  // The grid, its edit box and its model refer to sheet_, which goes before the
+  // child widgets would: take them down first, without their signals.
+  editing_ = false;
+  QObject::disconnect(tabs_, nullptr, this, nullptr);
+  QObject::disconnect(grid_->selectionModel(), nullptr, this, nullptr);
+  QObject::disconnect(editBox_, nullptr, this, nullptr);
+  delete tabs_;
+  delete model_;
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+QAction* GridWindow::MakeAction(const QString& name, const QString& text, const QString& shortcut) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  actions_.insert(name, action);
+  if (!shortcut.isEmpty()) {
+    action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
+  return action;
+}
+
+QAction* GridWindow::Action(const QString& name) const { return actions_.value(name, nullptr); }
+
+void GridWindow::BuildMenus() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setObjectName("GridMenuBar");
+
+  QMenu* file = menuBar_->addMenu("&File");
+  file->addAction(MakeAction("MnuGridFileNew", "&New"));
+  file->addAction(MakeAction("MnuGridFileOpen", "&Open Data File"));
+  file->addAction(MakeAction("MnuGridFileSave", "&Save Data As"));
+  file->addSeparator();
+  QMenu* import = file->addMenu("&Import Data");
+  import->menuAction()->setObjectName("MnuGridFileImport");
+  actions_.insert("MnuGridFileImport", import->menuAction());
+  import->addAction(MakeAction("MnuGridImportCsv", "&Comma Separated Value file (.csv)"));
+  import->addAction(MakeAction("MnuGridImportTab", "&Tab Separated file (.txt)"));
+  import->addAction(MakeAction("MnuGridImportPaste", "&Paste Data Table"));
+  QMenu* exportMenu = file->addMenu("&Export Data");
+  exportMenu->menuAction()->setObjectName("MnuGridFileExport");
+  actions_.insert("MnuGridFileExport", exportMenu->menuAction());
+  exportMenu->addAction(MakeAction("MnuGridExportCsv", "&Comma Separated Value file (.csv)"));
+  exportMenu->addAction(MakeAction("MnuGridExportTab", "&Tab Separated file (.txt)"));
+  exportMenu->addAction(MakeAction("MnuGridExportExcel", "To &Excel Spreadsheet"));
+  file->addAction(MakeAction("MnuGridFileTips", "&Tips on Importing/Exporting"));
+  file->addSeparator();
+  file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin"));
+
+  QMenu* edit = menuBar_->addMenu("&Edit Grid");
+  edit->addAction(MakeAction("MnuGridEditFind", "&Find Cell Contents", "Ctrl+F"));
+  edit->addAction(MakeAction("MnuGridEditReplace", "&Replace Cell Contents", "Ctrl+R"));
+  edit->addSeparator();
+  edit->addAction(MakeAction("MnuGridEditSelectAll", "Select &All Cells", "Ctrl+A"));
+  edit->addAction(MakeAction("MnuGridEditCopy", "&Copy", "Ctrl+C"));
+  edit->addAction(MakeAction("MnuGridEditPaste", "&Paste", "Ctrl+P"));
+  edit->addAction(MakeAction("MnuGridEditCut", "&Cut Selected Cells", "Ctrl+X"));
+  edit->addSeparator();
+  edit->addAction(MakeAction("MnuGridEditAddRows", "Add 10 &Rows", "Ctrl+O"));
+  edit->addAction(MakeAction("MnuGridEditAddColumn", "Add &Column", "Ctrl+U"));
+  edit->addAction(MakeAction("MnuGridEditDeleteRows", "&Delete Row(s)", "Ctrl+W"));
+  edit->addAction(MakeAction("MnuGridEditDeleteColumns", "D&elete Column(s)", "Ctrl+N"));
+  edit->addSeparator();
+  edit->addAction(MakeAction("MnuGridEditSplit", "&Split Data file"));
+
+  QMenu* format = menuBar_->addMenu("&Variable Format");
+  format->addAction(MakeAction("MnuGridFormatVariables", "&Format Variables"));
+  format->addAction(MakeAction("MnuGridFormatDictionary", "View &Dictionary for current data file "));
+  format->addSeparator();
+  format->addAction(MakeAction("MnuGridFormatRecode", "&Recode Values"));
+  format->addAction(MakeAction("MnuGridFormatCompute", "&Compute New Variable"));
+  format->addAction(MakeAction("MnuGridFormatCombine", "Combine Two Variables"));
+  format->addAction(MakeAction("MnuGridFormatDates", "Compare &Date Variables"));
+  format->addAction(MakeAction("MnuGridFormatTrim", "&Trim Extreme Values (outliers)"));
+
+  QMenu* run = menuBar_->addMenu("&Run");
+  run->addAction(MakeAction("MnuGridRunRun", "&Run Procedure"));
+
+  QMenu* module = menuBar_->addMenu("&Module");
+  module->addAction(MakeAction("MnuGridModuleCalculator", "&Calculator"));
+  module->addAction(MakeAction("MnuGridModuleSumStats", "&SumStats"));
+  module->addAction(MakeAction("MnuGridModuleGridwell", "&Gridwell"));
+  module->addAction(MakeAction("MnuGridModuleOutputLog", "&Output Log"));
+  module->addSeparator();
+  module->addAction(MakeAction("MnuGridModuleRun", "&Run Procedure"));
+
+  QMenu* output = menuBar_->addMenu("&Output");
+  output->addAction(MakeAction("MnuGridOutputView", "&View Output Log"));
+  optionsMenu_ = output->addMenu("&Options");
+  QAction* notes = MakeAction("MnuGridOutputNotes", "Put &Notes caption on printed output (default)");
+  QAction* date = MakeAction("MnuGridOutputDate", "Put &Date on printed output (default)");
+  QAction* show = MakeAction("MnuGridOutputShow", "&Show output after each run (default)");
+  for (QAction* a : {notes, date, show}) {
+    a->setCheckable(true);
+    optionsMenu_->addAction(a);
+  }
+
+  QMenu* help = menuBar_->addMenu("&Help");
+  help->addAction(MakeAction("MnuGridHelpGrid", "&Help with Data Grid"));
+  help->addSeparator();
+  help->addAction(MakeAction("MnuGridHelpUpdates", "&Check for Updates"));
+
+  // The Edit Grid shortcuts also work while the grid has the focus, wherever the
+  // menu bar is shown.
+  for (QAction* a : edit->actions())
+    if (!a->isSeparator()) addAction(a);
+
+  connect(Action("MnuGridFileNew"), &QAction::triggered, this, [this] { NewSheet(); });
+  connect(Action("MnuGridFileOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(Action("MnuGridFileSave"), &QAction::triggered, this, [this] { SaveDataAs(true); });
+  connect(Action("MnuGridFileTips"), &QAction::triggered, this, [this] {
+    if (services_.showHelpTopic) services_.showHelpTopic("importing data (Data Grid)");
+  });
+  connect(Action("MnuGridFileExit"), &QAction::triggered, this, [this] {
+    if (services_.exitProgram) services_.exitProgram();
+  });
+  connect(Action("MnuGridEditSelectAll"), &QAction::triggered, this, [this] { SelectAllCells(); });
+  connect(Action("MnuGridEditCopy"), &QAction::triggered, this, [this] { CopyCells(); });
+  connect(Action("MnuGridEditPaste"), &QAction::triggered, this, [this] { PasteCells(); });
+  connect(Action("MnuGridEditCut"), &QAction::triggered, this, [this] { CutCells(); });
+  connect(Action("MnuGridEditAddRows"), &QAction::triggered, this, [this] { AddTenRows(); });
+  connect(Action("MnuGridEditAddColumn"), &QAction::triggered, this, [this] { AddColumn(); });
+  connect(Action("MnuGridEditDeleteRows"), &QAction::triggered, this, [this] { DeleteRows(); });
+  connect(Action("MnuGridEditDeleteColumns"), &QAction::triggered, this, [this] { DeleteColumns(); });
+  connect(Action("MnuGridRunRun"), &QAction::triggered, this, [this] { RunProcedures(); });
+  const std::pair<const char*, int> modules[] = {{"MnuGridModuleCalculator", 2}, {"MnuGridModuleSumStats", 3},
+                                                 {"MnuGridModuleGridwell", 1},   {"MnuGridModuleOutputLog", 6},
+                                                 {"MnuGridModuleRun", 4},        {"MnuGridOutputView", 6}};
+  for (const auto& [name, n] : modules) {
+    connect(Action(name), &QAction::triggered, this, [this, n = n] {
+      if (services_.showModule) services_.showModule(n);
+    });
+  }
+  connect(notes, &QAction::toggled, this, [this](bool on) { services_.options.notesCaption = on; });
+  connect(date, &QAction::toggled, this, [this](bool on) { services_.options.datePrint = on; });
+  connect(show, &QAction::toggled, this, [this](bool on) { services_.options.showOutput = on; });
+  // The main window toggles the same options: show their state whenever the menu opens.
+  connect(optionsMenu_, &QMenu::aboutToShow, this, [this, notes, date, show] {
+    notes->setChecked(services_.options.notesCaption);
+    date->setChecked(services_.options.datePrint);
+    show->setChecked(services_.options.showOutput);
+  });
+  notes->setChecked(services_.options.notesCaption);
+  date->setChecked(services_.options.datePrint);
+  show->setChecked(services_.options.showOutput);
+  connect(Action("MnuGridHelpGrid"), &QAction::triggered, this, [this] {
+    if (services_.showHelpTopic) services_.showHelpTopic("introduction (Data Grid)");
+  });
+  connect(Action("MnuGridHelpUpdates"), &QAction::triggered, this, [this] {
+    if (services_.launcher) services_.launcher->StartProgram(services_.programFolder + "/Update.exe");
+  });
+}
+
+void GridWindow::BuildToolBar() {
+  toolBar_ = new QToolBar(this);
+  toolBar_->setObjectName("GridToolBar");
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  struct Button { const char* name; const char* text; const char* tip; };
+  auto add = [this](const Button& b) {
+    QAction* a = MakeAction(b.name, b.text);
+    a->setToolTip(b.tip);
+    toolBar_->addAction(a);
+    return a;
+  };
+  auto gap = [this](const char* name) {
+    QAction* s = toolBar_->addSeparator();
+    s->setObjectName(name);
+    actions_.insert(name, s);
+  };
+  add({"TbGridNew", "New", "New data sheet"});
+  gap("TbGridGap1");
+  add({"TbGridOpen", "Open", "Open Gridwell file"});
+  add({"TbGridSave", "Save", "Save as Gridwell data"});
+  add({"TbGridExcel", "Excel", "Export data to Excel"});
+  add({"TbGridWord", "Word", "Export output to Word"});
+  gap("TbGridGap2");
+  add({"TbGridCopy", "Copy", "Copy"});
+  add({"TbGridPaste", "Paste", "Paste"});
+  add({"TbGridFind", "Find", "Find spreadsheet data"});
+  gap("TbGridGap3");
+  add({"TbGridFormat", "Format", "Format variables"});
+  add({"TbGridColumn", "Column", "Add one column"});
+  add({"TbGridRow", "Row", "Add ten rows"});
+  add({"TbGridCompute", "Compute", "Compute new variable"});
+  add({"TbGridCombine", "Combine", "Combine two variables"});
+  add({"TbGridTrim", "Trim", "Trim outliers"});
+  gap("TbGridGap4");
+  add({"TbGridPrint", "Print", "Print"});
+  QAction* note = add({"TbGridChartNote", "     Click chart to print or copy", ""});
+  note->setEnabled(false);
+
+  connect(Action("TbGridNew"), &QAction::triggered, this, [this] { NewSheet(); });
+  connect(Action("TbGridOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(Action("TbGridSave"), &QAction::triggered, this, [this] {
+    if (tabs_->currentIndex() == kOutputTab) SaveOutputText();
+    else SaveDataAs(false);
+  });
+  connect(Action("TbGridWord"), &QAction::triggered, this, [this] { ExportOutputToWord(); });
+  connect(Action("TbGridCopy"), &QAction::triggered, this, [this] { CopyCells(); });
+  connect(Action("TbGridPaste"), &QAction::triggered, this, [this] { PasteCells(); });
+  connect(Action("TbGridColumn"), &QAction::triggered, this, [this] { AddColumn(); });
+  connect(Action("TbGridRow"), &QAction::triggered, this, [this] { AddTenRows(); });
+  connect(Action("TbGridPrint"), &QAction::triggered, this, [this] { PrintOutputText(); });
+  // Find, Format, Compute, Combine and Trim open the same dialogs as their menu entries.
+  const std::pair<const char*, const char*> same[] = {{"TbGridFind", "MnuGridEditFind"},
+                                                      {"TbGridFormat", "MnuGridFormatVariables"},
+                                                      {"TbGridCompute", "MnuGridFormatCompute"},
+                                                      {"TbGridCombine", "MnuGridFormatCombine"},
+                                                      {"TbGridTrim", "MnuGridFormatTrim"},
+                                                      {"TbGridExcel", "MnuGridExportExcel"}};
+  for (const auto& [button, entry] : same) {
+    QAction* target = Action(entry);
+    connect(Action(button), &QAction::triggered, target, &QAction::trigger);
+  }
+}
+
+void GridWindow::BuildTabs() {
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("SSTab1");
+
+  auto* gridPage = new QWidget;
+  auto* gridLayout = new QVBoxLayout(gridPage);
+  const int inset = TwipsToPixels(80);
+  gridLayout->setContentsMargins(inset, inset, inset, inset);
+  grid_ = new QTableView(gridPage);
+  grid_->setObjectName("MSFlexGrid1");
+  model_ = new SheetTableModel(sheet_, this);
+  grid_->setModel(model_);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grid_->setWordWrap(false);
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_->horizontalHeader()->setDefaultSectionSize(TwipsToPixels(840));
+  grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  grid_->horizontalHeader()->setHighlightSections(false);
+  grid_->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  grid_->verticalHeader()->setMinimumWidth(TwipsToPixels(540));
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+  grid_->installEventFilter(this);
+  gridLayout->addWidget(grid_);
+
+  // The cell edit box: borderless, laid exactly over the cell being edited.
+  editBox_ = new QPlainTextEdit(grid_->viewport());
+  editBox_->setObjectName("CellEditBox");
+  editBox_->setFrameShape(QFrame::NoFrame);
+  editBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  editBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  editBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  editBox_->setTabChangesFocus(true);
+  editBox_->document()->setDocumentMargin(2);
+  editBox_->hide();
+  editBox_->installEventFilter(this);
+  connect(editBox_, &QPlainTextEdit::textChanged, this, [this] {
+    if (editing_ && !loadingEditBox_) sheet_.SetSheetChanged(true);
+  });
+
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) {
+            CommitEdit();
+            if (current.isValid()) emit currentCellChanged(current.row() + 1, current.column() + 1);
+          });
+  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { CellDoubleClicked(index); });
+  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* menu = BuildGridPopup(this);
+    menu->exec(grid_->viewport()->mapToGlobal(at));
+    menu->deleteLater();
+  });
+  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceEditBox(); });
+  connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceEditBox(); });
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceEditBox(); });
+
+  procedureTab_ = new QWidget;
+  procedureTab_->setObjectName("ProcedureTab");
+
+  auto* outputPage = new QWidget;
+  auto* outputLayout = new QVBoxLayout(outputPage);
+  outputLayout->setContentsMargins(inset, inset, inset, inset);
+  outputBox_ = new QPlainTextEdit(outputPage);
+  outputBox_->setObjectName("OutputBox");
+  QFont mono("Courier New", 9);
+  mono.setStyleHint(QFont::Monospace);
+  outputBox_->setFont(mono);
+  outputBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  outputBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(outputBox_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* menu = BuildOutputPopup(this);
+    menu->exec(outputBox_->viewport()->mapToGlobal(at));
+    menu->deleteLater();
+  });
+  outputLayout->addWidget(outputBox_);
+
+  chartTab_ = new QWidget;
+  chartTab_->setObjectName("ChartTab");
+
+  tabs_->addTab(gridPage, " Data Grid");
+  tabs_->addTab(procedureTab_, "  Stat Procedures");
+  tabs_->addTab(outputPage, "  Analysis Output");
+  tabs_->addTab(chartTab_, " Chart");
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { TabChanged(tab); });
+}
+
+void GridWindow::BuildStatusBar() {
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setSizeGripEnabled(false);
+  progress_ = new QProgressBar(statusBar_);
+  progress_->setRange(0, 1000);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  statusBar_->addWidget(progress_);
+  auto panel = [this](const char* key) {
+    auto* label = new QLabel(statusBar_);
+    label->setObjectName(key);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setContentsMargins(3, 0, 3, 0);
+    statusBar_->addWidget(label, std::string_view(key) == "Notes" ? 1 : 0);
+    return label;
+  };
+  notesPanel_ = panel("Notes");
+  notesPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  notesPanel_->setMinimumWidth(0);
+  recordsPanel_ = panel("Records");
+  varsPanel_ = panel("Vars");
+}
+
+void GridWindow::SetPanelWidths() {
+  // At the start Notes takes the tab area's width less 2400 twips and the other two
+  // 1200 twips each; after New the three take 0.55, 0.2 and 0.2 of the window's
+  // width. Notes never asks for room of its own, so the panels cannot widen the
+  // window they are measured from.
+  int notes, other;
+  if (fractionPanelWidths_) {
+    notes = static_cast<int>(width() * 0.55);
+    other = static_cast<int>(width() * 0.2);
+  } else {
+    other = TwipsToPixels(1200);
+    notes = width() - TwipsToPixels(2400);
+  }
+  notesPanel_->setMaximumWidth(std::max(notes, 0));
+  recordsPanel_->setFixedWidth(std::max(other, 40));
+  varsPanel_->setFixedWidth(std::max(other, 40));
+}
+
+void GridWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SetPanelWidths();
+  // The room between toolbar buttons follows the width, as in the Output Log window.
+  const int twips = PixelsToTwips(width());
+  const int space = twips < 9000 ? 3 : twips < 10000 ? 4 : twips < 11000 ? 5 : twips < 12000 ? 6 : 7;
+  if (toolBar_->layout()) toolBar_->layout()->setSpacing(space);
+  PlaceEditBox();
+}
+
+void GridWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Action("MnuGridOutputNotes")->setChecked(services_.options.notesCaption);
+  Action("MnuGridOutputDate")->setChecked(services_.options.datePrint);
+  Action("MnuGridOutputShow")->setChecked(services_.options.showOutput);
+}
+
+void GridWindow::SetNotes(const QString& text) { notesPanel_->setText(text); }
+
+QString GridWindow::PanelText(const QString& key) const {
+  if (key == "Notes") return notesPanel_->text();
+  if (key == "Records") return recordsPanel_->text();
+  if (key == "Vars") return varsPanel_->text();
+  return QString();
+}
+
+void GridWindow::UpdateSheetStatus() {
+  const SheetStatusTexts texts = tarvelin::UpdateSheetStatus(sheet_);
+  notesPanel_->setText(Q(texts.notes));
+  recordsPanel_->setText(Q(texts.records));
+  varsPanel_->setText(Q(texts.vars));
+}
+
+void GridWindow::ShowTab(int tab) { tabs_->setCurrentIndex(tab); }
+
+void GridWindow::TabChanged(int tab) {
+  CommitEdit();
+  UpdateCommandStates();
+  Action("TbGridSave")->setToolTip(tab == kOutputTab ? "Save output" : "Save as Gridwell data");
+  if (tab == kOutputTab) outputBox_->setFocus();
+}
+
+void GridWindow::UpdateCommandStates() {
+  const int tab = tabs_ ? tabs_->currentIndex() : kGridTab;
+  const bool over = sheet_.OverCapacity();
+  const bool grid = tab == kGridTab;
+  auto enable = [this](const char* name, bool on) { Action(name)->setEnabled(on); };
+  auto show = [this](const char* name, bool on) { Action(name)->setVisible(on); };
+
+  // Edit commands: on the grid tab as the capacity allows; on the output tab only
+  // Copy and Paste; elsewhere none.
+  enable("MnuGridFileImport", grid);
+  enable("MnuGridFileExport", grid);
+  for (const char* name : {"MnuGridImportCsv", "MnuGridImportTab", "MnuGridImportPaste", "MnuGridExportCsv", "MnuGridExportTab",
+                           "MnuGridExportExcel"})
+    enable(name, grid);
+  for (const char* name : {"MnuGridEditFind", "MnuGridEditSelectAll", "MnuGridEditCut", "MnuGridEditAddRows", "MnuGridEditAddColumn",
+                           "MnuGridEditDeleteRows"})
+    enable(name, grid && !over);
+  enable("MnuGridEditCopy", (grid && !over) || tab == kOutputTab);
+  enable("MnuGridEditPaste", (grid && !over) || tab == kOutputTab);
+  enable("MnuGridEditReplace", grid);
+  enable("MnuGridEditDeleteColumns", grid);
+  enable("MnuGridFormatVariables", tab == kGridTab || tab == kProcedureTab);
+
+  // Toolbar buttons shown on each tab.
+  const bool outputTab = tab == kOutputTab;
+  show("TbGridExcel", grid);
+  show("TbGridWord", outputTab);
+  show("TbGridCopy", grid || outputTab);
+  show("TbGridPaste", grid || outputTab);
+  show("TbGridFind", grid);
+  show("TbGridFormat", grid || tab == kProcedureTab);
+  show("TbGridColumn", grid);
+  show("TbGridRow", grid);
+  show("TbGridCompute", grid || tab == kProcedureTab);
+  show("TbGridCombine", false);
+  show("TbGridTrim", tab == kProcedureTab);
+  show("TbGridGap2", grid || outputTab);
+  show("TbGridGap3", grid || tab == kProcedureTab);
+  show("TbGridGap4", outputTab);
+  show("TbGridPrint", outputTab);
+  show("TbGridChartNote", tab == kChartTab);
+  enable("TbGridWord", outputTab);
+  enable("TbGridPrint", outputTab);
+  enable("TbGridCopy", outputTab || !over);
+  enable("TbGridPaste", outputTab || !over);
+  enable("TbGridColumn", !over);
+  enable("TbGridRow", !over);
+  enable("TbGridCompute", grid);
+  enable("TbGridTrim", false);
+}
+
+void GridWindow::ApplyCapacityState() {
+  QPalette palette = grid_->palette();
+  palette.setColor(QPalette::Base, sheet_.OverCapacity() ? kOverCapacityColour
+                                                         : QApplication::palette().color(QPalette::Base));
+  grid_->setPalette(palette);
+  UpdateCommandStates();
+}
+
+void GridWindow::ShowProgress(bool shown) {
+  if (shown) {
+    progress_->setFixedWidth(std::max(static_cast<int>(tabs_->width() * 0.592), 60));
+    progress_->setValue(0);
+  }
+  progress_->setVisible(shown);
+}
+
+DataFileProgress GridWindow::ProgressCallback() {
+  return [this](long long done, long long total) {
+    if (total <= 0 || !progress_->isVisible()) return;
+    const int value = static_cast<int>(done * 1000 / total);
+    if (value == progress_->value()) return;
+    progress_->setValue(value);
+    progress_->repaint();
+  };
+}
+
+void GridWindow::SetCaptions(const QString& gridCaption) {
+  setWindowTitle(gridCaption);
+  if (window() != this) window()->setWindowTitle("Tarvelin - " + FileTitle());
+}
+
+// ---------------------------------------------------------------------------
+// Sheet replacement, New, Open, Save
+
+void GridWindow::ReplaceSheet(DataSheet sheet) {
+  DiscardEdit();
+  model_->BeginReset();
+  sheet_ = std::move(sheet);
+  model_->EndReset();
+  ApplyCapacityState();
+  RefreshVariableLists();
+  grid_->clearSelection();
+  SetCurrentCell(1, 1);
+  grid_->scrollToTop();
+  grid_->horizontalScrollBar()->setValue(0);
+}
+
+void GridWindow::ShowBlankSheet() {
+  ReplaceSheet(DataSheet::Fresh());
+  UpdateSheetStatus();
+  emit sheetReplaced();
+}
+
+void GridWindow::SheetRebuilt() {
+  DiscardEdit();
+  const int record = CurrentRecord();
+  const int variable = CurrentVariable();
+  model_->Reset();
+  ApplyCapacityState();
+  RefreshVariableLists();
+  SetCurrentCell(std::min(record, model_->DisplayLimit()), std::min(variable, sheet_.Variables()));
+}
+
+void GridWindow::RefreshVariableLists() {
+  tarvelin::RefreshVariableLists(sheet_, variableList_);
+  emit variableListsChanged();
+}
+
+bool GridWindow::AskToSaveChanges() {
+  if (!sheet_.SheetChanged()) return true;
+  services_.SoundEffect("error.wav");
+  const Dialogs::Answer answer =
+      services_.dialogs->Message(Q(kWarningTitle), Q(kSaveChangesQuestion), Dialogs::Buttons::YesNoCancel);
+  if (answer == Dialogs::Answer::Yes) {
+    SaveDataAs(false);
+    return false;
+  }
+  return answer == Dialogs::Answer::No;
+}
+
+void GridWindow::NewSheet() {
+  CommitEdit();
+  if (!AskToSaveChanges()) return;
+  services_.SoundEffect("clear.wav");
+  BusyPointer busy;
+  services_.options.showOutput = true;
+  Action("MnuGridOutputNotes")->setChecked(services_.options.notesCaption);
+  Action("MnuGridOutputDate")->setChecked(services_.options.datePrint);
+  Action("MnuGridOutputShow")->setChecked(true);
+  setWindowTitle("Gridwell - ");
+  fractionPanelWidths_ = true;
+  SetPanelWidths();
+  ShowBlankSheet();
+  SetNotes(Q(kNewDataFileText));
+  outputBox_->clear();
+  ShowTab(kGridTab);
+  sheet_.SetSheetChanged(false);
+}
+
+void GridWindow::OpenFile(const QString& path) {
+  commandLineFile_ = path;
+  OpenDataFile();
+}
+
+void GridWindow::OpenDataFile() {
+  CommitEdit();
+  // Unsaved changes are never dropped without the question New asks.
+  if (!AskToSaveChanges()) {
+    commandLineFile_.clear();
+    return;
+  }
+  QString path;
+  QString title;
+  if (!commandLineFile_.isEmpty()) {
+    path = commandLineFile_;
+    title = commandLineFile_;
+    commandLineFile_.clear();
+  } else {
+    path = services_.dialogs->OpenFileName("Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
+    if (path.isEmpty()) return;
+    title = QFileInfo(path).fileName();
+  }
+
+  DataFileReadResult result;
+  {
+    BusyPointer busy;
+    ShowProgress(true);
+    DataFileReadOptions options;
+    options.currentVariables = sheet_.Variables();
+    options.progress = ProgressCallback();
+    result = ReadDataFile(FileName(path), options);
+    ShowProgress(false);
+  }
+  if (result.status != DataFileStatus::Ok) {
+    services_.dialogs->Message(Q(kErrorTitle), Q(result.message));
+    return;
+  }
+
+  BusyPointer busy;
+  fileInfo_.title = title.toStdString();
+  fileInfo_.size = result.fileSize;
+  fileInfo_.time = result.fileTime;
+  ReplaceSheet(std::move(result.sheet));
+  SetCaptions("Gridwell - " + title);
+  UpdateSheetStatus();
+  ShowTab(kGridTab);
+  sheet_.SetSheetChanged(false);
+  emit sheetReplaced();
+}
+
+bool GridWindow::SaveDataAs(bool fromMenu) {
+  CommitEdit();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString path = services_.dialogs->SaveFileName("Save Data", documents + "/Tarvelin Data/",
+                                                       "Morvane files (*.gwd)|*.gwd", "gwd");
+  if (path.isEmpty()) return false;
+  DataFileStatus status;
+  {
+    BusyPointer busy;
+    ShowProgress(true);
+    status = SaveDataFile(sheet_, FileName(path), ProgressCallback());
+    ShowProgress(false);
+  }
+  if (status != DataFileStatus::Ok) {
+    services_.dialogs->Message(Q(kErrorTitle), Q(kSaveFailedText));
+    return false;
+  }
+  fileInfo_.title = QFileInfo(path).fileName().toStdString();
+  SetCaptions("Morvane - " + FileTitle());
+  sheet_.SetSheetChanged(false);
+  if (fromMenu) SetNotes(Q(kSaveCompletedText));
+  return true;
+}
+
+QString GridWindow::FileTitle() const { return Q(fileInfo_.title); }
+
+bool GridWindow::QueryClose() {
+  CommitEdit();
+  if (!sheet_.SheetChanged()) return true;
+  const Dialogs::Answer answer =
+      services_.dialogs->Message(Q(kWarningTitle), Q(kSaveChangesQuestion), Dialogs::Buttons::YesNoCancel);
+  if (answer == Dialogs::Answer::Yes) {
+    if (services_.showModule) services_.showModule(1);
+    SaveDataAs(false);
+    return false;
+  }
+  return answer == Dialogs::Answer::No;
 }
 
 void GridWindow::RunProcedures() {}
-QString GridWindow::FileTitle() const { return QString(); }
-bool GridWindow::QueryClose() { return true; }
-void GridWindow::OpenFile(const QString&) {}
+
+// ---------------------------------------------------------------------------
+// Output tab
+
+void GridWindow::RunOutputChanged() {
+  // An emptied RunOutput (the end of a run) leaves the box showing its text.
+  const std::string& text = services_.output.RunOutput();
+  if (text.empty()) return;
+  ShowOutputText(text);
+}
+
+void GridWindow::ShowOutputText(const std::string& text) {
+  outputBox_->setPlainText(Q(FromCrLf(text)));
+  outputBox_->moveCursor(QTextCursor::Start);
+}
+
+void GridWindow::SaveOutputText() {
+  const QString path = services_.dialogs->SaveFileName(
+      "Save As", services_.programFolder, "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
+      "txt");
+  if (path.isEmpty()) return;
+  BusyPointer busy;
+  QSaveFile file(path);
+  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
+  const bool ok = file.open(QIODevice::WriteOnly) &&
+                  file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+                  file.commit();
+  if (!ok) {
+    services_.dialogs->Message("Export Aborted!",
+                               "The export failed. Please make sure the file is not open in another program.");
+  }
+}
+
+void GridWindow::PrintOutputText() {
+  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
+  if (text.empty()) return;
+  PrintLayoutOptions options;
+  options.notesCaption = services_.options.notesCaption;
+  options.datePrint = services_.options.datePrint;
+  options.dateText = CurrentDateTimeText().toStdString();
+  QPrinter printer;
+  if (!services_.dialogs->ChoosePrinter(printer, "Print", outputBox_->textCursor().hasSelection())) return;
+  PrintPagedText(printer, PrintOutputPages(text, options));
+}
+
+void GridWindow::ExportOutputToWord() {
+  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
+  const QString path = QDir::temp().filePath("Tarvelin Output.rtf");
+  QSaveFile file(path);
+  const std::string rtf = WordDocumentRtf(text);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(rtf.data(), static_cast<qint64>(rtf.size())) == static_cast<qint64>(rtf.size()) &&
+                       file.commit();
+  if (!written || !services_.launcher || !services_.launcher->OpenDocument(path)) {
+    services_.dialogs->Message("Print to Word", "You need Microsoft Word (or a newer version) to use this function",
+                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+  }
+}
+
+QMenu* GridWindow::BuildOutputPopup(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  QAction* copy = menu->addAction("Copy", this, [this] { CopyCells(); });
+  copy->setEnabled(outputBox_->textCursor().hasSelection());
+  QAction* paste = menu->addAction("Paste", this, [this] { PasteCells(); });
+  paste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+  menu->addAction("Select All", outputBox_, &QPlainTextEdit::selectAll);
+  return menu;
+}
 
 }  // namespace tarvelin

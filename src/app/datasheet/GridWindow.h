@@ -1,18 +1,48 @@
-// The data grid window (Gridwell): the data sheet, its file and the procedures.
+// The data grid window (Gridwell): the data sheet in a spreadsheet grid, its file
+// (New, Open Data File, Save Data As), cell editing, the output tab and the
+// window's own menu bar, toolbar and status bar.
+//
+// The window owns the DataSheet and its file information for the whole run; New
+// and Open replace the sheet as a whole. The grid is a view: every edit is written
+// into the sheet at once. Four tabs: the grid, the procedure panels, the analysis
+// output (RunOutput) and the chart; the procedure and chart tabs are containers the
+// analysis code fills.
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
+#include <string>
 
+#include "core/datasheet/CellBlock.h"
+#include "core/datasheet/DataFile.h"
+#include "core/datasheet/DataSheet.h"
+#include "core/datasheet/VariableList.h"
+
+class QAction;
+class QLabel;
+class QMenu;
 class QMenuBar;
+class QModelIndex;
+class QPlainTextEdit;
+class QProgressBar;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QToolBar;
 
 namespace tarvelin {
 
 struct Services;
+class SheetTableModel;
 
 class GridWindow : public QWidget {
   Q_OBJECT
  public:
+  enum Tab { kGridTab = 0, kProcedureTab = 1, kOutputTab = 2, kChartTab = 3 };
+
   explicit GridWindow(Services& services, QWidget* parent = nullptr);
+  ~GridWindow() override;
 
   // The Run command: runs the selected procedure.
   void RunProcedures();
@@ -21,14 +51,147 @@ class GridWindow : public QWidget {
   // Asked at shutdown: the save-changes question when the sheet changed. False stops
   // the shutdown.
   bool QueryClose();
-  // Opens a data file named on the command line.
+  // Opens a data file named on the command line (used once, by this open).
   void OpenFile(const QString& path);
   // The window's own menu bar, which replaces the main menus while it is shown.
   QMenuBar* MenuBar() const { return menuBar_; }
 
+  // File commands.
+  void NewSheet();
+  void OpenDataFile();
+  // True when the file was written. `fromMenu`: the menu entry, which reports
+  // "Save Completed!" in the Notes panel.
+  bool SaveDataAs(bool fromMenu = false);
+
+  // Editing commands of the Edit Grid menu, the pop-up menu and the toolbar.
+  void SelectAllCells();
+  void CopyCells();
+  void PasteCells();
+  void CutCells();
+  void AddTenRows();
+  void AddColumn();
+  void DeleteRows();
+  void DeleteColumns();
+
+  // The sheet and what the rest of the window reads from it.
+  DataSheet& Sheet() { return sheet_; }
+  const DataSheet& Sheet() const { return sheet_; }
+  const DataFileInfo& FileInfo() const { return fileInfo_; }
+  const VariableList& Variables() const { return variableList_; }
+  // The grid's current cell, record and variable counted from 1.
+  int CurrentRecord() const;
+  int CurrentVariable() const;
+  void SetCurrentCell(int record, int variable);
+  // The selected block (the current cell when nothing else is selected).
+  CellBlock SelectedBlock() const;
+
+  // After code outside the grid changed the sheet (a transformation, a subset):
+  // redraws the grid, rebuilds the variable lists and applies the capacity state.
+  void SheetRebuilt();
+  // Rebuilds the variable list from the name row and tells the list boxes.
+  void RefreshVariableLists();
+  // Writes the three status-bar panels from R and V.
+  void UpdateSheetStatus();
+  void SetNotes(const QString& text);
+  QString PanelText(const QString& key) const;  // "Notes", "Records" or "Vars"
+
+  // Shows a text on the output tab without changing RunOutput.
+  void ShowOutputText(const std::string& text);
+  void ShowTab(int tab);
+
+  QTableView* Grid() const { return grid_; }
+  QPlainTextEdit* EditBox() const { return editBox_; }
+  QPlainTextEdit* OutputBox() const { return outputBox_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  QWidget* ProcedureTab() const { return procedureTab_; }
+  QWidget* ChartTab() const { return chartTab_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  // A menu or toolbar action by its object name ("MnuGridEditCopy", "TbGridCopy" ...).
+  QAction* Action(const QString& name) const;
+  // The grid's pop-up menu as it would open now.
+  QMenu* BuildGridPopup(QWidget* parent);
+  QMenu* BuildOutputPopup(QWidget* parent);
+
+ signals:
+  // New or Open replaced the sheet: selections and charts that refer to it are stale.
+  void sheetReplaced();
+  // The variable list was rebuilt.
+  void variableListsChanged();
+  void currentCellChanged(int record, int variable);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
+  QAction* MakeAction(const QString& name, const QString& text, const QString& shortcut = QString());
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildTabs();
+  void BuildStatusBar();
+
+  void ReplaceSheet(DataSheet sheet);
+  void ShowBlankSheet();
+  // Asks the save-changes question before the sheet is replaced; true to go on.
+  bool AskToSaveChanges();
+  void SetCaptions(const QString& gridCaption);
+  void ApplyCapacityState();
+  void UpdateCommandStates();
+  void SetPanelWidths();
+  void TabChanged(int tab);
+
+  // Cell editing.
+  bool GridKeyPress(QKeyEvent* event);
+  bool EditBoxKeyPress(QKeyEvent* event);
+  void StartTyping(const QString& text);
+  void CellDoubleClicked(const QModelIndex& index);
+  void OpenEditBox(const QString& text, bool typed);
+  void PlaceEditBox();
+  void CommitEdit();
+  void DiscardEdit();
+  // Writes the edit, then makes (record, variable) the current cell.
+  void MoveTo(int record, int variable);
+  void DeleteCurrentCell();
+  bool IsEditing() const { return editing_; }
+
+  // Output tab.
+  void SaveOutputText();
+  void PrintOutputText();
+  void ExportOutputToWord();
+  void RunOutputChanged();
+
+  void ShowProgress(bool shown);
+  DataFileProgress ProgressCallback();
+
   Services& services_;
+  DataSheet sheet_;
+  DataFileInfo fileInfo_;
+  VariableList variableList_;
+  QString commandLineFile_;
+
   QMenuBar* menuBar_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QTableView* grid_ = nullptr;
+  SheetTableModel* model_ = nullptr;
+  QPlainTextEdit* editBox_ = nullptr;
+  QPlainTextEdit* outputBox_ = nullptr;
+  QWidget* procedureTab_ = nullptr;
+  QWidget* chartTab_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLabel* notesPanel_ = nullptr;
+  QLabel* recordsPanel_ = nullptr;
+  QLabel* varsPanel_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;
+  QHash<QString, QAction*> actions_;
+
+  bool editing_ = false;
+  bool loadingEditBox_ = false;
+  int editRecord_ = 1;
+  int editVariable_ = 1;
+  bool fractionPanelWidths_ = false;
 };
 
 }  // namespace tarvelin

@@ -1,0 +1,52 @@
+// The grid's view of the data sheet: a table model with one row per shown record
+// and one column per variable, read straight from the sheet (no item per cell).
+// The vertical header numbers the records; the horizontal header shows the names,
+// centred, with the variable's label as its tooltip. A sheet beyond the editing
+// capacity shows only its first 100 records.
+//
+// Cells hold bytes; they are shown as UTF-8, or as Latin-1 when they are not valid
+// UTF-8 (files written by older 8-bit programs), and edits are stored as UTF-8.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string>
+#include <string_view>
+
+#include "core/datasheet/CellBlock.h"
+
+namespace tarvelin {
+
+class DataSheet;
+
+class SheetTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  SheetTableModel(const DataSheet& sheet, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // The number of records the grid shows: all of them within the capacity, else at
+  // most the first 100.
+  int DisplayLimit() const;
+
+  // The sheet changed as a whole (new size, new file).
+  void Reset();
+  // The same in two steps, for replacing the sheet in between.
+  void BeginReset() { beginResetModel(); }
+  void EndReset() { endResetModel(); }
+  // Cells of a block of records and variables changed.
+  void CellsChanged(const CellBlock& block);
+  // Names or labels of variables first..last changed.
+  void HeadersChanged(int firstVariable, int lastVariable);
+
+  static QString CellText(std::string_view bytes);
+  static std::string CellBytes(const QString& text);
+
+ private:
+  const DataSheet& sheet_;
+};
+
+}  // namespace tarvelin

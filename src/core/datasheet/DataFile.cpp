@@ -1,0 +1,356 @@
+// Reading and writing the Gridwell data file.
+#include "core/datasheet/DataFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
+
+namespace tarvelin {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kReadChunk = std::size_t{4} << 20;
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+constexpr long long kProgressEvery = 4096;
+constexpr char kSeparator = '\x01';
+
+const char* const kCannotReadText =
+    "The file could not be opened.  Please make sure it exists and that you are allowed to read it.";
+const char* const kNotADataFileText =
+    "This file is not a Gridwell data file.  Its first line must begin with the number of records "
+    "and the number of variables (for example: 100 10 Morvane data).  The current data were kept.";
+
+std::string TooLargeText(double records, double variables) {
+  auto count = [](double x) {
+    return x < 9e18 ? GroupThousands(static_cast<long long>(x)) : NumberText(x);
+  };
+  std::string text = "This data file declares ";
+  text += count(records);
+  text += " records and ";
+  text += count(variables);
+  text += " variables, more than this computer's memory can hold.  The file was not opened and "
+          "the current data were kept.";
+  return text;
+}
+
+// Reads a file line by line in large chunks. CR LF, LF and a lone CR end a line;
+// the last line may lack an ending. A read error ends the file there.
+class LineReader {
+ public:
+  explicit LineReader(std::FILE* file) : file_(file), buffer_(kReadChunk) {}
+
+  // The next line without its ending, valid until the next call; false at the end.
+  bool Next(std::string_view& line) {
+    for (;;) {
+      if (pos_ < end_) {
+        const char* base = buffer_.data();
+        const char* start = base + pos_;
+        const std::size_t avail = end_ - pos_;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+        const std::size_t segment = lf ? static_cast<std::size_t>(lf - start) : avail;
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', segment));
+        if (cr) {
+          // A CR as the buffer's last byte may be the first half of CR LF.
+          if (cr + 1 != base + end_ || eof_) {
+            const auto length = static_cast<std::size_t>(cr - start);
+            line = std::string_view(start, length);
+            pos_ += length + 1;
+            if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+            return true;
+          }
+        } else if (lf) {
+          line = std::string_view(start, segment);
+          pos_ += segment + 1;
+          return true;
+        } else if (eof_) {
+          line = std::string_view(start, avail);
+          pos_ = end_;
+          return true;
+        }
+      } else if (eof_) {
+        return false;
+      }
+      Fill();
+    }
+  }
+
+ private:
+  void Fill() {
+    if (pos_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    end_ += got;
+    if (got == 0) eof_ = true;
+  }
+
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// A declared count as a whole number, or -1 when it is not a usable count.
+long long WholeCount(double x) {
+  if (std::isnan(x) || x < 0) return -1;
+  if (x > 9e18) return std::numeric_limits<long long>::max();
+  return RoundHalfEven(x);
+}
+
+void ReadLines(LineReader& reader, DataSheet& sheet, long long lastRow, const DataFileReadOptions& options,
+               std::uint64_t memoryLimit, bool& tooLarge) {
+  const int variables = sheet.Variables();
+  std::string_view line;
+  for (long long n = 1; n <= lastRow && reader.Next(line); ++n) {
+    const int row = static_cast<int>(n);
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int j = 1; j <= variables; ++j) {
+      const auto* sep = static_cast<const char*>(std::memchr(p, kSeparator, static_cast<std::size_t>(end - p)));
+      const char* cellEnd = sep ? sep : end;
+      if (cellEnd > p) sheet.SetCell(j, row, std::string_view(p, static_cast<std::size_t>(cellEnd - p)));
+      if (!sep) break;
+      p = sep + 1;
+    }
+    if (n % kProgressEvery == 0) {
+      if (sheet.MemoryBytes() > memoryLimit) {
+        tooLarge = true;
+        return;
+      }
+      if (options.progress) options.progress(n, lastRow + 1);
+    }
+  }
+}
+
+}  // namespace
+
+HeaderCounts ReadHeaderCounts(std::string_view firstLine) {
+  HeaderCounts counts;
+  const std::size_t first = firstLine.find(' ');
+  counts.records = LeadingNumber(firstLine.substr(0, first));
+  if (first != std::string_view::npos) {
+    const std::size_t second = firstLine.find(' ', first + 1);
+    if (second != std::string_view::npos) {
+      counts.variablesGiven = true;
+      counts.variables = LeadingNumber(firstLine.substr(first + 1, second - first - 1));
+    }
+  }
+  return counts;
+}
+
+std::string HeaderLineText(long long records, long long variables) {
+  std::string text = std::to_string(records);
+  text += ' ';
+  text += std::to_string(variables);
+  text += " Morvane data";
+  return text;
+}
+
+std::uint64_t PhysicalMemoryBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kb = 0;
+  std::string unit;
+  while (meminfo >> key >> kb >> unit)
+    if (key == "MemTotal:") return kb * 1024;
+  return std::uint64_t{4} << 30;
+}
+
+DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptions& options) {
+  DataFileReadResult result;
+  std::error_code ec;
+  const fs::path file(path);
+  if (path.empty() || fs::is_directory(file, ec)) {
+    result.status = DataFileStatus::CannotRead;
+    result.message = kCannotReadText;
+    return result;
+  }
+  std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(path.c_str(), "rb"));
+  if (!handle) {
+    result.status = DataFileStatus::CannotRead;
+    result.message = kCannotReadText;
+    return result;
+  }
+  const auto size = fs::file_size(file, ec);
+  if (!ec) result.fileSize = size;
+  const auto written = fs::last_write_time(file, ec);
+  if (!ec) {
+    result.fileTime = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(written));
+  }
+
+  LineReader reader(handle.get());
+  std::string_view firstLine;
+  if (!reader.Next(firstLine)) firstLine = {};
+  const HeaderCounts counts = ReadHeaderCounts(firstLine);
+  const double declaredVariables = counts.variablesGiven ? counts.variables : options.currentVariables;
+  const long long records = WholeCount(counts.records);
+  const long long variables = WholeCount(declaredVariables);
+  if (records < 1 || variables < 1) {
+    result.status = DataFileStatus::NotADataFile;
+    result.message = kNotADataFileText;
+    return result;
+  }
+  const std::uint64_t memoryLimit =
+      options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
+  const long long maxCount = std::numeric_limits<int>::max() - kHeaderRows;
+  if (records > maxCount || variables > maxCount ||
+      static_cast<std::uint64_t>(variables) > memoryLimit / DataSheet::VariableOverheadBytes()) {
+    result.status = DataFileStatus::TooLarge;
+    result.message = TooLargeText(counts.records, declaredVariables);
+    return result;
+  }
+
+  bool tooLarge = false;
+  try {
+    DataSheet sheet(static_cast<int>(records), static_cast<int>(variables));
+    // A full line holds V - 1 separators and its ending, so the file can fill about
+    // size / (V + 1) rows; each column's text is about size / V. Rows the file
+    // lacks take nothing.
+    const auto v = static_cast<std::uintmax_t>(variables);
+    sheet.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows)),
+                  static_cast<std::size_t>(result.fileSize / v + 64));
+    // Line 0's parts fill row 0 like every other line.
+    {
+      const char* p = firstLine.data();
+      const char* const end = p + firstLine.size();
+      for (int j = 1; j <= sheet.Variables(); ++j) {
+        const auto* sep = static_cast<const char*>(std::memchr(p, kSeparator, static_cast<std::size_t>(end - p)));
+        const char* cellEnd = sep ? sep : end;
+        if (cellEnd > p) sheet.SetCell(j, 0, std::string_view(p, static_cast<std::size_t>(cellEnd - p)));
+        if (!sep) break;
+        p = sep + 1;
+      }
+    }
+    ReadLines(reader, sheet, records + kNameRow, options, memoryLimit, tooLarge);
+    if (!tooLarge && sheet.MemoryBytes() > memoryLimit) tooLarge = true;
+    if (!tooLarge) result.sheet = std::move(sheet);
+  } catch (const std::bad_alloc&) {
+    tooLarge = true;
+  } catch (const std::length_error&) {
+    tooLarge = true;
+  }
+  if (tooLarge) {
+    result.sheet = DataSheet();
+    result.status = DataFileStatus::TooLarge;
+    result.message = TooLargeText(counts.records, declaredVariables);
+    return result;
+  }
+  if (options.progress) options.progress(records + kHeaderRows, records + kHeaderRows);
+  return result;
+}
+
+bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& sink,
+                     const DataFileProgress& progress) {
+  const int variables = sheet.Variables();
+  const long long rows = static_cast<long long>(sheet.Records()) + kHeaderRows;
+  const std::string header = HeaderLineText(sheet.Records(), variables);
+  sheet.SetCell(1, kFileHeaderRow, header);
+  sheet.SetCell(2, kFileHeaderRow, "");
+
+  std::string buffer;
+  buffer.reserve(kWriteChunk + 4096);
+  for (long long n = 0; n < rows; ++n) {
+    const int row = static_cast<int>(n);
+    if (variables == 0 && row == 0) buffer += header;
+    for (int j = 1; j <= variables; ++j) {
+      if (j > 1) buffer += kSeparator;
+      const std::string_view text = sheet.Cell(j, row);
+      bool plain = true;
+      for (char c : text) {
+        if (c == '\r' || c == '\n' || c == kSeparator) {
+          plain = false;
+          break;
+        }
+      }
+      if (plain) {
+        buffer.append(text);
+      } else {
+        for (char c : text) buffer += (c == '\r' || c == '\n' || c == kSeparator) ? ' ' : c;
+      }
+    }
+    buffer += "\r\n";
+    if (buffer.size() >= kWriteChunk) {
+      if (!sink(buffer)) return false;
+      buffer.clear();
+    }
+    if (progress && n % kProgressEvery == 0) progress(n, rows);
+  }
+  if (!buffer.empty() && !sink(buffer)) return false;
+  if (progress) progress(rows, rows);
+  return true;
+}
+
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+  std::error_code ec;
+  fs::path target(path);
+  if (path.empty() || !target.has_filename()) return DataFileStatus::CannotWrite;
+  // A link is followed, so the file it names is replaced and the link kept.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  const auto targetStatus = fs::status(target, ec);
+  if (fs::is_directory(targetStatus)) return DataFileStatus::CannotWrite;
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  // A new file in the same folder, so the rename below stays on one file system.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  fs::path temp;
+  std::unique_ptr<std::FILE, FileCloser> handle;
+  for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+    std::string name = ".";
+    name += target.filename().string();
+    name += suffix;
+    temp = folder / name;
+    errno = 0;
+    handle.reset(std::fopen(temp.c_str(), "wbx"));
+    if (!handle && errno != EEXIST) break;
+  }
+  if (!handle) return DataFileStatus::CannotWrite;
+
+  sheet.CountBlankRecords();
+  std::FILE* out = handle.get();
+  bool ok = WriteDataFileTo(
+      sheet, [out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); },
+      progress);
+  ok = std::fflush(out) == 0 && ok;
+  ok = std::fclose(handle.release()) == 0 && ok;
+  if (ok && fs::exists(targetStatus)) fs::permissions(temp, targetStatus.permissions(), ec);
+  if (ok) {
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(temp, ec);
+    return DataFileStatus::CannotWrite;
+  }
+  return DataFileStatus::Ok;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,327 @@
+// The data sheet: cell storage, size changes, capacity, dictionary entries,
+// variable list, status texts and cell blocks.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "core/datasheet/CellBlock.h"
+#include "core/datasheet/DataSheet.h"
+#include "core/datasheet/SheetStatus.h"
+#include "core/datasheet/VariableFormat.h"
+#include "core/datasheet/VariableList.h"
+
+namespace tarvelin {
+namespace {
+
+// Every record cell of a variable, record 1 first.
+std::vector<std::string> RecordTexts(const DataSheet& sheet, int variable) {
+  std::vector<std::string> out;
+  for (int k = 1; k <= sheet.Records(); ++k) out.emplace_back(sheet.RecordCell(variable, k));
+  return out;
+}
+
+TEST(DataSheetCells, FreshSheetIsOneHundredByTenNamedV1ToV10) {
+  DataSheet sheet = DataSheet::Fresh();
+  EXPECT_EQ(sheet.Records(), 100);
+  EXPECT_EQ(sheet.Variables(), 10);
+  EXPECT_EQ(sheet.LastRow(), 115);
+  for (int j = 1; j <= 10; ++j) EXPECT_EQ(sheet.Name(j), "V" + std::to_string(j));
+  for (int row = 0; row <= 115; ++row)
+    if (row != kNameRow) EXPECT_TRUE(sheet.IsEmpty(3, row)) << row;
+  EXPECT_FALSE(sheet.SheetChanged());
+}
+
+TEST(DataSheetCells, OutsideTheSheetReadsEmptyAndIgnoresWrites) {
+  DataSheet sheet(2, 2);
+  for (auto [j, row] : {std::pair{0, 16}, {3, 16}, {1, -1}, {1, 18}}) {
+    sheet.SetCell(j, row, "x");
+    EXPECT_EQ(sheet.Cell(j, row), "") << j << "," << row;
+  }
+  sheet.SetCell(2, 17, "last");
+  EXPECT_EQ(sheet.RecordCell(2, 2), "last");
+}
+
+// Random edits, rewrites, deletions and insertions checked against a plain map:
+// covers appends past the stored rows, in-place rewrites, the overlay and its fold,
+// and (with long texts) columns whose 64-row blocks pass 64 KiB.
+void CheckAgainstPlainModel(bool longTexts) {
+  std::mt19937 random(7);
+  DataSheet sheet(300, 4);
+  std::map<std::pair<int, int>, std::string> model;  // (variable, row) -> text
+  int records = 300;
+  int variables = 4;
+  auto text = [&](unsigned n) {
+    const char* pool[] = {"", "1", "22", "abc", "x", "long text here", "-3.5", "7"};
+    if (longTexts && n % 8 == 5) return std::string(12000 + n % 7, 'L');
+    return std::string(pool[n % 8]);
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const int op = static_cast<int>(random() % 100);
+    if (op < 90) {
+      const int j = 1 + static_cast<int>(random() % variables);
+      const int row = static_cast<int>(random() % (records + 16));
+      const std::string t = text(random());
+      sheet.SetCell(j, row, t);
+      if (t.empty()) model.erase({j, row});
+      else model[{j, row}] = t;
+    } else if (op < 93 && records > 5) {
+      const int first = 1 + static_cast<int>(random() % records);
+      const int last = std::min(records, first + static_cast<int>(random() % 4));
+      sheet.DeleteRecords(first, last);
+      std::map<std::pair<int, int>, std::string> moved;
+      const int count = last - first + 1;
+      for (auto& [key, t] : model) {
+        const int row = key.second;
+        if (row < RecordRow(first)) moved[key] = t;
+        else if (row > RecordRow(last)) moved[{key.first, row - count}] = t;
+      }
+      model = std::move(moved);
+      records -= count;
+    } else if (op < 96) {
+      sheet.AddRecords(10);
+      records += 10;
+    } else if (op < 98) {
+      sheet.AddVariable("N");
+      ++variables;
+      model[{variables, kNameRow}] = "N";
+    } else if (variables > 2) {
+      const int j = 1 + static_cast<int>(random() % variables);
+      sheet.DeleteVariables(j, j);
+      std::map<std::pair<int, int>, std::string> moved;
+      for (auto& [key, t] : model) {
+        if (key.first < j) moved[key] = t;
+        else if (key.first > j) moved[{key.first - 1, key.second}] = t;
+      }
+      model = std::move(moved);
+      --variables;
+    }
+  }
+  ASSERT_EQ(sheet.Records(), records);
+  ASSERT_EQ(sheet.Variables(), variables);
+  for (int j = 1; j <= variables; ++j)
+    for (int row = 0; row <= records + 15; ++row) {
+      auto it = model.find({j, row});
+      ASSERT_EQ(sheet.Cell(j, row), it == model.end() ? "" : it->second) << j << "," << row;
+    }
+}
+
+TEST(DataSheetCells, MatchesAPlainModelUnderRandomEdits) { CheckAgainstPlainModel(false); }
+TEST(DataSheetCells, MatchesAPlainModelWithLongTexts) { CheckAgainstPlainModel(true); }
+
+TEST(DataSheetCells, ManyRewritesInOneColumnKeepEveryCell) {
+  // Enough different-length rewrites to fold the overlay back into the arena.
+  DataSheet sheet(20000, 1);
+  for (int k = 1; k <= 20000; ++k) sheet.SetCell(1, RecordRow(k), "a");
+  for (int k = 1; k <= 20000; k += 2) sheet.SetCell(1, RecordRow(k), "long " + std::to_string(k));
+  for (int k = 1; k <= 20000; ++k)
+    ASSERT_EQ(sheet.RecordCell(1, k), k % 2 ? "long " + std::to_string(k) : "a") << k;
+}
+
+TEST(DataSheetCells, NumbersAreStoredAsTheirPlainText) {
+  DataSheet sheet(1, 1);
+  sheet.SetNumber(1, 16, 0.1 + 0.2);
+  EXPECT_EQ(sheet.RecordCell(1, 1), "0.3");
+  sheet.SetNumber(1, 16, -12);
+  EXPECT_EQ(sheet.RecordCell(1, 1), "-12");
+}
+
+TEST(DataSheetSize, DeletingRecordsFiveToSevenMovesRecordEightUp) {
+  DataSheet sheet = DataSheet::Fresh();
+  for (int k = 1; k <= 100; ++k) sheet.SetCell(1, RecordRow(k), std::to_string(k));
+  sheet.DeleteRecords(7, 5);
+  EXPECT_EQ(sheet.Records(), 97);
+  EXPECT_EQ(sheet.RecordCell(1, 4), "4");
+  EXPECT_EQ(sheet.RecordCell(1, 5), "8");
+  EXPECT_EQ(sheet.RecordCell(1, 97), "100");
+  EXPECT_EQ(sheet.Name(1), "V1");
+}
+
+TEST(DataSheetSize, AddedRecordsAndVariablesAreEmpty) {
+  DataSheet sheet = DataSheet::Fresh();
+  sheet.SetCell(2, RecordRow(100), "z");
+  sheet.DeleteRecords(100, 100);
+  sheet.AddRecords(10);
+  EXPECT_EQ(sheet.Records(), 109);
+  EXPECT_EQ(sheet.RecordCell(2, 100), "");  // the deleted text does not come back
+  sheet.AddVariable("V11");
+  EXPECT_EQ(sheet.Variables(), 11);
+  EXPECT_EQ(sheet.Name(11), "V11");
+  EXPECT_EQ(RecordTexts(sheet, 11), std::vector<std::string>(109));
+}
+
+TEST(DataSheetSize, DeletingVariablesMovesTheRestLeftWithTheirHeaders) {
+  DataSheet sheet = DataSheet::Fresh();
+  sheet.SetCell(4, kLabelRow, "fourth");
+  sheet.SetCell(4, RecordRow(1), "4");
+  sheet.DeleteVariables(3, 2);
+  EXPECT_EQ(sheet.Variables(), 8);
+  EXPECT_EQ(sheet.Name(2), "V4");
+  EXPECT_EQ(sheet.Label(2), "fourth");
+  EXPECT_EQ(sheet.RecordCell(2, 1), "4");
+}
+
+TEST(DataSheetSize, CountBlankRecords) {
+  DataSheet sheet(6, 3);
+  sheet.SetCell(1, RecordRow(1), "1");
+  sheet.SetCell(3, RecordRow(3), "x");
+  sheet.SetCell(2, RecordRow(4), "y");
+  sheet.SetCell(2, RecordRow(4), "");  // emptied again
+  sheet.SetCell(1, kNameRow, "a");     // header rows do not count
+  EXPECT_EQ(sheet.CountBlankRecords(), 4);
+  EXPECT_EQ(sheet.BlankRecordCount(), 4);
+  sheet.AddRecords(10);
+  EXPECT_EQ(sheet.CountBlankRecords(), 14);
+}
+
+TEST(DataSheetCapacity, BoundariesOfDisplayAndEditing) {
+  struct Case { int records, variables; bool over, headroom; } cases[] = {
+      {100, 10, false, true},     {1000, 100, false, false},  // exactly 100000: shown, not typed into
+      {1001, 100, true, false},   {9091, 10, false, false},   // R x 11 = 100001
+      {9090, 10, false, true},    {50, 3000, true, false},
+  };
+  for (const auto& c : cases) {
+    DataSheet sheet(c.records, c.variables);
+    EXPECT_EQ(sheet.OverCapacity(), c.over) << c.records << "x" << c.variables;
+    EXPECT_EQ(sheet.HasEditHeadroom(), c.headroom) << c.records << "x" << c.variables;
+  }
+}
+
+TEST(DataSheetStatus, PanelTexts) {
+  DataSheet sheet = DataSheet::Fresh();
+  SheetStatusTexts s = UpdateSheetStatus(sheet);
+  EXPECT_EQ(s.notes, "There are 99,000 data cells remaining.");
+  EXPECT_EQ(s.records, "100 Records");
+  EXPECT_EQ(s.vars, "10 Variables");
+  sheet.AddVariable("V11");
+  s = UpdateSheetStatus(sheet);
+  EXPECT_EQ(s.notes, "There are 98,900 data cells remaining.");
+  EXPECT_EQ(s.vars, "11 Variables");
+  EXPECT_EQ(UpdateSheetStatus(DataSheet(1000, 100)).notes, "There are 0 data cells remaining.");
+  EXPECT_EQ(UpdateSheetStatus(DataSheet(1001, 100)).notes, "GRID WARNING: Spreadsheet cannot be edited.");
+}
+
+TEST(VariableFormatReading, MissingValueCells) {
+  struct Case { const char* cell; MissingValues expected; } cases[] = {
+      {"", {}},
+      {"||||||", {}},                                        // six characters: no definition
+      {"9||||||", {{"9", "", "", ""}, "", ""}},
+      {"|||||5|", {{"", "", "", ""}, "", "5"}},              // five bars, 5, a bar
+      {"1|2|3|4|0|100|", {{"1", "2", "3", "4"}, "0", "100"}},
+      {"abcdefgh", {}},                                      // no bar: reading stops at once
+      {"a|b|cdefg", {{"a", "b", "", ""}, "", ""}},           // the third field has no bar after it
+      {"é|||||", {}},                                        // six characters in seven bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadMissingValues(c.cell), c.expected) << c.cell;
+}
+
+TEST(VariableFormatReading, ValueLabelCells) {
+  struct Case { const char* cell; bool present; const char* value; const char* label; } cases[] = {
+      {"1=Male", true, "1", "Male"}, {"a=b=c", true, "a", "b=c"}, {"10=", true, "10", ""},
+      {"1=", false, "", ""},         {"=x", false, "", ""},       {"", false, "", ""},
+      {"abc", true, "", "abc"},      {"é=", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    const ValueLabel pair = ReadValueLabel(c.cell);
+    EXPECT_EQ(pair.present, c.present) << c.cell;
+    EXPECT_EQ(pair.value, c.value) << c.cell;
+    EXPECT_EQ(pair.label, c.label) << c.cell;
+  }
+}
+
+TEST(VariableFormatReading, WrittenEntryReadsBackInItsStoredForm) {
+  DataSheet sheet = DataSheet::Fresh();
+  VariableFormat format;
+  format.name = "sex";
+  format.label = "Sex of respondent";
+  format.valueLabels[0] = {true, "1", "Male"};
+  format.missing.discrete[0] = "9";
+  WriteVariableFormat(sheet, 2, format);
+  EXPECT_EQ(sheet.Cell(2, kMissingValueRow), "9||||||");
+  EXPECT_EQ(sheet.Cell(2, kFirstValueLabelRow), "1=Male");
+  EXPECT_EQ(sheet.Cell(2, kFirstValueLabelRow + 1), "=");
+  const VariableFormat back = ReadVariableFormat(sheet, 2);
+  EXPECT_EQ(back.name, "sex");
+  EXPECT_EQ(back.label, "Sex of respondent");
+  EXPECT_EQ(back.missing, format.missing);
+  EXPECT_EQ(back.valueLabels[0], format.valueLabels[0]);
+  EXPECT_FALSE(back.valueLabels[1].present);
+  WriteVariableFormat(sheet, 3, VariableFormat{});
+  EXPECT_EQ(sheet.Cell(3, kMissingValueRow), "||||||");
+}
+
+TEST(MissingValueTest, DiscreteValuesAndBounds) {
+  MissingValues bounds;
+  bounds.lessThan = "0";
+  bounds.greaterThan = "100";
+  bounds.discrete[1] = "9";
+  struct Case { const char* value; bool missing; } cases[] = {
+      {"-1", true}, {"101", true}, {"0", false}, {"100", false}, {"abc", false},  // abc reads as 0
+      {"", true},   {"9", true},   {"9.0", false}, {"50", false}, {"100.5x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsMissingValue(c.value, bounds), c.missing) << c.value;
+  // Without a definition only the empty value is missing.
+  EXPECT_TRUE(IsMissingValue("", MissingValues{}));
+  EXPECT_FALSE(IsMissingValue("-1e9", MissingValues{}));
+
+  DataSheet sheet(1, 1);
+  sheet.SetCell(1, kMissingValueRow, "|||||100|");
+  EXPECT_TRUE(IsMissingValue(sheet, "101", 1));
+  EXPECT_FALSE(IsMissingValue(sheet, "-5", 1));
+}
+
+TEST(VariableListTest, NoneFirstThenTheNamesInColumnOrder) {
+  DataSheet sheet(1, 3);
+  sheet.SetCell(1, kNameRow, "age");
+  sheet.SetCell(3, kNameRow, "sex");
+  VariableList list;
+  RefreshVariableLists(sheet, list);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Entries()[2].column, 3);
+  EXPECT_EQ(list.ListBoxItems(), (std::vector<std::string>{"None", "age", "", "sex"}));
+}
+
+TEST(CellBlockTest, CopiedBlockSeparatesCellsByTabsAndRowsByCr) {
+  DataSheet sheet(3, 3);
+  for (int k = 1; k <= 3; ++k)
+    for (int j = 1; j <= 3; ++j) sheet.SetCell(j, RecordRow(k), std::to_string(k) + std::to_string(j));
+  EXPECT_EQ(BlockText(sheet, {2, 3, 1, 2}), "21\t22\r31\t32");
+  EXPECT_EQ(BlockText(sheet, {1, 1, 3, 3}), "13");
+}
+
+TEST(CellBlockTest, PasteStaysInsideTheSheet) {
+  struct Case {
+    const char* name; int record, variable; const char* text; CellBlock written;
+    std::vector<std::pair<std::pair<int, int>, const char*>> cells;  // (record, variable) -> text
+  } cases[] = {
+      {"three rows into the last record", 4, 1, "a\r\nb\r\nc", {4, 4, 1, 1}, {{{4, 1}, "a"}, {{3, 1}, ""}}},
+      {"columns past V dropped", 1, 2, "a\tb\tc", {1, 1, 2, 3}, {{{1, 2}, "a"}, {{1, 3}, "b"}}},
+      {"a block", 2, 1, "1\t2\r3\t4\r", {2, 3, 1, 2}, {{{2, 1}, "1"}, {{2, 2}, "2"}, {{3, 1}, "3"}, {{3, 2}, "4"}, {{4, 1}, ""}}},
+      {"line feeds end rows", 1, 1, "x\ny\n", {1, 2, 1, 1}, {{{1, 1}, "x"}, {{2, 1}, "y"}, {{3, 1}, ""}}},
+      {"ragged rows", 1, 1, "p\r\nq\tr", {1, 2, 1, 2}, {{{1, 1}, "p"}, {{1, 2}, ""}, {{2, 1}, "q"}, {{2, 2}, "r"}}},
+  };
+  for (const auto& c : cases) {
+    DataSheet sheet(4, 3);
+    const CellBlock written = PasteBlock(sheet, c.record, c.variable, c.text);
+    EXPECT_EQ(written, c.written) << c.name;
+    for (const auto& [at, text] : c.cells) EXPECT_EQ(sheet.RecordCell(at.second, at.first), text) << c.name;
+    EXPECT_EQ(sheet.Records(), 4) << c.name;
+    EXPECT_EQ(sheet.Variables(), 3) << c.name;
+  }
+  DataSheet sheet(4, 3);
+  const CellBlock none = PasteBlock(sheet, 1, 1, "");
+  EXPECT_GT(none.firstRecord, none.lastRecord);
+}
+
+TEST(CellBlockTest, ClearBlockEmptiesOnlyTheBlock) {
+  DataSheet sheet(3, 2);
+  for (int k = 1; k <= 3; ++k)
+    for (int j = 1; j <= 2; ++j) sheet.SetCell(j, RecordRow(k), "v");
+  ClearBlock(sheet, {2, 3, 2, 2});
+  EXPECT_EQ(BlockText(sheet, {1, 3, 1, 2}), "v\tv\rv\t\rv\t");
+}
+
+}  // namespace
+}  // namespace tarvelin
