@@ -153,6 +153,7 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
   mdi_->setBackground(palette().brush(QPalette::Dark));  // the application-workspace colour
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->viewport()->installEventFilter(this);
   row->addWidget(mdi_, 1);
   outer->addLayout(row, 1);
   outer->addWidget(BuildBottomBar());
@@ -551,14 +552,15 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
   else event->ignore();
 }
 
-void MDIForm1::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  // The full-size module windows follow the client area.
-  for (QMdiSubWindow* sub : {subGrid_, subForm4_, subForm2_})
-    if (sub) FillClientArea(sub);
-}
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (mdi_ && watched == mdi_->viewport() && event->type() == QEvent::Resize) {
+    // The full-size module windows follow the client area, which also changes when
+    // the main menus give way to the data grid's own.
+    for (QMdiSubWindow* sub : {subGrid_, subForm4_, subForm2_})
+      if (sub) FillClientArea(sub);
+    return false;
+  }
   if (watched == bottomBar_ && event->type() == QEvent::Resize) {
     // The button keeps 180 twips from the right edge, its picture 80 twips left of it.
     const int x = bottomBar_->width() - TwipsToPixels(180) - command1_->width();
