@@ -29,6 +29,7 @@
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/output/PagedPrint.h"
 #include "core/output/WordDocument.h"
@@ -178,6 +179,7 @@ void GridWindow::BuildMenus() {
   module->addAction(MakeAction("MnuGridModuleOutputLog", "&Output Log"));
   module->addSeparator();
   module->addAction(MakeAction("MnuGridModuleRun", "&Run Procedure"));
+  module->addAction(MakeAction("MnuGridModuleShowCalculator", "Show Calculator"));
 
   QMenu* output = menuBar_->addMenu("&Output");
   output->addAction(MakeAction("MnuGridOutputView", "&View Output Log"));
@@ -194,6 +196,8 @@ void GridWindow::BuildMenus() {
   help->addAction(MakeAction("MnuGridHelpGrid", "&Help with Data Grid"));
   help->addSeparator();
   help->addAction(MakeAction("MnuGridHelpUpdates", "&Check for Updates"));
+  help->addSeparator();
+  help->addAction(MakeAction("MnuGridHelpAbout", "&About Tarvelin"));
 
   // The Edit Grid shortcuts also work while the grid has the focus, wherever the
   // menu bar is shown.
@@ -241,8 +245,10 @@ void GridWindow::BuildMenus() {
   connect(Action("MnuGridHelpGrid"), &QAction::triggered, this, [this] {
     if (services_.showHelpTopic) services_.showHelpTopic("introduction (Data Grid)");
   });
-  connect(Action("MnuGridHelpUpdates"), &QAction::triggered, this, [this] {
-    if (services_.launcher) services_.launcher->StartProgram(services_.programFolder + "/Update.exe");
+  connect(Action("MnuGridHelpUpdates"), &QAction::triggered, this, [this] { RunUpdater(services_); });
+  connect(Action("MnuGridHelpAbout"), &QAction::triggered, this, [this] { ShowAboutBox(services_, this); });
+  connect(Action("MnuGridModuleShowCalculator"), &QAction::triggered, this, [this] {
+    if (services_.showCalculator) services_.showCalculator();
   });
 }
 

@@ -175,6 +175,7 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
 
   services_.showModule = [this](int n) { ShowModule(n); };
   services_.exitProgram = [this] { close(); };
+  services_.showCalculator = [this] { form1_->ShowCalculator(); };
   services_.showHelpTopic = [this](const QString& keyword) {
     ShowModule(kHelp);
     form2_->ShowTopic(keyword);
@@ -192,6 +193,7 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
 MDIForm1::~MDIForm1() {
   services_.showModule = nullptr;
   services_.exitProgram = nullptr;
+  services_.showCalculator = nullptr;
   services_.showHelpTopic = nullptr;
   if (services_.dialogs && services_.dialogs->ParentWindow() == this) services_.dialogs->SetParentWindow(nullptr);
 }
@@ -354,7 +356,8 @@ void MDIForm1::BuildMenus() {
 }
 
 QAction* MDIForm1::Action(const QString& objectName) const {
-  for (QAction* a : findChildren<QAction*>())
+  // Only the main menus: module windows have actions of their own.
+  for (QAction* a : menuBar()->findChildren<QAction*>())
     if (a->objectName() == objectName) return a;
   return nullptr;
 }

@@ -43,6 +43,7 @@ struct Services {
   // Set by the main window so that other windows reach its services.
   std::function<void(int)> showModule;              // the switching routine, 1..6
   std::function<void()> exitProgram;                // leave the program (asks its questions)
+  std::function<void()> showCalculator;             // the calculator pad, focus in its entry
   std::function<void(const QString&)> showHelpTopic;  // empty keyword: contents
 
   // Plays a file of the "Media" folder when sound effects are on.
