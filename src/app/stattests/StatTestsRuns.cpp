@@ -100,7 +100,7 @@ void StatTestsWindow::RunZTest() {
 
   const ProportionsTestRun run = RunProportionsTest(f);
   for (const std::string& message : run.messages)
-    services_.dialogs->Message("Error", Q(message), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    Message("Error", message, Dialogs::Icon::Critical);
   // Too few cases in the two-sample test end the run at once.
   if (run.stopped) return;
   if (run.ran) {
@@ -140,11 +140,10 @@ void StatTestsWindow::TakeEntry() {
   PairedData& data = services_.pairedData;
   switch (TakePairedEntry(data, target_, S(entry->text()))) {
     case PairEntryOutcome::NotNumeric:
-      services_.dialogs->Message("Entry Error!", kNumbersOnlyMessage, Dialogs::Buttons::Ok,
-                                 Dialogs::Icon::Warning);
+      Message("Entry Error!", kNumbersOnlyMessage);
       break;
     case PairEntryOutcome::NoPairForX:
-      services_.dialogs->Message("Entry Error!", kXBeforeYMessage, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+      Message("Entry Error!", kXBeforeYMessage);
       break;
     case PairEntryOutcome::Taken:
       RefreshPairedLists();
@@ -217,7 +216,7 @@ void StatTestsWindow::OpenDataModule(TransferTarget target, bool withPairs) {
 void StatTestsWindow::RunCorrelation() {
   const PairedData& data = services_.pairedData;
   if (list1_->count() != list2_->count() || data.varY.size() != data.varX.size()) {
-    services_.dialogs->Message("Error", kUnequalListsMessage, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    Message("Error", kUnequalListsMessage, Dialogs::Icon::Critical);
     return;
   }
   if (data.varY.empty()) return;
@@ -276,7 +275,7 @@ void StatTestsWindow::RunEstimation() {
   if (text.isEmpty() || Label("Label94")->text().isEmpty()) return;
   const std::optional<double> x = ParseNumber(S(text));
   if (!x) {
-    services_.dialogs->Message("Entry Error!", kNumbersOnlyMessage, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    Message("Entry Error!", kNumbersOnlyMessage);
     Field("Text26")->setFocus();
     return;
   }

@@ -14,8 +14,6 @@
 namespace tarvelin {
 
 void StatTestsWindow::BuildTTestTab(QWidget* page) {
-  AddHeading(page, "Difference Between Means")->setObjectName("Label29");
-
   auto* one = new QGroupBox("One Sample Mean", page);
   one->setObjectName("Frame1");
   Place(one, 160, 1200, 2150, 2180);
@@ -58,7 +56,6 @@ void StatTestsWindow::BuildTTestTab(QWidget* page) {
 }
 
 void StatTestsWindow::BuildAnovaTab(QWidget* page) {
-  AddHeading(page, "Multiple Sample Means")->setObjectName("Label91");
   const char* captions[] = {"Label -->", "Mean", "Std Dev", "Cases (n)"};
   for (int r = 0; r < 4; ++r) AddCaption(page, captions[r], 160, 1300 + r * 420, 1000);
   std::vector<QWidget*> numberChain;
@@ -83,8 +80,6 @@ void StatTestsWindow::BuildAnovaTab(QWidget* page) {
 }
 
 void StatTestsWindow::BuildZTestTab(QWidget* page) {
-  AddHeading(page, "Difference Between Proportions")->setObjectName("Label30");
-
   auto* one = new QGroupBox("One Sample Proportion", page);
   one->setObjectName("Frame3");
   one->setToolTip("Test for the difference between one sample proportion and a population proportion");
@@ -118,7 +113,6 @@ void StatTestsWindow::BuildZTestTab(QWidget* page) {
 }
 
 void StatTestsWindow::BuildChiSquareTab(QWidget* page) {
-  AddHeading(page, "Chi-Square Test of Independence")->setObjectName("Label1");
   AddCaption(page, "Independent Variable", 1240, 1170, 4260, Qt::AlignCenter);
   QLabel* dependent = AddCaption(page, "Dependent Variable", 160, 1180, 1060, Qt::AlignLeft | Qt::AlignVCenter);
   dependent->setWordWrap(true);
@@ -150,8 +144,6 @@ void StatTestsWindow::BuildChiSquareTab(QWidget* page) {
 }
 
 void StatTestsWindow::BuildCorrelationTab(QWidget* page) {
-  AddHeading(page, "Pearson's Correlation Coefficient")->setObjectName("Label43");
-
   AddCaption(page, "Data", 160, 1200, 900, Qt::AlignCenter);
   AddField(page, "CText", 160, 1470, 900, "Enter data");
   struct Button {
@@ -215,8 +207,6 @@ void StatTestsWindow::BuildCorrelationTab(QWidget* page) {
 }
 
 void StatTestsWindow::BuildRegressionTab(QWidget* page) {
-  AddHeading(page, "Simple Regression")->setObjectName("Label47");
-
   auto* results = new QGroupBox("Correlation Module Results", page);
   results->setObjectName("Frame5");
   results->setToolTip("Data required to predict Y");

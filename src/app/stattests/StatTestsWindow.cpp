@@ -2,28 +2,18 @@
 // filters and the Clear action of every tab.
 #include "app/stattests/StatTestsWindow.h"
 
-#include <QApplication>
 #include <algorithm>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QEvent>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QScatterSeries>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QToolBar>
 
-#include "app/platform/TextPrinting.h"
-#include "app/platform/Twips.h"
 #include "app/shell/Services.h"
-#include "core/output/PagedPrint.h"
 #include "core/stattests/AnovaSummary.h"
 #include "core/stattests/ChiSquareTest.h"
 #include "core/stattests/MeansTest.h"
@@ -33,171 +23,53 @@
 namespace tarvelin {
 namespace {
 
-// Window layout, in twips: the Summary Stats window's size and frame.
-constexpr int kWindowWidth = 5700;
-constexpr int kWindowHeight = 5620;
-constexpr int kToolbarHeight = 400;
-constexpr int kTabsLeft = 60;
-constexpr int kTabsTop = 420;
-constexpr int kTabsWidth = 5580;
-constexpr int kTabsHeight = 5150;
-// The controls of each tab lie on a transparent sheet that starts below the tab
-// bar, so that they can be placed in window twips whatever the style's tab height.
-constexpr int kPageTop = 840;
-
-struct TabInfo {
-  const char* caption;
-  const char* heading;
-  const char* status;
-  const char* focus;
-  int boxTop, boxHeight;  // 0 height: the output box is hidden
+// The frame: tab captions, headings and prompts, and where the shared output
+// box stands on each tab (the Correlation and Regression tabs hide it), in
+// window twips.
+const CalculatorFrameLayout kFrame = {
+    "Form3", "Statistical Tests", "asxToolbar1", "Copy4", "Print Screen", "Label129", 7, 0,
+    "QTabBar::tab { padding: 3px 2px 3px 1px; }", "ST1", QPlainTextEdit::WidgetWidth, Qt::ScrollBarAlwaysOn,
+    {{
+        {" T-Test", "Difference Between Means", "Label29", " Enter summary statistics to compare means",
+         {200, 3460, 5295, 1940, true}},
+        {" ANOVA", "Multiple Sample Means", "Label91", " Enter summary stats for 2 or more group means",
+         {200, 3140, 5295, 2260, true}},
+        {" Z-Test", "Difference Between Proportions", "Label30",
+         " Enter sample size (n) and proportions for comparison", {200, 3280, 5295, 2115, true}},
+        {" Chi-sq", "Chi-Square Test of Independence", "Label1", " Enter counts to compare two discrete variables",
+         {200, 3760, 5295, 1635, true}},
+        {" Correlation", "Pearson's Correlation Coefficient", "Label43",
+         " Enter paired data to compare continuous variables", {}},
+        {" Regression", "Simple Regression", "Label47", " Use correlated continuous data to make predictions", {}},
+    }},
 };
-constexpr TabInfo kTabInfo[6] = {
-    {" T-Test", "Difference Between Means", " Enter summary statistics to compare means", "Text20", 3460, 1940},
-    {" ANOVA", "Multiple Sample Means", " Enter summary stats for 2 or more group means", "Ax1", 3140, 2260},
-    {" Z-Test", "Difference Between Proportions", " Enter sample size (n) and proportions for comparison",
-     "PU1", 3280, 2115},
-    {" Chi-sq", "Chi-Square Test of Independence", " Enter counts to compare two discrete variables", "C1R1",
-     3760, 1635},
-    {" Correlation", "Pearson's Correlation Coefficient", " Enter paired data to compare continuous variables",
-     "CText", 0, 0},
-    {" Regression", "Simple Regression", " Use correlated continuous data to make predictions", "Text26", 0, 0},
-};
-constexpr int kBoxLeft = 200;
-constexpr int kBoxWidth = 5295;
-
-QFont CourierFont() {
-  QFont f("Courier New");
-  f.setStyleHint(QFont::Monospace);
-  f.setPointSizeF(8.25);
-  return f;
-}
+// The field that takes the focus when a tab is shown.
+constexpr const char* kTabFocus[6] = {"Text20", "Ax1", "PU1", "C1R1", "CText", "Text26"};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
 StatTestsWindow::StatTestsWindow(Services& services, QWidget* parent)
-    : QWidget(parent), services_(services) {
-  setObjectName("Form3");
-  setWindowTitle("Statistical Tests");
-  setFixedSize(TwipsSize(kWindowWidth, kWindowHeight));
-  // Laid out in twips for the small dialog type, as the Summary Stats window.
-  QFont dialogFont = font();
-  dialogFont.setPointSizeF(8);
-  setFont(dialogFont);
-
+    : CalculatorWindowFrame(services, kFrame, parent) {
   BuildToolbar();
   BuildTabs();
+  BuildTTestTab(Sheet(kTTest));
+  BuildAnovaTab(Sheet(kAnova));
+  BuildZTestTab(Sheet(kZTest));
+  BuildChiSquareTab(Sheet(kChiSquare));
+  BuildCorrelationTab(Sheet(kCorrelation));
+  BuildRegressionTab(Sheet(kRegression));
+  FinishTabs();
 
   // Load: the T-Test place and blank template, every TestTabText slot empty.
-  PlaceOutputBox(kTTest);
-  SetOutputText(MeansTestTemplate());
   Label("Label1")->setText(kChiSquareClearedHeading);
-  status_->setText(kTabInfo[kTTest].status);
-  tabs_->setTabIcon(kTTest, QIcon(services_.programFolder + "/orange.gif"));
+  ShowFirstTab(MeansTestTemplate());
 }
 
 StatTestsWindow::~StatTestsWindow() = default;
 
 // ---------------------------------------------------------------- frame
-
-void StatTestsWindow::BuildToolbar() {
-  toolbar_ = new QToolBar(this);
-  toolbar_->setObjectName("asxToolbar1");
-  toolbar_->setGeometry(TwipsRect(0, 0, kWindowWidth, kToolbarHeight));
-  toolbar_->setMovable(false);
-  toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-
-  struct Button {
-    const char* key;
-    const char* caption;
-    const char* tooltip;
-    void (StatTestsWindow::*slot)();
-  } buttons[] = {
-      {"Clear", "Clear", "Clear contents", &StatTestsWindow::ClearCurrentTab},
-      {"Copy4", "Copy", "Copy analysis output for pasting", &StatTestsWindow::CopyCurrentResult},
-      {"Print", "Print", "Print Screen", &StatTestsWindow::PrintCurrentResult},
-  };
-  for (const Button& b : buttons) {
-    QAction* action = toolbar_->addAction(b.caption);
-    action->setObjectName(b.key);
-    action->setToolTip(b.tooltip);
-    connect(action, &QAction::triggered, this, b.slot);
-    if (QString(b.key) != "Clear") toolbar_->addSeparator();
-  }
-  status_ = new QLabel(kTabInfo[kTTest].status, toolbar_);
-  status_->setObjectName("Label129");
-  // The longer prompts take two short lines rather than push the caption into
-  // the toolbar's overflow menu.
-  QFont small = status_->font();
-  small.setPointSizeF(7);
-  status_->setFont(small);
-  status_->setWordWrap(true);
-  // It sits on the toolbar to the right of the buttons, outside the toolbar's own
-  // layout, which would move a long caption into its overflow menu.
-  toolbar_->adjustSize();
-  int right = 0;
-  for (QAction* action : toolbar_->actions())
-    if (QWidget* button = toolbar_->widgetForAction(action)) right = std::max(right, button->geometry().right());
-  status_->setGeometry(right + 8, 0, TwipsToPixels(kWindowWidth) - right - 12, TwipsToPixels(kToolbarHeight));
-  toolbar_->setGeometry(TwipsRect(0, 0, kWindowWidth, kToolbarHeight));
-}
-
-void StatTestsWindow::BuildTabs() {
-  tabs_ = new QTabWidget(this);
-  tabs_->setObjectName("SSTab1");
-  tabs_->setGeometry(TwipsRect(kTabsLeft, kTabsTop, kTabsWidth, kTabsHeight));
-  tabs_->setUsesScrollButtons(false);
-  tabs_->setIconSize(QSize(10, 10));
-  tabs_->tabBar()->setExpanding(false);
-  tabs_->setStyleSheet("QTabBar::tab { padding: 3px 2px 3px 1px; }");
-  for (int i = 0; i < 6; ++i) tabs_->addTab(new QWidget, kTabInfo[i].caption);
-
-  for (int i = 0; i < 6; ++i) pages_[i] = MakePage(i);
-
-  output_ = new QPlainTextEdit(this);
-  output_->setObjectName("ST1");
-  output_->setFont(CourierFont());
-  output_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  output_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-  BuildTTestTab(pages_[kTTest]);
-  BuildAnovaTab(pages_[kAnova]);
-  BuildZTestTab(pages_[kZTest]);
-  BuildChiSquareTab(pages_[kChiSquare]);
-  BuildCorrelationTab(pages_[kCorrelation]);
-  BuildRegressionTab(pages_[kRegression]);
-
-  output_->raise();
-  for (int i = 0; i < 6; ++i) pages_[i]->setVisible(i == kTTest);
-  connect(tabs_, &QTabWidget::currentChanged, this, &StatTestsWindow::OnTabChanged);
-}
-
-QWidget* StatTestsWindow::MakePage(int tab) {
-  auto* page = new QWidget(this);
-  page->setObjectName(QString("Page%1").arg(tab));
-  page->setGeometry(TwipsRect(0, kPageTop, kWindowWidth, kWindowHeight - kPageTop));
-  return page;
-}
-
-QLabel* StatTestsWindow::AddHeading(QWidget* page, const QString& text) {
-  auto* heading = new QLabel(text, page);
-  QFont f = heading->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() + 1);
-  heading->setFont(f);
-  Place(heading, 160, 900, 5300, 300);
-  return heading;
-}
-
-void StatTestsWindow::Place(QWidget* control, int left, int top, int width, int height) {
-  // Controls sit on a tab's sheet (origin at kPageTop) or, inside a frame, on the
-  // frame itself (positions then relative to the frame).
-  const bool onSheet = control->parentWidget() && control->parentWidget()->objectName().startsWith("Page");
-  control->setGeometry(TwipsRect(left, onSheet ? top - kPageTop : top, width, height));
-}
 
 QLineEdit* StatTestsWindow::AddField(QWidget* parent, const char* name, int left, int top, int width,
                                      const QString& tooltip) {
@@ -237,22 +109,8 @@ void StatTestsWindow::Chain(const std::vector<QWidget*>& fields) {
 QLineEdit* StatTestsWindow::Field(const char* name) const { return findChild<QLineEdit*>(name); }
 QLabel* StatTestsWindow::Label(const char* name) const { return findChild<QLabel*>(name); }
 
-void StatTestsWindow::PlaceOutputBox(int tab) {
-  const TabInfo& info = kTabInfo[tab];
-  if (info.boxHeight > 0) output_->setGeometry(TwipsRect(kBoxLeft, info.boxTop, kBoxWidth, info.boxHeight));
-  output_->setVisible(info.boxHeight > 0);
-}
-
-int StatTestsWindow::CurrentTab() const { return tabs_->currentIndex(); }
-
-void StatTestsWindow::SelectTab(int tab) { tabs_->setCurrentIndex(tab); }
-
-std::string StatTestsWindow::OutputText() const { return ToCrLf(S(output_->toPlainText())); }
-
-void StatTestsWindow::SetOutputText(const std::string& text) { output_->setPlainText(Q(FromCrLf(text))); }
-
 void StatTestsWindow::FocusForTab(int tab) {
-  if (QWidget* w = findChild<QWidget*>(kTabInfo[tab].focus)) w->setFocus();
+  if (QWidget* w = findChild<QWidget*>(kTabFocus[tab])) w->setFocus();
 }
 
 void StatTestsWindow::ShowBlankTemplate(int tab) {
@@ -266,21 +124,15 @@ void StatTestsWindow::ShowBlankTemplate(int tab) {
 }
 
 void StatTestsWindow::OnTabChanged(int tab) {
-  if (tab < 0 || tab >= 6) return;
-  const int left = shownTab_;
-  texts_.testTabText[left] = OutputText();
-  shownTab_ = tab;
+  const int left = LeaveShownTab(tab);
 
   // A tab with nothing kept shows its blank template; its fields are left as typed.
   SetOutputText(texts_.testTabText[tab]);
   if (texts_.testTabText[tab].empty()) ShowBlankTemplate(tab);
 
-  for (int i = 0; i < 6; ++i) pages_[i]->setVisible(i == tab);
+  ShowSheet(tab);
   PlaceOutputBox(tab);
-  output_->raise();
-  tabs_->setTabIcon(left, QIcon());
-  tabs_->setTabIcon(tab, QIcon(services_.programFolder + "/orange.gif"));
-  status_->setText(kTabInfo[tab].status);
+  MarkSelectedTab(left, tab);
   if (tab == kAnova)
     for (int g = 0; g < 4; ++g) Field(("Text" + std::to_string(13 + g)).c_str())->setText(QString("Group(%1)").arg(g + 1));
   FocusForTab(tab);
@@ -288,34 +140,6 @@ void StatTestsWindow::OnTabChanged(int tab) {
 
 void StatTestsWindow::ShowFromMainWindow() {
   if (CurrentTab() == kTTest) Field("Text20")->setFocus();
-}
-
-void StatTestsWindow::ClearCurrentTab() {
-  services_.SoundEffect("clear.wav");
-  ResetTab();
-}
-
-void StatTestsWindow::CopyCurrentResult() {
-  services_.SoundEffect("copy.wav");
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(Q(texts_.tabResultText[CurrentTab()]));
-}
-
-void StatTestsWindow::PrintCurrentResult() {
-  PrintLayoutOptions options;
-  options.notesCaption = services_.options.notesCaption;
-  options.datePrint = services_.options.datePrint;
-  if (options.datePrint) options.dateText = S(CurrentDateTimeText());
-  const std::string document = ModuleOutputDocument(texts_.tabResultText[CurrentTab()], options);
-  QPrinter printer;
-  if (!services_.dialogs->ChoosePrinter(printer, "Print", false)) return;
-  if (!PrintFlowingText(printer, Q(document)))
-    services_.dialogs->Message(
-        "Printer Error",
-        "The printer is not accepting the print request.  Your printer software may be corrupted.  "
-        "If the problem continues, you may want to reinstall the printer software.",
-        Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
 
 void StatTestsWindow::RunCurrentTab() {
@@ -393,8 +217,7 @@ bool StatTestsWindow::FilterKey(QObject* watched, QKeyEvent* key) {
   const QChar c = text.at(0);
   if (watched == Field("CText")) {
     if (c == ',') {
-      services_.dialogs->Message("Entry not allowed!", "Commas are not allowed in the data set.",
-                                 Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+      Message("Entry not allowed!", "Commas are not allowed in the data set.");
       return true;  // the comma is not entered
     }
     return false;
@@ -404,7 +227,7 @@ bool StatTestsWindow::FilterKey(QObject* watched, QKeyEvent* key) {
   const bool cell = std::find(chiSquareCells_.begin(), chiSquareCells_.end(), watched) != chiSquareCells_.end();
   if ((anova && !(c.isDigit() || c == '.' || c == '-')) || (cell && !c.isDigit())) {
     // The warning is shown and the character is still entered.
-    services_.dialogs->Message("Error!", "Non-numerical entry.", Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    Message("Error!", "Non-numerical entry.");
   }
   return false;
 }
@@ -462,7 +285,7 @@ void StatTestsWindow::ResetCorrelation() {
   target_ = PairTarget::Y;
   Field("CText")->clear();
   for (const char* name : {"Label50", "Label51", "Label52"}) Label(name)->clear();
-  Label("Label43")->setText(kTabInfo[kCorrelation].heading);
+  Label("Label43")->setText(layout_.tabs[kCorrelation].heading);
   Label("Label44")->setText(Q(data.nameY));
   Label("Label45")->setText(Q(data.nameX));
   list1_->clear();

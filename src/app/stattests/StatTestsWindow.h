@@ -14,13 +14,13 @@
 // tests can find them.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/datamodule/DataModuleReceiver.h"
+#include "app/shell/CalculatorWindowFrame.h"
 #include "core/stattests/PairedCorrelation.h"
 #include "core/stattests/StatTestsTexts.h"
 
@@ -30,15 +30,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolBar;
 
 namespace tarvelin {
 
 struct Services;
 
-class StatTestsWindow : public QWidget, public PairedListReceiver {
+class StatTestsWindow : public CalculatorWindowFrame, public PairedListReceiver {
   Q_OBJECT
  public:
   enum Tab { kTTest = 0, kAnova = 1, kZTest = 2, kChiSquare = 3, kCorrelation = 4, kRegression = 5 };
@@ -54,13 +51,9 @@ class StatTestsWindow : public QWidget, public PairedListReceiver {
   void ShowFromMainWindow();
 
   // The "Clear" action for the selected tab.
-  void ResetTab();
-  int CurrentTab() const;
-  void SelectTab(int tab);
+  void ResetTab() override;
 
   const StatTestsTexts& Texts() const { return texts_; }
-  // The output box's text with CR LF line ends.
-  std::string OutputText() const;
 
   // The Data Module's transfer into VarY or VarX: the list, its caption and the
   // count are replaced, the entry box is emptied and focused; the other list is
@@ -72,13 +65,11 @@ class StatTestsWindow : public QWidget, public PairedListReceiver {
   // Opens the "Charts" window with the pairs, as a click on the small chart does.
   void ShowEnlargedChart();
 
-  // The toolbar's actions.
-  void ClearCurrentTab();
-  void CopyCurrentResult();
-  void PrintCurrentResult();
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  std::string& TabTextSlot(int tab) override { return texts_.testTabText[tab]; }
+  const std::string& TabResultText(int tab) const override { return texts_.tabResultText[tab]; }
+  void OnTabChanged(int tab) override;
 
  private:
   struct EnterStep {
@@ -87,8 +78,6 @@ class StatTestsWindow : public QWidget, public PairedListReceiver {
     QWidget* focusAfter = nullptr;  // where the focus goes after the run
   };
 
-  void BuildToolbar();
-  void BuildTabs();
   void BuildTTestTab(QWidget* page);
   void BuildAnovaTab(QWidget* page);
   void BuildZTestTab(QWidget* page);
@@ -96,23 +85,17 @@ class StatTestsWindow : public QWidget, public PairedListReceiver {
   void BuildCorrelationTab(QWidget* page);
   void BuildRegressionTab(QWidget* page);
 
-  QWidget* MakePage(int tab);
-  QLabel* AddHeading(QWidget* page, const QString& text);
   QLineEdit* AddField(QWidget* parent, const char* name, int left, int top, int width,
                       const QString& tooltip = QString());
   QLabel* AddCaption(QWidget* parent, const QString& text, int left, int top, int width,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
   QLabel* AddResult(QWidget* parent, const char* name, int left, int top, int width);
-  void Place(QWidget* control, int left, int top, int width, int height);
   void Chain(const std::vector<QWidget*>& fields);
   QLineEdit* Field(const char* name) const;
   QLabel* Label(const char* name) const;
 
-  void PlaceOutputBox(int tab);
   void ShowBlankTemplate(int tab);
   void FocusForTab(int tab);
-  void SetOutputText(const std::string& text);
-  void OnTabChanged(int tab);
   bool HandleEnter(QObject* watched, QKeyEvent* key);
   bool FilterKey(QObject* watched, QKeyEvent* key);
   void RunTab(int tab);
@@ -138,16 +121,9 @@ class StatTestsWindow : public QWidget, public PairedListReceiver {
   void OpenDataModule(TransferTarget target, bool withPairs);
   void ShowPoints(const std::vector<std::pair<double, double>>& points);
 
-  Services& services_;
   StatTestsTexts texts_;
-  int shownTab_ = 0;
   PairTarget target_ = PairTarget::Y;
 
-  QToolBar* toolbar_ = nullptr;
-  QLabel* status_ = nullptr;          // Label129
-  QTabWidget* tabs_ = nullptr;        // SSTab1
-  QPlainTextEdit* output_ = nullptr;  // ST1
-  std::array<QWidget*, 6> pages_{};
   std::map<QObject*, EnterStep> enterSteps_;
   std::vector<QObject*> anovaNumberFields_;
   std::vector<QObject*> chiSquareCells_;

@@ -54,7 +54,7 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<i
 void SummaryStatsWindow::BuildOtherTabs() {
   // ---- Mean CI
   {
-    QWidget* page = pages_[kMeanCi];
+    QWidget* page = Sheet(kMeanCi);
     struct Field {
       const char *name, *caption, *tooltip;
       QLineEdit** member;
@@ -77,7 +77,7 @@ void SummaryStatsWindow::BuildOtherTabs() {
 
   // ---- Prop CI
   {
-    QWidget* page = pages_[kPropCi];
+    QWidget* page = Sheet(kPropCi);
     Place(MakeCaption(page, "N"), 400, 1450, 1400, 240);
     propN_ = MakeField(page, "PropN", "Number of cases in sample");
     Place(propN_, 400, 1720, 1400, 340);
@@ -94,7 +94,7 @@ void SummaryStatsWindow::BuildOtherTabs() {
 
   // ---- Z Score
   {
-    QWidget* page = pages_[kZScore];
+    QWidget* page = Sheet(kZScore);
     struct Field {
       const char *name, *caption, *tooltip;
       QLineEdit** member;
@@ -125,7 +125,7 @@ void SummaryStatsWindow::BuildOtherTabs() {
 
   // ---- Sn/Sp
   {
-    QWidget* page = pages_[kSnSp];
+    QWidget* page = Sheet(kSnSp);
     Place(MakeCaption(page, "Known Status", "Representing ground truth for the disease/diagnosis"),
           1700, 1250, 2300, 240);
     Place(MakeCaption(page, "Test Result", "What the diagnostic test found"), 160, 1500, 1440, 240);
@@ -182,7 +182,7 @@ void SummaryStatsWindow::BuildOtherTabs() {
 
   // ---- Power
   {
-    QWidget* page = pages_[kPower];
+    QWidget* page = Sheet(kPower);
     Place(MakeCaption(page, "Statistical Significance"), 160, 1250, 2600, 240);
     alpha_ = new QComboBox(page);
     alpha_->setObjectName("Alpha");
@@ -238,10 +238,6 @@ void SummaryStatsWindow::OnFieldEnter(QLineEdit* field, std::function<void()> ac
     if (text != field->text()) field->setText(text);
     action();
   });
-}
-
-void SummaryStatsWindow::Message(std::string_view title, std::string_view text) {
-  services_.dialogs->Message(Q(title), Q(text), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void SummaryStatsWindow::PublishTabReport(int tab, const std::string& outputText,

@@ -12,13 +12,13 @@
 // `ContList1`, `ConfN` ...), so that other windows and the tests can find them.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 #include "app/datamodule/DataModuleReceiver.h"
+#include "app/shell/CalculatorWindowFrame.h"
 #include "core/calculator/CalculatorState.h"
 #include "core/summary/SampleSize.h"
 #include "core/summary/SumDataTab.h"
@@ -30,10 +30,6 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QComboBox;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolBar;
 
 namespace tarvelin {
 
@@ -41,7 +37,7 @@ struct Services;
 class CalcPad;
 class ZCurvePicture;
 
-class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
+class SummaryStatsWindow : public CalculatorWindowFrame, public SummaryListReceiver {
   Q_OBJECT
  public:
   enum Tab { kSumData = 0, kMeanCi = 1, kPropCi = 2, kZScore = 3, kSnSp = 4, kPower = 5 };
@@ -63,9 +59,7 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   // it after filling the list.
   void ComputeSummary();
   // The "Clear" action for the selected tab.
-  void ResetTab();
-  int CurrentTab() const;
-  void SelectTab(int tab);
+  void ResetTab() override;
 
   SumDataTab& SumData() { return sumData_; }
   // The program's one calculator state, shared by the keyboard field and the pad.
@@ -74,8 +68,6 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   CalcPad* Pad() const { return pad_; }
   const SampleSizeEstimator& Estimator() const { return estimator_; }
   const TabTexts& Texts() const { return texts_; }
-  // The output box's text with CR LF line ends.
-  std::string OutputText() const;
   // Rebuilds the list box from the value list (after a transfer fills it).
   void RefreshValueList();
 
@@ -85,14 +77,14 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  std::string& TabTextSlot(int tab) override { return texts_.tabText[tab]; }
+  const std::string& TabResultText(int tab) const override { return texts_.tabResultText[tab]; }
+  void OnTabChanged(int tab) override;
 
  private:
-  void BuildToolbar();
-  void BuildTabs();
   void BuildSumDataTab(QWidget* page);
   void BuildOtherTabs();
   void BuildCalculatorField(QWidget* page);
-  void PlaceOutputBox(int tab);
   // A tab first shown, or cleared, shows its blank template.
   void ShowBlankTemplate(int tab);
   void ResetOtherTab(int tab);
@@ -112,14 +104,7 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   void RunPower();
   // A run's common end: its text shown, its report logged and kept for copy and print.
   void PublishTabReport(int tab, const std::string& outputText, const std::string& report);
-  void Message(std::string_view title, std::string_view text);
-
-  void SetOutputText(const std::string& text);
   void StoreTabResult(int tab, const std::string& report);
-  void OnTabChanged(int tab);
-  void OnToolbarClear();
-  void OnToolbarCopy();
-  void OnToolbarPrint();
 
   // Sum Data tab
   void OnEntry();
@@ -130,21 +115,8 @@ class SummaryStatsWindow : public QWidget, public SummaryListReceiver {
   void OnExport();
   void ResetSumData();
 
-  // Positions a control given in window twips on a tab's page.
-  void Place(QWidget* control, int left, int top, int width, int height);
-  QWidget* MakePage(int tab);
-  QLabel* AddHeading(QWidget* page, const QString& text);
-
-  Services& services_;
   SumDataTab sumData_;
   TabTexts texts_;
-  int shownTab_ = 0;
-
-  QToolBar* toolbar_ = nullptr;
-  QLabel* status_ = nullptr;      // Label15
-  QTabWidget* tabs_ = nullptr;    // SSTab1
-  QPlainTextEdit* output_ = nullptr;  // T1
-  std::array<QWidget*, 6> pages_{};
 
   QListWidget* contList_ = nullptr;   // ContList1
   QLineEdit* contText_ = nullptr;     // ContText1
