@@ -27,7 +27,7 @@
 #include "core/stattests/MeansTest.h"
 #include "core/stattests/ProportionsTest.h"
 #include "core/text/Fields.h"
-#include "support/TestServices.h"
+#include "support/WindowFixture.h"
 
 using namespace tarvelin;
 
@@ -37,18 +37,9 @@ const std::string kSep(PageBreakSeparator);
 
 }  // namespace
 
-class StatTestsWindowTest : public QObject {
+class StatTestsWindowTest : public QObject, WindowFixture<StatTestsWindow> {
   Q_OBJECT
 
-  std::unique_ptr<TestServices> fakes;
-  std::unique_ptr<StatTestsWindow> window;
-
-  template <typename T>
-  T* Find(const char* name) {
-    T* w = window->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   QLineEdit* Field(const char* name) { return Find<QLineEdit>(name); }
   QString LabelText(const char* name) { return Find<QLabel>(name)->text(); }
   QPlainTextEdit* Output() { return Find<QPlainTextEdit>("ST1"); }
@@ -66,11 +57,6 @@ class StatTestsWindowTest : public QObject {
   void Fill(std::initializer_list<std::pair<const char*, const char*>> fields) {
     for (const auto& [name, text] : fields) Field(name)->setText(text);
   }
-  void Trigger(const char* key) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->objectName() == key) return a->trigger();
-    qFatal("no toolbar button %s", key);
-  }
   QStringList Lines(const char* list) {
     QStringList out;
     auto* l = Find<QListWidget>(list);
@@ -80,17 +66,10 @@ class StatTestsWindowTest : public QObject {
   QString Focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
  private slots:
-  void init() {
-    fakes = std::make_unique<TestServices>();
-    window = std::make_unique<StatTestsWindow>(fakes->services);
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  }
+  void init() { QVERIFY(OpenWindow()); }
   void cleanup() {
     delete ChartWindow::Existing();
-    window.reset();
-    fakes.reset();
+    CloseWindow();
   }
 
   void loadsWithTheTTestTemplate() {

@@ -17,22 +17,13 @@
 #include "core/summary/MarginOfError.h"
 #include "core/summary/SampleSize.h"
 #include "core/summary/StandardScore.h"
-#include "support/TestServices.h"
+#include "support/WindowFixture.h"
 
 using namespace tarvelin;
 
-class SummaryTabsTest : public QObject {
+class SummaryTabsTest : public QObject, WindowFixture<SummaryStatsWindow> {
   Q_OBJECT
 
-  std::unique_ptr<TestServices> fakes;
-  std::unique_ptr<SummaryStatsWindow> window;
-
-  template <typename T = QLineEdit>
-  T* Find(const char* name) {
-    T* w = window->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   QWidget* Focus() { return QApplication::focusWidget(); }
   // Types a text into a field and presses Enter there.
   void EnterIn(const char* field, const QString& text) {
@@ -64,16 +55,9 @@ class SummaryTabsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    fakes = std::make_unique<TestServices>();
-    window = std::make_unique<SummaryStatsWindow>(fakes->services);
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  }
+  void init() { QVERIFY(OpenWindow()); }
   void cleanup() {
-    window.reset();
-    fakes.reset();
+    CloseWindow();
   }
 
   // ------------------------------------------------------------ Mean CI and Prop CI

@@ -17,7 +17,7 @@
 #include "app/summary/SummaryStatsWindow.h"
 #include "core/summary/DescriptiveSummary.h"
 #include "core/text/Fields.h"
-#include "support/TestServices.h"
+#include "support/WindowFixture.h"
 
 using namespace tarvelin;
 
@@ -41,18 +41,9 @@ const std::string kReport2445 =
 
 }  // namespace
 
-class SummaryWindowTest : public QObject {
+class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
   Q_OBJECT
 
-  std::unique_ptr<TestServices> fakes;
-  std::unique_ptr<SummaryStatsWindow> window;
-
-  template <typename T>
-  T* Find(const char* name) {
-    T* w = window->findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   QLineEdit* Entry() { return Find<QLineEdit>("ContText1"); }
   QListWidget* List() { return Find<QListWidget>("ContList1"); }
   QPlainTextEdit* Output() { return Find<QPlainTextEdit>("T1"); }
@@ -79,23 +70,11 @@ class SummaryWindowTest : public QObject {
     else
       QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
   }
-  void Trigger(const char* key) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->objectName() == key) return a->trigger();
-    qFatal("no toolbar button %s", key);
-  }
 
  private slots:
-  void init() {
-    fakes = std::make_unique<TestServices>();
-    window = std::make_unique<SummaryStatsWindow>(fakes->services);
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  }
+  void init() { QVERIFY(OpenWindow()); }
   void cleanup() {
-    window.reset();
-    fakes.reset();
+    CloseWindow();
   }
 
   void loadsWithTheBlankSummaryAndFixedSize() {

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -201,6 +202,12 @@ std::string CalculatorWindowFrame::OutputText() const { return ToCrLf(output_->t
 void CalculatorWindowFrame::SetOutputText(const std::string& text) { output_->setPlainText(Q(FromCrLf(text))); }
 
 void CalculatorWindowFrame::SetStatus(const QString& text) { status_->setText(text); }
+
+void CalculatorWindowFrame::RemoveLineBreaks(QLineEdit* field) {
+  QString text = field->text();
+  text.remove('\r').remove('\n');
+  if (text != field->text()) field->setText(text);
+}
 
 void CalculatorWindowFrame::Message(std::string_view title, std::string_view text, Dialogs::Icon icon) {
   services_.dialogs->Message(Q(title), Q(text), Dialogs::Buttons::Ok, icon);

@@ -20,6 +20,7 @@
 
 class QFont;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QToolBar;
 
@@ -119,6 +120,8 @@ class CalculatorWindowFrame : public QWidget {
   // Positions a control given in window twips on a tab's sheet, or in twips
   // relative to its frame when it sits inside one.
   void Place(QWidget* control, int left, int top, int width, int height);
+  // Enter in a field first takes the line breaks out of its text.
+  static void RemoveLineBreaks(QLineEdit* field);
   // A message box with one OK button.
   void Message(std::string_view title, std::string_view text, Dialogs::Icon icon = Dialogs::Icon::Warning);
 

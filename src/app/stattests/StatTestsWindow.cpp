@@ -196,10 +196,7 @@ bool StatTestsWindow::HandleEnter(QObject* watched, QKeyEvent*) {
   }
   const auto it = enterSteps_.find(watched);
   if (it == enterSteps_.end()) return false;
-  // Every Enter first removes the line breaks from its field.
-  QString text = field->text();
-  text.remove('\r').remove('\n');
-  if (text != field->text()) field->setText(text);
+  RemoveLineBreaks(field);
   const EnterStep step = it->second;
   if (step.runTab >= 0) {
     RunTab(step.runTab);

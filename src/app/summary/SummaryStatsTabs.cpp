@@ -232,10 +232,7 @@ void SummaryStatsWindow::BuildOtherTabs() {
 
 void SummaryStatsWindow::OnFieldEnter(QLineEdit* field, std::function<void()> action) {
   connect(field, &QLineEdit::returnPressed, this, [field, action] {
-    QString text = field->text();
-    text.remove('\r');
-    text.remove('\n');
-    if (text != field->text()) field->setText(text);
+    RemoveLineBreaks(field);
     action();
   });
 }
