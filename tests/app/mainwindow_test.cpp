@@ -50,6 +50,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("Tarvelin"));
   }
 
+  void moduleWindowsCarryTheirNames() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    const struct { const char* name; int module; } cases[] = {
+        {"Form1", MDIForm1::kSummaryStats}, {"Form3", MDIForm1::kStatTests}, {"Gridwell", MDIForm1::kDataGrid},
+        {"Form4", MDIForm1::kOutputLog},    {"Form2", MDIForm1::kHelp},
+    };
+    for (const auto& c : cases) {
+      QWidget* window = w.findChild<QWidget*>(c.name);
+      QVERIFY2(window, c.name);
+      w.ShowModule(c.module);
+      QVERIFY2(window->isVisibleTo(&w), c.name);
+    }
+  }
+
   void panelLabelsSwitchModulesAndTheRunButton() {
     TestServices t;
     MDIForm1 w(t.services);
@@ -163,6 +178,19 @@ class MainWindowTest : public QObject {
     w.Action("MnuOptionsDate")->trigger();
     QVERIFY(!t.services.options.notesCaption);
     QVERIFY(!t.services.options.datePrint);
+
+    // The grid window's menu toggles the same options: the main menu shows their
+    // state when it opens, and its next toggle starts from there.
+    const struct { const char* action; bool RunOptions::*option; } cases[] = {
+        {"MnuOptionsNotes", &RunOptions::notesCaption}, {"MnuOptionsDate", &RunOptions::datePrint}};
+    for (const auto& c : cases) {
+      t.services.options.*c.option = true;  // switched back on elsewhere
+      emit w.Menu("MnuOptions")->aboutToShow();
+      QVERIFY2(w.Action(c.action)->isChecked(), c.action);
+      w.Action(c.action)->trigger();
+      QVERIFY2(!(t.services.options.*c.option), c.action);
+      QVERIFY2(!w.Action(c.action)->isChecked(), c.action);
+    }
   }
 
   void resetReturnsToTheStartupSize() {

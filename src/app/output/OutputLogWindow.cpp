@@ -43,6 +43,7 @@ QString DecodeText(const QByteArray& bytes) {
 
 OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
     : QWidget(parent), services_(services) {
+  setObjectName("Form4");
   setWindowTitle("Output Log");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

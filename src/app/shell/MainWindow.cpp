@@ -339,6 +339,12 @@ void MDIForm1::BuildMenus() {
                         [this](bool on) { services_.options.datePrint = on; });
   date->setCheckable(true);
   date->setChecked(true);
+  // The grid window's menu toggles the same notes and date options: show their
+  // state whenever the menu opens, so that a toggle here starts from it.
+  connect(options, &QMenu::aboutToShow, this, [this, notes, date] {
+    notes->setChecked(services_.options.notesCaption);
+    date->setChecked(services_.options.datePrint);
+  });
 
   QMenu* calc = menu("MnuCalculator", "Calculator");
   entry(calc, "MnuCalculatorShow", "&Show Calculator", [this] { form1_->ShowCalculator(); });
