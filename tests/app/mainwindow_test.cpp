@@ -11,6 +11,7 @@
 #include "app/platform/Twips.h"
 #include "app/shell/MainWindow.h"
 #include "app/summary/SummaryStatsWindow.h"
+#include "app/calculator/CalcPad.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -62,6 +63,18 @@ class MainWindowTest : public QObject {
       QVERIFY2(window, c.name);
       w.ShowModule(c.module);
       QVERIFY2(window->isVisibleTo(&w), c.name);
+    }
+  }
+
+  void showCalculatorFromEveryModule() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    for (int module : {MDIForm1::kSummaryStats, MDIForm1::kDataGrid, MDIForm1::kOutputLog, MDIForm1::kHelp}) {
+      w.ShowModule(module);
+      if (w.SummaryStats()->Pad()) w.SummaryStats()->Pad()->hide();
+      t.services.showCalculator();
+      QVERIFY2(w.SummaryStats()->Pad() && w.SummaryStats()->Pad()->isVisible(), QByteArray::number(module));
     }
   }
 

@@ -75,9 +75,9 @@ std::string ModuleOutputDocument(std::string_view tabResult, const PrintLayoutOp
   if (options.datePrint)
     doc += "\r\n\r\n\r\n" + Blanks(5) + "Tarvelin Output" + Blanks(58) + options.dateText;
   doc += "\r\n\r\n";
-  // A trailing line end does not start another line.
-  std::string_view body = tabResult;
-  for (const std::string& line : SplitLines(body)) doc += "\r\n" + Blanks(5) + line;
+  // The text is cut at every line end, so the closing line end of the stored result
+  // gives a last, empty line of its own.
+  for (const std::string& line : SplitLines(tabResult)) doc += "\r\n" + Blanks(5) + line;
   doc += "\r\n\r\n\r\n\r\n";
   if (options.notesCaption) doc += NotesArea(5, 95);
   return doc;
