@@ -64,6 +64,15 @@ TEST(StatTestsProportions, OneSampleExampleAndCutOffs) {
             std::string::npos);
 }
 
+TEST(StatTestsProportions, ZeroPopulationProportionIsReplacedThroughout) {
+  // Pu = 0 is computed as 0.0001 in both the standard error and the difference:
+  // (0.001 - 0.0001) / sqrt(0.0001 x 0.9999 / 100) = 0.900, not 1.000.
+  const OneSampleProportion r = ComputeOneSampleProportion(0, 0.001, 100);
+  ASSERT_TRUE(r.z);
+  EXPECT_DOUBLE_EQ(*r.z, 0.9);
+  EXPECT_NE(OneSampleProportionScreen(r).find(" Population Prop.        0.0000\r\n"), std::string::npos);
+}
+
 TEST(StatTestsProportions, CaseMinimum) {
   struct Case {
     const char* n1;

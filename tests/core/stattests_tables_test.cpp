@@ -311,3 +311,27 @@ TEST(StatTestsChiSquare, BlankTemplate) {
 
 }  // namespace
 }  // namespace tarvelin
+
+namespace tarvelin {
+namespace {
+
+// Figures as large as a double holds overflow in the sums; no report may then
+// print an infinity or NaN.
+TEST(StatTestsOverflow, HugeFiguresNeverPrintInfinityOrNaN) {
+  const std::array<AnovaGroup, 4> groups = {{{1e308, 1e300, 1}, {1e308, 2, 1}, {0, 0, 0}, {0, 0, 0}}};
+  const AnovaSummary anova = ComputeAnovaSummary(groups);
+  CountTable counts{};
+  counts[0][0] = 1e308, counts[0][1] = 1e308, counts[1][0] = 1e308, counts[1][1] = 1;
+  const ChiSquareResult chi = ComputeChiSquare(counts);
+  const std::array<std::string, 10> noLabels{};
+  const std::string texts[] = {
+      AnovaLogReport(anova, groups, kGroupLabels), AnovaScreenText(anova),
+      ChiSquareLogReport(chi, counts, noLabels), ChiSquareScreenText(chi)};
+  for (const std::string& text : texts) {
+    for (const char* bad : {"inf", "Inf", "nan", "NaN"}) EXPECT_EQ(text.find(bad), std::string::npos) << text;
+    EXPECT_NE(text.find("n/a"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tarvelin

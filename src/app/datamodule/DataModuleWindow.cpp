@@ -365,6 +365,9 @@ void DataModuleWindow::ShowMessage(const DataModuleMessage& message) {
 
 // ---------------------------------------------------------------- commands
 
+// Importing only fills this window's table: the Summary Stats list, its count and
+// its latest report stay as they are until Transfer Data replaces them, so the
+// list box never shows values its count has dropped.
 void DataModuleWindow::Import() {
   const QString path = services_.dialogs->OpenFileName("Import Data", services_.DataFolder(), kFileFilter);
   if (path.isEmpty()) return;
@@ -510,6 +513,8 @@ void DataModuleWindow::TransferToSummaryStats() {
   if (summaryReceiver_ && (transfer.emptyList || transfer.runSummary)) summaryReceiver_->ReceiveSummaryTransfer(transfer);
 }
 
+// A transfer to VarY or VarX touches only that list: the Summary Stats list,
+// which belongs to another module, keeps its values.
 void DataModuleWindow::TransferToPairs() {
   const PairedTransfer transfer = TransferToPaired(state_.Table(), state_.Current(), state_.Target());
   if (transfer.outcome == PairedTransfer::Outcome::Done && !ConfirmNumericName()) return;

@@ -71,9 +71,11 @@ OneSampleProportion ComputeOneSampleProportion(double pu, double ps, double n) {
     return r;
   }
   if (pu != ps) {
+    // A population proportion of 0 is taken as 0.0001 throughout the computation
+    // (the report still shows the typed 0).
     const double p = pu == 0 ? 0.0001 : pu;
     const double se = std::sqrt(p * (1 - p) / n);
-    r.z = Rounded((ps - pu) / se, 3);
+    r.z = Rounded((ps - p) / se, 3);
     if (!r.z) {
       r.notComputed.push_back("z and p (the population proportion leaves no variance)");
       return r;

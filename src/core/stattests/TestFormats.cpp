@@ -23,13 +23,21 @@ Figure Rounded(double value, int decimals) {
   return RoundHalfAway(value, decimals);
 }
 
+namespace {
+
+// A figure that can be printed: present and finite. Sums of huge inputs can
+// overflow to an infinity even where each input was a number.
+bool Printable(const Figure& x) { return x && std::isfinite(*x); }
+
+}  // namespace
+
 std::string S14(const Figure& x) {
-  if (!x) return RightField(kNotComputedText, 14);
+  if (!Printable(x)) return RightField(kNotComputedText, 14);
   return SignedField(*x, "0.0000", 14);
 }
 
 std::string IntField(const Figure& x, std::size_t width) {
-  return RightField(x ? FormatNumber(*x, "0") : std::string(kNotComputedText), width);
+  return RightField(Printable(x) ? FormatNumber(*x, "0") : std::string(kNotComputedText), width);
 }
 
 std::string PatternField(const Figure& x, std::string_view pattern, std::size_t width) {
@@ -37,7 +45,7 @@ std::string PatternField(const Figure& x, std::string_view pattern, std::size_t 
 }
 
 std::string PatternText(const Figure& x, std::string_view pattern) {
-  return x ? FormatNumber(*x, pattern) : std::string(kNotComputedText);
+  return Printable(x) ? FormatNumber(*x, pattern) : std::string(kNotComputedText);
 }
 
 std::string WithoutLineBreaks(std::string_view text) {
