@@ -12,22 +12,11 @@
 #include "core/summary/StandardScore.h"
 #include "core/text/Fields.h"
 
+#include "support/ReportLines.h"
+
 namespace tarvelin {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-}
 
 // ---------------------------------------------------------------- t table
 

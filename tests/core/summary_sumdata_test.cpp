@@ -9,22 +9,11 @@
 #include "core/summary/SumDataTab.h"
 #include "core/summary/TabTexts.h"
 
+#include "support/ReportLines.h"
+
 namespace tarvelin {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-}
 
 SumDataTab TabWith(std::initializer_list<const char*> entries) {
   SumDataTab tab;
