@@ -6,7 +6,7 @@ set -euo pipefail
 TARVELIN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev qt6-qpa-plugins
-  libqt6svg6 libgl-dev
+  libqt6opengl6-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   fonts-liberation
   gstreamer1.0-plugins-good
