@@ -85,8 +85,7 @@ std::string AnovaLogReport(const AnovaSummary& r, const std::array<AnovaGroup, 4
   out += "                   F Statistic          p <\r\n";
   out += "                 ---------------      -------\r\n";
   out += Blanks(15) + S14(r.f) + "  " + Blanks(8) + PatternText(r.p, "0.000") + "\r\n";
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += note + "\r\n";
+  out = NoteAsLastLine(std::move(out), r.notComputed);
   out += "\r\n\r\n";
   return out;
 }
@@ -106,9 +105,7 @@ std::string AnovaScreenText(const AnovaSummary& r) {
   out += "\r\n";
   out += "       F Statistic = " + (r.f ? NumberText(*r.f) : std::string(kNotComputedText)) + "    p < " +
          PatternText(r.p, "0.000");
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += "\r\n" + note;
-  return out;
+  return NoteAfterLastLine(std::move(out), r.notComputed);
 }
 
 std::string AnovaTemplate() {

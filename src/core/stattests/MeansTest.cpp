@@ -11,7 +11,6 @@
 namespace tarvelin {
 namespace {
 
-constexpr std::string_view kCr = "\r\n";
 
 // A two-sample p rounded to 3 decimals; one that rounds to 0.000 is shown as 0.0001.
 std::string P14(const Figure& p) {
@@ -116,9 +115,7 @@ std::string TwoSampleMeansScreen(const TwoSampleMeans& r) {
   out += "              T-statistic      DF          p < \r\n";
   out += " Equal   " + S14(r.tEqual) + " " + I9(r.df) + P14(r.pEqual) + "\r\n";
   out += " Unequal " + S14(r.tUnequal) + " " + I9(r.dfWelch) + P14(r.pUnequal);
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += std::string(kCr) + note;
-  return out;
+  return NoteAfterLastLine(std::move(out), r.notComputed);
 }
 
 std::string TwoSampleMeansLog(const TwoSampleMeans& r, std::string_view label1, std::string_view label2) {
@@ -133,8 +130,7 @@ std::string TwoSampleMeansLog(const TwoSampleMeans& r, std::string_view label1, 
   out += "                    T-statistic         DF        p < (2-tailed)\r\n";
   out += "Equal Variance   " + S14(r.tEqual) + "  " + I9(r.df) + "  " + P14(r.pEqual) + "\r\n";
   out += "Unequal Variance " + S14(r.tUnequal) + "  " + I9(r.dfWelch) + "  " + P14(r.pUnequal) + "\r\n";
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += note + "\r\n";
+  out = NoteAsLastLine(std::move(out), r.notComputed);
   out += "\r\n\r\n";
   return out;
 }
@@ -148,9 +144,7 @@ std::string OneSampleMeanScreen(const OneSampleMean& r) {
   out += "   Std Deviation   " + S14(r.sd) + "\r\n";
   out += "   Test statistic  " + S14(r.t) + "\r\n";
   out += "               p < " + S14(r.p);
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += std::string(kCr) + note;
-  return out;
+  return NoteAfterLastLine(std::move(out), r.notComputed);
 }
 
 std::string OneSampleMeanLog(const OneSampleMean& r) {
@@ -162,8 +156,7 @@ std::string OneSampleMeanLog(const OneSampleMean& r) {
   out += "Sample Size (n) " + I9(r.n) + "\r\n";
   out += "Test statistic  " + S14(r.t) + "\r\n";
   out += "            p < " + S14(r.p) + "\r\n";
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += note + "\r\n";
+  out = NoteAsLastLine(std::move(out), r.notComputed);
   out += "\r\n\r\n";
   return out;
 }

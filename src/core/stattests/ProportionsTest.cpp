@@ -24,10 +24,15 @@ std::string PField(const std::string& pText) {
   return S14(LeadingNumber(pText));
 }
 
-std::string WithNote(std::string text, const std::vector<std::string>& notComputed) {
-  const std::string note = NotComputedLine(notComputed);
-  if (!note.empty()) text += note + "\r\n";
-  return text;
+// The figures of the one-sample block, the same on screen and in the log.
+std::string OneSampleProportionLines(const OneSampleProportion& r) {
+  std::string out;
+  out += " Population Prop." + S14(r.pu) + "\r\n";
+  out += " Sample Prop.    " + S14(r.ps) + "\r\n";
+  out += " Sample Size (n) " + I9(r.n) + "\r\n";
+  out += " Test statistic  " + S14(r.z) + "\r\n";
+  out += "             p < " + PField(r.pText) + "\r\n";
+  return NoteAsLastLine(std::move(out), r.notComputed);
 }
 
 }  // namespace
@@ -99,9 +104,7 @@ std::string TwoSampleProportionsScreen(const TwoSampleProportions& r, std::strin
   out += " Sample Size (n) " + I9(r.n1) + Blanks(5) + I9(r.n2) + "\r\n\r\n";
   out += "          Z-statistic          p < \r\n";
   out += Blanks(5) + S14(r.z) + "  " + PField(r.pText);
-  const std::string note = NotComputedLine(r.notComputed);
-  if (!note.empty()) out += "\r\n" + note;
-  return out;
+  return NoteAfterLastLine(std::move(out), r.notComputed);
 }
 
 std::string TwoSampleProportionsLog(const TwoSampleProportions& r, std::string_view label1,
@@ -113,29 +116,15 @@ std::string TwoSampleProportionsLog(const TwoSampleProportions& r, std::string_v
   out += " Sample Size (n) " + I9(r.n1) + Blanks(5) + I9(r.n2) + "\r\n\r\n";
   out += "                     Z-statistic          p < \r\n";
   out += " Significance   " + S14(r.z) + "  " + PField(r.pText) + "\r\n";
-  return WithNote(out, r.notComputed) + "\r\n\r\n";
+  return NoteAsLastLine(out, r.notComputed) + "\r\n\r\n";
 }
 
 std::string OneSampleProportionScreen(const OneSampleProportion& r) {
-  std::string out;
-  out += " One-Sample Difference of Proportions (2-tail)\r\n\r\n";
-  out += " Population Prop." + S14(r.pu) + "\r\n";
-  out += " Sample Prop.    " + S14(r.ps) + "\r\n";
-  out += " Sample Size (n) " + I9(r.n) + "\r\n";
-  out += " Test statistic  " + S14(r.z) + "\r\n";
-  out += "             p < " + PField(r.pText) + "\r\n";
-  return WithNote(out, r.notComputed) + "\r\n";
+  return " One-Sample Difference of Proportions (2-tail)\r\n\r\n" + OneSampleProportionLines(r) + "\r\n";
 }
 
 std::string OneSampleProportionLog(const OneSampleProportion& r) {
-  std::string out;
-  out += " One-Sample Difference of Proportions (2-tail)\r\n\r\n \r\n";
-  out += " Population Prop." + S14(r.pu) + "\r\n";
-  out += " Sample Prop.    " + S14(r.ps) + "\r\n";
-  out += " Sample Size (n) " + I9(r.n) + "\r\n";
-  out += " Test statistic  " + S14(r.z) + "\r\n";
-  out += "             p < " + PField(r.pText) + "\r\n";
-  return WithNote(out, r.notComputed) + "\r\n\r\n";
+  return " One-Sample Difference of Proportions (2-tail)\r\n\r\n \r\n" + OneSampleProportionLines(r) + "\r\n\r\n";
 }
 
 std::string ProportionsTestTemplate() {

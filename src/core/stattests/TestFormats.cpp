@@ -78,6 +78,18 @@ std::string NotComputedLine(const std::vector<std::string>& names, std::string_v
   return out + ".";
 }
 
+std::string NoteAsLastLine(std::string text, const std::vector<std::string>& names) {
+  const std::string note = NotComputedLine(names);
+  if (!note.empty()) text += note + "\r\n";
+  return text;
+}
+
+std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& names) {
+  const std::string note = NotComputedLine(names);
+  if (!note.empty()) text += "\r\n" + note;
+  return text;
+}
+
 void AppendTestBlock(OutputBuffers& output, std::string_view block, std::string_view after,
                      bool becomesLatest) {
   if (becomesLatest) {
