@@ -117,8 +117,7 @@ void StatTestsWindow::RunChiSquare() {
   CountTable counts{};
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j) {
-      const std::string name = "C" + std::to_string(i + 1) + "R" + std::to_string(j + 1);
-      counts[i][j] = LeadingNumber(S(Field(name.c_str())->text()));
+      counts[i][j] = LeadingNumber(S(Field(ChiSquareCellName(i, j).constData())->text()));
     }
   const ChiSquareResult r = ComputeChiSquare(counts);
   Label("Label1")->setText(Q(r.heading));

@@ -127,8 +127,7 @@ void StatTestsWindow::BuildChiSquareTab(QWidget* page) {
   std::vector<QWidget*> cellChain;
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j) {
-      const std::string name = "C" + std::to_string(i + 1) + "R" + std::to_string(j + 1);
-      QLineEdit* cell = AddField(page, name.c_str(), 1240 + i * 860, 1780 + j * 330, 820);
+      QLineEdit* cell = AddField(page, ChiSquareCellName(i, j).constData(), 1240 + i * 860, 1780 + j * 330, 820);
       chiSquareCells_.push_back(cell);
       cellChain.push_back(cell);
     }
@@ -273,6 +272,10 @@ void StatTestsWindow::ShowPoints(const std::vector<std::pair<double, double>>& p
   QChart* old = smallChart_->chart();
   smallChart_->setChart(chart);
   delete old;
+}
+
+QByteArray StatTestsWindow::ChiSquareCellName(int i, int j) {
+  return QStringLiteral("C%1R%2").arg(i + 1).arg(j + 1).toLatin1();
 }
 
 }  // namespace tarvelin

@@ -92,6 +92,8 @@ class StatTestsWindow : public CalculatorWindowFrame, public PairedListReceiver 
   QLabel* AddResult(QWidget* parent, const char* name, int left, int top, int width);
   void Chain(const std::vector<QWidget*>& fields);
   QLineEdit* Field(const char* name) const;
+  // The chi-square count cell of column i and row j (0-based): "C1R1" ... "C5R5".
+  static QByteArray ChiSquareCellName(int i, int j);
   QLabel* Label(const char* name) const;
 
   void ShowBlankTemplate(int tab);
