@@ -215,7 +215,8 @@ TEST(StandardScore, WhatIsReportedForMissingFields) {
   } cases[] = {
       {"", "100", "15", ZScoreResult::Status::NoScore},
       {"abc", "100", "15", ZScoreResult::Status::NoScore},
-      {"0", "100", "15", ZScoreResult::Status::NoScore},
+      {"0", "100", "15", ZScoreResult::Status::Reported},  // a typed 0 is a score
+      {" 0 ", "-3", "1.5", ZScoreResult::Status::Reported},
       {"130", "", "15", ZScoreResult::Status::CaptionOnly},
       {"130", "100", "0", ZScoreResult::Status::ZeroDeviation},
       {"130", "100", "", ZScoreResult::Status::ZeroDeviation},
@@ -223,6 +224,11 @@ TEST(StandardScore, WhatIsReportedForMissingFields) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(StandardScore(c.x, c.m, c.s).status, c.status) << c.x << "|" << c.m << "|" << c.s;
+  // Score 0, mean 100, sd 15: z = -6.67.
+  const ZScoreResult zero = StandardScore("0", "100", "15");
+  EXPECT_EQ(zero.caption, "-6.6667");
+  EXPECT_NE(zero.report.find("Individual Score             0.0000\r\n"), std::string::npos) << zero.report;
+  EXPECT_NE(zero.report.find("Standardized Z-Score        -6.6667\r\n"), std::string::npos) << zero.report;
   // A missing mean counts as 0 for the caption and the marker.
   const ZScoreResult partial = StandardScore("30", "", "15");
   EXPECT_EQ(partial.caption, "2.0000");
@@ -346,13 +352,21 @@ TEST(SampleSize, ProportionsAndMeansAtFivePercentAndEightyPercent) {
             "    Estimated Total Sample Size        = 126\r\n\r\n\r\n");
 }
 
-TEST(SampleSize, NothingChosenGivesZeroTotals) {
-  SampleSizeEstimator est;
-  const auto r = est.Run("0.5", "0.6", "5", "10");
-  ASSERT_EQ(r.status, SampleSizeEstimator::RunResult::Status::Reported);
-  EXPECT_NE(r.logReport.find("(Alpha)   = 0.00\r\n"), std::string::npos);
-  EXPECT_NE(r.logReport.find("(Beta)           = 0.00\r\n"), std::string::npos);
-  EXPECT_EQ(r.outputText, SampleSizeOutput(0, 0));
+// Without both a significance level and a power every total would be 0: the run
+// asks for them and computes nothing.
+TEST(SampleSize, AlphaAndPowerMustBothBeChosen) {
+  struct Case { int alpha, beta; } cases[] = {{-1, -1}, {1, -1}, {-1, 0}};
+  for (const Case& c : cases) {
+    SampleSizeEstimator est;
+    est.ChooseAlpha(c.alpha);
+    est.ChooseBeta(c.beta);
+    const auto r = est.Run("0.5", "0.6", "5", "10");
+    EXPECT_EQ(r.status, SampleSizeEstimator::RunResult::Status::NoLevels) << c.alpha << " " << c.beta;
+    EXPECT_TRUE(r.outputText.empty() && r.logReport.empty());
+    EXPECT_EQ(est.np, 0);
+    EXPECT_EQ(est.nm, 0);
+    EXPECT_EQ(est.p1, 0);
+  }
 }
 
 TEST(SampleSize, SkippedPartsKeepTheirLastFigures) {
