@@ -33,14 +33,15 @@ DataSheet::DataSheet(DataSheet&&) noexcept = default;
 DataSheet& DataSheet::operator=(DataSheet&&) noexcept = default;
 DataSheet::~DataSheet() = default;
 
-DataSheet DataSheet::Clone() const {
-  DataSheet copy(records_, 0);
-  copy.columns_.reserve(columns_.size());
-  for (const ColumnPtr& column : columns_) copy.columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
-  copy.changed_ = changed_;
-  copy.blankRecords_ = blankRecords_;
-  copy.encoding_ = encoding_;
-  return copy;
+DataSheet::DataSheet(const DataSheet& other)
+    : records_(other.records_), changed_(other.changed_), encoding_(other.encoding_), blankRecords_(other.blankRecords_) {
+  columns_.reserve(other.columns_.size());
+  for (const ColumnPtr& column : other.columns_) columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
+}
+
+DataSheet& DataSheet::operator=(const DataSheet& other) {
+  if (this != &other) *this = DataSheet(other);
+  return *this;
 }
 
 DataSheet DataSheet::Fresh() {
@@ -266,6 +267,19 @@ DataSheet DataSheet::TakeVariables(int first, int last) {
   for (int j = first; j <= last; ++j) taken.columns_.push_back(std::move(columns_[static_cast<std::size_t>(j - 1)]));
   columns_.erase(columns_.begin() + (first - 1), columns_.begin() + last);
   return taken;
+}
+
+DataSheet DataSheet::CopyVariables(int first, int last) const {
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 1);
+  last = std::min(last, Variables());
+  DataSheet copy(records_, 0);
+  copy.encoding_ = encoding_;
+  for (int j = first; j <= last; ++j) {
+    const Column* column = columns_[static_cast<std::size_t>(j - 1)].get();
+    copy.columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
+  }
+  return copy;
 }
 
 void DataSheet::InsertVariables(int at, DataSheet&& columns) {

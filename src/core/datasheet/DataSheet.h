@@ -51,11 +51,12 @@ class DataSheet {
  public:
   // An empty sheet of `records` records and `variables` variables (all cells empty).
   explicit DataSheet(int records = 0, int variables = 0);
+  // Copies copy every cell; moves move them.
+  DataSheet(const DataSheet& other);
+  DataSheet& operator=(const DataSheet& other);
   DataSheet(DataSheet&&) noexcept;
   DataSheet& operator=(DataSheet&&) noexcept;
   ~DataSheet();
-  // A deep copy (the cells are copied).
-  DataSheet Clone() const;
   // The fresh sheet of a new data grid: 100 records, 10 variables named V1..V10.
   static DataSheet Fresh();
 
@@ -93,6 +94,8 @@ class DataSheet {
   // dropping rows past this sheet's last row. SwapVariable exchanges variable j with
   // variable 1 of `other`.
   DataSheet TakeVariables(int first, int last);
+  // A copy of variables first..last as a sheet of the same record count.
+  DataSheet CopyVariables(int first, int last) const;
   void InsertVariables(int at, DataSheet&& columns);
   void SwapVariable(int variable, DataSheet& other);
   // TakeRecords removes records first..last and returns them as a sheet of that many
