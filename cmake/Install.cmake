@@ -11,6 +11,11 @@
 # installed tree still works after its prefix is moved.
 include(GNUInstallDirs)
 
+# Installing and packaging take what the build made and never start a build of
+# their own (cpack would otherwise walk every target of the tree first); build,
+# then install or package. `make package` still builds first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(TARVELIN_DESKTOP_ID org.example.tarvelin)
 set(TARVELIN_PROGRAM_FOLDER_DIR ${CMAKE_INSTALL_DATADIR}/tarvelin)
 set(TARVELIN_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -33,7 +38,8 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/${TARVELIN_DESKTOP_ID}.metainfo.xml
                ${CMAKE_BINARY_DIR}/packaging/${TARVELIN_DESKTOP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS tarvelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${TARVELIN_PROGRAM_FOLDER_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${TARVELIN_PROGRAM_FOLDER_DIR}
+        PATTERN .gitkeep EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TARVELIN_DESKTOP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVELIN_DESKTOP_ID}.metainfo.xml

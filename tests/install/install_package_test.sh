@@ -22,7 +22,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 depends=$(field Depends)
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6charts6 libqt6multimedia6 \
            libstdc++6 libc6 fonts-liberation; do
-  grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  sed 's/, /\n/g' <<<"$depends" | cut -d' ' -f1 | grep -qxF "$lib" || fail "Depends lacks $lib: $depends"
 done
 # Everything lives below /usr; nothing is written into the system's folders.
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/.*)?$' | grep -q .; then
