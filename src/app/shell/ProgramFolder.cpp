@@ -17,7 +17,7 @@
 
 namespace tarvelin {
 
-Q_LOGGING_CATEGORY(lcStartup, "tarvelin.startup")
+Q_LOGGING_CATEGORY(lcStartup, "tarvelin.startup", QtWarningMsg)
 
 namespace {
 
