@@ -93,18 +93,14 @@ void GridProcedures::SetBusy(bool busy) {
   }
 }
 
-// The one way a procedure adds a variable (Save Z, Save Resid).
+// The one way a procedure adds a variable (Save Z, Save Resid): one undoable step.
 void GridProcedures::AddColumn(ComputedColumn column) {
-  DataSheet& sheet = window_.Sheet();
-  const int variable = AddComputedColumn(sheet, column);
-  sheet.SetSheetChanged(true);
-  window_.SheetRebuilt();
-  window_.UpdateSheetStatus();
-  window_.SetCurrentCell(1, variable);
+  window_.AppendVariables(ComputedColumnSheet(column, window_.Sheet().Records()));
+  window_.SetCurrentCell(1, window_.Sheet().Variables());
 }
 
 void GridProcedures::ProcedureDone(const ProcedureOutput& output) {
-  if (output.chartWindowText) services_.chartSideText = *output.chartWindowText;
+  if (output.chartWindowText) ChartWindow::ReplaceSideText(services_, *output.chartWindowText);
   const bool cleared = charts_.gridChart.kind == ChartPicture::Kind::Empty && charts_.chartTable.empty() &&
                        charts_.frequencyTable.empty() && charts_.chartPoints.empty();
   if (cleared) {
@@ -123,10 +119,9 @@ void GridProcedures::SubsetStarted() {
   grid->setPalette(palette);
 }
 
-// The one way a subset replaces the sheet's records.
+// The one way a subset replaces the sheet's records: one undoable step.
 void GridProcedures::ReplaceRecords(DataSheet subset) {
-  tarvelin::ReplaceRecords(window_.Sheet(), std::move(subset));
-  window_.SheetRebuilt();
+  window_.ReplaceWholeSheet(std::move(subset));
   window_.SetCurrentCell(1, 1);
   window_.Grid()->scrollToTop();
   window_.Grid()->horizontalScrollBar()->setValue(0);
