@@ -48,16 +48,46 @@ class OutputLogTest : public QObject {
     w.Open();
     QCOMPARE(t.dialogs.Last()->title, QString("Open"));
     QCOMPARE(t.dialogs.Last()->text, QString("Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*"));
-    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
 
     t.dialogs.fileNames.enqueue(dir.filePath("missing.txt"));
     w.Open();
     QCOMPARE(t.dialogs.Messages().last(),
              QString("Error|Unable to open file. Please make sure the file isn't currently in use by another program."));
-    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
 
     w.Open();  // nothing chosen: nothing happens
-    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
+  }
+
+  // Open, save and reopen keep every character (a non-breaking space too), end with
+  // one marker, and leave nothing unsaved; the next report starts on its own line.
+  void openSaveReopenRoundTripsTheText() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    QTemporaryDir dir;
+    QFile in(dir.filePath("in.txt"));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("caf\xC3\xA9\xC2\xA0" "12\r\n");
+    in.close();
+    const QByteArray expected("caf\xC3\xA9\xC2\xA0" "12\r\n\r\n\r\n<Page Break>\r\n");
+    t.dialogs.fileNames.enqueue(in.fileName());
+    w.Open();
+    QVERIFY(t.services.output.HasUnsavedLog());
+    const QString saved = dir.filePath("saved.txt");
+    t.dialogs.fileNames.enqueue(saved);
+    w.Save();
+    QFile out(saved);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), expected);
+    out.close();
+    QVERIFY(!t.services.output.HasUnsavedLog());
+
+    t.dialogs.fileNames.enqueue(saved);
+    w.Open();
+    QCOMPARE(QByteArray::fromStdString(t.services.output.OutputLog()), expected);
+    t.services.output.AppendToOutputLog("Two-Sample\r\n");
+    QVERIFY(t.services.output.OutputLog().find("<Page Break>\r\nTwo-Sample") != std::string::npos);
   }
 
   void saveWritesCrLfAndAFailedSaveLeavesTheOldFile() {

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -92,7 +93,16 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
   RefreshFromLog();
 }
 
-std::string OutputLogWindow::BoxText() const { return ToCrLf(output_->toPlainText().toStdString()); }
+// The box's text with LF line ends. The raw text keeps every character as typed or
+// opened (the plain-text form would turn a non-breaking space into a blank); only
+// the paragraph ends become line ends.
+static QString RawBoxText(const QPlainTextEdit* box) {
+  QString text = box->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QChar('\n'));
+  return text;
+}
+
+std::string OutputLogWindow::BoxText() const { return ToCrLf(RawBoxText(output_).toStdString()); }
 
 void OutputLogWindow::RefreshFromLog() {
   if (BoxText() == services_.output.OutputLog()) return;
@@ -105,7 +115,7 @@ void OutputLogWindow::MoveCaretToLatestOutput() {
   const QString latest = QString::fromStdString(FromCrLf(services_.output.LatestOutput()));
   QTextCursor cursor = output_->textCursor();
   cursor.clearSelection();
-  const int at = latest.isEmpty() ? -1 : output_->toPlainText().indexOf(latest);
+  const int at = latest.isEmpty() ? -1 : RawBoxText(output_).indexOf(latest);
   cursor.setPosition(at >= 0 ? at : 0);
   output_->setTextCursor(cursor);
   output_->centerCursor();
@@ -145,9 +155,10 @@ void OutputLogWindow::Open() {
     return;
   }
   const QString loaded = DecodeText(file.readAll());
-  const std::string text = ToCrLf(loaded.toStdString()) + "\r\n\r\n" + std::string(PageBreakMarker);
-  services_.output.SetOutputLog(text);
+  services_.output.SetOutputLog(OpenedOutputLog(ToCrLf(loaded.toStdString())));
   RefreshFromLog();
+  // The log holds what the box holds, so that a save right after marks it saved.
+  services_.output.SetOutputLog(BoxText());
   output_->setFocus();
 }
 
@@ -168,6 +179,7 @@ void OutputLogWindow::Save() {
                                "The export failed. Please make sure the file is not open in another program.");
     return;
   }
+  services_.output.SetOutputLog(text);
   services_.output.MarkSaved(text);
 }
 
