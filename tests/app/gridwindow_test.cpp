@@ -679,8 +679,8 @@ void GridWindowTest::outputTabSaveWordAndPrint() {
   QVERIFY(ReadBytes(g.test.launcher.opened.first()).find("Report A") != std::string::npos);
   g.test.launcher.succeed = false;
   g.w().Action("TbGridWord")->trigger();
-  QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Print to Word|You need Microsoft Word (or a newer version) to use this function"));
+  QVERIFY(g.test.dialogs.Messages().last().startsWith(
+      "Print to Word|You need Microsoft Word (or a newer version) to use this function\n\nThe document was written to "));
 
   g.test.dialogs.printPdfPath = dir.filePath("out.pdf");
   g.w().Action("TbGridPrint")->trigger();

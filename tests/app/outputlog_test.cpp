@@ -1,6 +1,7 @@
 // The Output Log window: keeping box and log in step, Open, Save, Print, pop-up rules.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -153,10 +154,16 @@ class OutputLogTest : public QObject {
     QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
     QVERIFY(QFile::exists(t.launcher.opened.first()));
     QVERIFY(t.dialogs.Messages().isEmpty());
+    // No program opened it: the message says so and where the document is.
     t.launcher.succeed = false;
     w.ExportToWord();
+    QCOMPARE(t.launcher.opened.size(), 2);
+    const QString written = t.launcher.opened.last();
+    QVERIFY(QFile::exists(written));
     QCOMPARE(t.dialogs.Messages().last(),
-             QString("Print to Word|You need Microsoft Word (or a newer version) to use this function"));
+             "Print to Word|You need Microsoft Word (or a newer version) to use this function\n\n"
+             "The document was written to " + QDir::toNativeSeparators(written));
+    QCOMPARE(t.dialogs.Last()->icon, Dialogs::Icon::Warning);
     for (const QString& p : t.launcher.opened) QFile::remove(p);
   }
 };

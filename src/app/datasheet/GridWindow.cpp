@@ -26,13 +26,13 @@
 #include <QVBoxLayout>
 
 #include "app/datasheet/SheetTableModel.h"
+#include "app/output/WordExport.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/output/PagedPrint.h"
-#include "core/output/WordDocument.h"
 #include "core/text/Fields.h"
 
 namespace tarvelin {
@@ -777,25 +777,7 @@ void GridWindow::PrintOutputText() {
 }
 
 void GridWindow::ExportOutputToWord() {
-  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
-  // A fresh name in a per-user temporary folder, as the Output Log does, so a
-  // document still open in the word processor is left alone.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
-  QString path;
-  for (int n = 1; n < 10000; ++n) {
-    path = folder + QString("/GridOutput%1.rtf").arg(n);
-    if (!QFile::exists(path)) break;
-  }
-  QSaveFile file(path);
-  const std::string rtf = WordDocumentRtf(text);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(rtf.data(), static_cast<qint64>(rtf.size())) == static_cast<qint64>(rtf.size()) &&
-                       file.commit();
-  if (!written || !services_.launcher || !services_.launcher->OpenDocument(path)) {
-    services_.dialogs->Message("Print to Word", "You need Microsoft Word (or a newer version) to use this function",
-                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-  }
+  ExportToWordProcessor(services_, ToCrLf(outputBox_->toPlainText().toStdString()), "GridOutput");
 }
 
 QMenu* GridWindow::BuildOutputPopup(QWidget* parent) {

@@ -18,11 +18,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/output/WordExport.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "core/output/PagedPrint.h"
-#include "core/output/WordDocument.h"
 #include "core/text/Fields.h"
 
 namespace tarvelin {
@@ -183,25 +183,7 @@ void OutputLogWindow::Save() {
   services_.output.MarkSaved(text);
 }
 
-void OutputLogWindow::ExportToWord() {
-  // The document goes into a per-user temporary folder under a fresh name, then the
-  // desktop opens it with the user's word processor.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
-  QString path;
-  for (int n = 1; n < 10000; ++n) {
-    path = folder + QString("/Output%1.rtf").arg(n);
-    if (!QFile::exists(path)) break;
-  }
-  QSaveFile file(path);
-  const std::string rtf = WordDocumentRtf(BoxText());
-  bool ok = file.open(QIODevice::WriteOnly) && file.write(rtf.data(), qint64(rtf.size())) == qint64(rtf.size()) &&
-            file.commit();
-  if (!ok || !services_.launcher || !services_.launcher->OpenDocument(path)) {
-    services_.dialogs->Message("Print to Word", "You need Microsoft Word (or a newer version) to use this function",
-                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-  }
-}
+void OutputLogWindow::ExportToWord() { ExportToWordProcessor(services_, BoxText(), "Output"); }
 
 void OutputLogWindow::Print() {
   const std::string text = BoxText();
