@@ -114,6 +114,41 @@ class OutputLogTest : public QObject {
     QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
   }
 
+  // A name without extension gets the chosen filter's; dialogs start where the last
+  // one of the same kind of file ended, kept in the settings, and in the program's
+  // folder the first time.
+  void saveAddsTheFiltersExtensionAndDialogsRememberTheirFolder() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A\r\n");
+    QTemporaryDir dir;
+    const struct {
+      const char* typed;
+      int filter;
+      const char* written;
+    } cases[] = {
+        {"mylog", 0, "mylog.txt"},
+        {"mydata", 1, "mydata.csv"},
+        {"plain", 2, "plain"},         // All files: the name as typed
+        {"notes.log", 0, "notes.log"}, // a name with an extension keeps it
+    };
+    for (const auto& c : cases) {
+      t.dialogs.fileNames.enqueue(dir.filePath(c.typed));
+      t.dialogs.chosenFilters.enqueue(c.filter);
+      w.Save();
+      QVERIFY2(QFile::exists(dir.filePath(c.written)), c.written);
+    }
+    QCOMPARE(t.dialogs.records.first().folder, t.services.programFolder);
+    QCOMPARE(t.dialogs.Last()->folder, dir.path());
+
+    // A window of a later run (same settings) starts there too; the data files keep
+    // their own folder.
+    OutputLogWindow later(t.services);
+    later.Open();
+    QCOMPARE(t.dialogs.Last()->folder, dir.path());
+    QCOMPARE(t.services.DialogFolder("DataFile", "first"), QString("first"));
+  }
+
   void printWritesAPdf() {
     TestServices t;
     OutputLogWindow w(t.services);

@@ -659,7 +659,7 @@ void GridWindow::OpenDataFile() {
     title = commandLineFile_;
     commandLineFile_.clear();
   } else {
-    path = services_.dialogs->OpenFileName("Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
+    path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
     if (path.isEmpty()) return;
     title = QFileInfo(path).fileName();
   }
@@ -694,7 +694,7 @@ void GridWindow::OpenDataFile() {
 bool GridWindow::SaveDataAs(bool fromMenu) {
   CommitEdit();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = services_.dialogs->SaveFileName("Save Data", documents + "/Tarvelin Data/",
+  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
                                                        "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return false;
   DataFileStatus status;
@@ -748,8 +748,8 @@ void GridWindow::ShowOutputText(const std::string& text) {
 }
 
 void GridWindow::SaveOutputText() {
-  const QString path = services_.dialogs->SaveFileName(
-      "Save As", services_.programFolder, "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
+  const QString path = services_.ChooseSaveFile(
+      "OutputText", "Save As", services_.programFolder, "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
   BusyPointer busy;

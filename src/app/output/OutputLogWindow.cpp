@@ -145,7 +145,7 @@ void OutputLogWindow::Paste() {
 void OutputLogWindow::SelectAll() { output_->selectAll(); }
 
 void OutputLogWindow::Open() {
-  const QString path = services_.dialogs->OpenFileName("Open", services_.programFolder, kFileFilter);
+  const QString path = services_.ChooseOpenFile("OutputText", "Open", services_.programFolder, kFileFilter);
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -163,7 +163,7 @@ void OutputLogWindow::Open() {
 }
 
 void OutputLogWindow::Save() {
-  const QString path = services_.dialogs->SaveFileName("Save As", services_.programFolder, kFileFilter);
+  const QString path = services_.ChooseSaveFile("OutputText", "Save As", services_.programFolder, kFileFilter);
   if (path.isEmpty()) return;
   const std::string text = BoxText();
   // A new file is written and renamed over the old one, so a failed save leaves
