@@ -312,7 +312,11 @@ void GridWindowTest::capacityBoundaries() {
 
 void GridWindowTest::addColumnAndRows() {
   Grid g;
+  g.w().SetCurrentCell(3, 2);
   g.w().Action("MnuGridEditAddColumn")->trigger();
+  // Both keep the current cell; they only scroll.
+  QCOMPARE(g.w().CurrentRecord(), 3);
+  QCOMPARE(g.w().CurrentVariable(), 2);
   QCOMPARE(g.sheet().Variables(), 11);
   QCOMPARE(g.sheet().Name(11), std::string_view("V11"));
   QCOMPARE(g.w().Grid()->model()->headerData(10, Qt::Horizontal).toString(), QString("V11"));
@@ -325,6 +329,8 @@ void GridWindowTest::addColumnAndRows() {
   QCOMPARE(g.w().Grid()->model()->rowCount(), 110);
   QCOMPARE(g.w().PanelText("Records"), QString("110 Records"));
   QCOMPARE(g.w().PanelText("Notes"), QString("There are 98,790 data cells remaining."));
+  QCOMPARE(g.w().CurrentRecord(), 3);
+  QCOMPARE(g.w().CurrentVariable(), 2);
 }
 
 void GridWindowTest::deleteRowsAndColumns() {

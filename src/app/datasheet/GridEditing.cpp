@@ -321,15 +321,16 @@ void GridWindow::AddTenRows() {
     return;
   }
   BusyPointer busy;
+  // The current cell stays where it was; the grid only scrolls.
+  const int record = CurrentRecord();
   const int variable = CurrentVariable();
   sheet_.SetSheetChanged(true);
   sheet_.AddRecords(10);
   model_->Reset();
   ApplyCapacityState();
   UpdateSheetStatus();
-  const int last = model_->DisplayLimit();
-  SetCurrentCell(last, variable);
-  grid_->scrollTo(model_->index(last - 1, variable - 1), QAbstractItemView::PositionAtTop);
+  SetCurrentCell(std::min(record, model_->DisplayLimit()), variable);
+  grid_->scrollTo(model_->index(model_->DisplayLimit() - 1, variable - 1), QAbstractItemView::PositionAtTop);
 }
 
 void GridWindow::AddColumn() {
@@ -340,6 +341,7 @@ void GridWindow::AddColumn() {
   }
   BusyPointer busy;
   const int record = CurrentRecord();
+  const int variable = CurrentVariable();
   sheet_.SetSheetChanged(true);
   std::string name = "V";
   name += std::to_string(sheet_.Variables() + 1);
@@ -348,7 +350,8 @@ void GridWindow::AddColumn() {
   ApplyCapacityState();
   RefreshVariableLists();
   UpdateSheetStatus();
-  SetCurrentCell(std::min(record, model_->DisplayLimit()), sheet_.Variables());
+  // The current cell stays where it was; the grid only scrolls.
+  SetCurrentCell(std::min(record, model_->DisplayLimit()), variable);
   grid_->horizontalScrollBar()->setValue(sheet_.Variables() - 1);
 }
 
