@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QValueAxis>
+#include <cmath>
 
 #include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/Twips.h"
@@ -534,6 +536,38 @@ class ChartWindowTest : public QObject {
       QCOMPARE(w->findChild<QPushButton*>("Close")->geometry(), TwipsRect(W - 1300, H - 560, 1200, 400));
       QCOMPARE(w->findChild<QPushButton*>("Print")->geometry().left(), TwipsRect(W - 3900, 0, 1, 1).left());
     }
+  }
+
+  // Points far apart never give the axes a range that is not finite: a value of
+  // -1e308 still draws, a span beyond the double range says why it is not drawn.
+  void axesKeepFiniteRanges() {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      warnings << m;
+    });
+    ChartData data;
+    data.kind = ChartData::Kind::Scatter;
+    data.points = {QPointF(1, -1e308), QPointF(2, 3), QPointF(3, 4)};
+    ChartWindow* w = ChartWindow::ShowFor(fakes->services, data, ChartWindow::Layout::Enlargement);
+    QApplication::processEvents();
+    auto axesFinite = [&] {
+      for (QAbstractAxis* axis : w->findChild<QChartView*>()->chart()->axes()) {
+        auto* value = qobject_cast<QValueAxis*>(axis);
+        if (value && !(std::isfinite(value->min()) && std::isfinite(value->max()) && value->min() < value->max()))
+          return false;
+      }
+      return true;
+    };
+    QVERIFY(axesFinite());
+    QVERIFY(w->findChild<QLabel*>("Footnote")->text().isEmpty());
+    data.points = {QPointF(1, -1e308), QPointF(2, 1e308)};
+    w->SetData(data);
+    QApplication::processEvents();
+    QVERIFY(axesFinite());
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter("nan", Qt::CaseInsensitive).isEmpty(), qPrintable(warnings.join("; ")));
+    QCOMPARE(w->findChild<QLabel*>("Footnote")->text(), QString("Not drawn (the values are too far apart for one axis)"));
   }
 
   void copyChartPutsThePictureAndItsDataOnTheClipboard() {

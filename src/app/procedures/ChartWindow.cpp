@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <cmath>
+#include <optional>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "core/procedures/ChartAxisRange.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
 
@@ -48,20 +51,14 @@ QFont CourierFont() {
   return f;
 }
 
-// An axis range with a little room around the points, and something sensible
-// when every value is the same.
-void SetRange(QValueAxis* axis, double lo, double hi) {
-  if (!(hi > lo)) {
-    const double pad = lo == 0 ? 1 : std::abs(lo) * 0.1;
-    lo -= pad;
-    hi += pad;
-  } else {
-    const double pad = (hi - lo) * 0.05;
-    lo -= pad;
-    hi += pad;
-  }
-  axis->setRange(lo, hi);
-  axis->applyNiceNumbers();
+// A finite range with a little room around the values; false when the values
+// cannot be drawn on one axis.
+bool SetRange(QValueAxis* axis, double lo, double hi) {
+  const std::optional<ChartAxisRange> range = PaddedAxisRange(lo, hi);
+  if (!range) return false;
+  axis->setRange(range->lo, range->hi);
+  if (range->niceNumbers) axis->applyNiceNumbers();
+  return true;
 }
 
 QString NumberCell(double v) { return QString::fromStdString(NumberText(v)); }
@@ -164,6 +161,7 @@ void ChartWindow::SetData(const ChartData& data) {
   chart->legend()->hide();
   chart->setTitle(data.title);
   chart->setMargins(QMargins(4, 4, 4, 4));
+  QString problem;  // why the chart shows no points, when it cannot
 
   if (data.kind == ChartData::Kind::Scatter) {
     auto* series = new QScatterSeries;
@@ -172,6 +170,7 @@ void ChartWindow::SetData(const ChartData& data) {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool first = true;
     for (const QPointF& p : data.points) {
+      if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;  // no place on any axis
       series->append(p);
       if (first) {
         minX = maxX = p.x();
@@ -181,13 +180,19 @@ void ChartWindow::SetData(const ChartData& data) {
       minX = std::min(minX, p.x()), maxX = std::max(maxX, p.x());
       minY = std::min(minY, p.y()), maxY = std::max(maxY, p.y());
     }
-    chart->addSeries(series);
     auto* axisX = new QValueAxis;
     auto* axisY = new QValueAxis;
     axisX->setTitleText(data.xTitle);
     axisY->setTitleText(data.yTitle);
-    SetRange(axisX, minX, maxX);
-    SetRange(axisY, minY, maxY);
+    if (!SetRange(axisX, minX, maxX) || !SetRange(axisY, minY, maxY)) {
+      // No finite range holds these points: the chart says why instead.
+      problem = QString::fromStdString(
+          AxisRangeProblem(minX, maxX).empty() ? AxisRangeProblem(minY, maxY) : AxisRangeProblem(minX, maxX));
+      series->clear();
+      SetRange(axisX, 0, 1);
+      SetRange(axisY, 0, 1);
+    }
+    chart->addSeries(series);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
@@ -208,8 +213,14 @@ void ChartWindow::SetData(const ChartData& data) {
     axisX->setTitleText(data.xTitle);
     auto* axisY = new QValueAxis;
     axisY->setTitleText(data.yTitle);
-    axisY->setRange(0, top > 0 ? top : 1);
-    axisY->applyNiceNumbers();
+    if (const auto range = PaddedAxisRange(0, top > 0 ? top : 1)) {
+      axisY->setRange(0, range->hi);
+      if (range->niceNumbers) axisY->applyNiceNumbers();
+    } else {
+      problem = QString::fromStdString(AxisRangeProblem(0, top));
+      set->remove(0, set->count());
+      axisY->setRange(0, 1);
+    }
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
@@ -219,8 +230,11 @@ void ChartWindow::SetData(const ChartData& data) {
   QChart* old = view_->chart();
   view_->setChart(chart);
   delete old;
-  footnote_->setText(data.footnote);
-  footnote_->setVisible(!data.footnote.isEmpty());
+  const QString footnote = problem.isEmpty() ? data.footnote
+                           : data.footnote.isEmpty() ? problem
+                                                     : data.footnote + "\n" + problem;
+  footnote_->setText(footnote);
+  footnote_->setVisible(!footnote.isEmpty());
 }
 
 void ChartWindow::RefreshSideText() {
