@@ -262,6 +262,25 @@ class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
     QCOMPARE(window->OutputText(), EmptySummaryText());
   }
 
+  // The keyboard calculator shows its value in the status caption while it is used,
+  // and the caption it replaced returns when another control takes the focus.
+  void keyboardCalculatorShowsItsValueInTheStatusCaption() {
+    window->ShowFromMainWindow();
+    QLineEdit* calc = Find<QLineEdit>("CalcText1");
+    QLabel* status = Find<QLabel>("Label15");
+    const QString normal = status->text();
+    QTest::keyClicks(calc, "12");
+    QCOMPARE(status->text(), QString(" Calculator: 12"));
+    QTest::keyClicks(calc, "+");
+    QCOMPARE(status->text(), QString(" Calculator: 12 +"));
+    QTest::keyClicks(calc, "3");
+    QCOMPARE(status->text(), QString(" Calculator: 12 + 3"));
+    QTest::keyClick(calc, Qt::Key_Return);
+    QCOMPARE(status->text(), QString(" Calculator: 15"));
+    Find<QLineEdit>("ContText1")->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(status->text(), normal);
+  }
+
   void exportAndImportGoThroughTheDataModule() {
     TypeAll({"2", "4"});
     Find<QPushButton>("Command30")->click();

@@ -203,6 +203,8 @@ void CalculatorWindowFrame::SetOutputText(const std::string& text) { output_->se
 
 void CalculatorWindowFrame::SetStatus(const QString& text) { status_->setText(text); }
 
+QString CalculatorWindowFrame::StatusText() const { return status_->text(); }
+
 void CalculatorWindowFrame::RemoveLineBreaks(QLineEdit* field) {
   QString text = field->text();
   text.remove('\r').remove('\n');

@@ -113,6 +113,7 @@ class CalculatorWindowFrame : public QWidget {
 
   void SetOutputText(const std::string& text);
   void SetStatus(const QString& text);
+  QString StatusText() const;
   QWidget* Sheet(int tab) const { return pages_[tab]; }
   QPlainTextEdit* OutputBox() const { return output_; }
   QTabWidget* TabControl() const { return tabs_; }
