@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,24 @@ class StatTestsWindowTest : public QObject, WindowFixture<StatTestsWindow> {
   void cleanup() {
     delete ChartWindow::Existing();
     CloseWindow();
+  }
+
+  // Every tab caption is whole and stands clear of its tab's borders, whichever tab
+  // carries the marker, and the tabs fit the tab control.
+  void tabCaptionsAreWholeAndClearOfTheirBorders() {
+    auto* tabs = Find<QTabWidget>("SSTab1");
+    QTabBar* bar = tabs->tabBar();
+    const QFontMetrics metrics(bar->font());
+    for (int selected : {0, 5}) {
+      tabs->setCurrentIndex(selected);
+      QApplication::processEvents();
+      for (int i = 0; i < bar->count(); ++i) {
+        const int text = metrics.horizontalAdvance(bar->tabText(i));
+        const int icon = bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width();
+        QVERIFY2(bar->tabRect(i).width() >= text + icon + 8, qPrintable(bar->tabText(i)));
+      }
+      QVERIFY(bar->tabRect(bar->count() - 1).right() < tabs->width());
+    }
   }
 
   void loadsWithTheTTestTemplate() {

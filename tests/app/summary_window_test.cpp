@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,18 @@ class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
     QFile pdf(fakes->dialogs.printPdfPath);
     QVERIFY(pdf.exists());
     QVERIFY(pdf.size() > 0);
+  }
+
+  void tabCaptionsAreWholeAndClearOfTheirBorders() {
+    auto* tabs = Find<QTabWidget>("SSTab1");
+    QTabBar* bar = tabs->tabBar();
+    const QFontMetrics metrics(bar->font());
+    for (int i = 0; i < bar->count(); ++i) {
+      const int icon = bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width();
+      QVERIFY2(bar->tabRect(i).width() >= metrics.horizontalAdvance(bar->tabText(i)) + icon + 8,
+               qPrintable(bar->tabText(i)));
+    }
+    QVERIFY(bar->tabRect(bar->count() - 1).right() < tabs->width());
   }
 
   void showFromMainWindowFocusesTheCalculatorField() {

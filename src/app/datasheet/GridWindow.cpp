@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +26,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 #include "app/datasheet/SheetTableModel.h"
 #include "app/output/WordExport.h"
@@ -74,6 +78,7 @@ GridWindow::GridWindow(Services& services, QWidget* parent)
   layout->addSpacing(TwipsToPixels(80));
   layout->addWidget(tabs_, 1);
   layout->addWidget(statusBar_);
+  UseCompactCaptions();
 
   // Keep the output tab in step with RunOutput. The guard makes a listener left
   // behind by a closed window harmless.
@@ -402,6 +407,55 @@ void GridWindow::BuildTabs() {
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { TabChanged(tab); });
 }
 
+void GridWindow::UseCompactCaptions() {
+  // The menu bar, toolbar, tab captions and status panels take a narrow 8-point
+  // face ("Arial", which the desktop's metric-compatible sans serif supplies) with
+  // tight padding, so that every caption is whole (no menu or button folded away
+  // behind "»", no tab behind scroll arrows) when the main window has its
+  // start-up size.
+  QFont font("Arial");
+  font.setPointSizeF(8);
+  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar_, toolBar_, tabs_->tabBar(), statusBar_})
+    bar->setFont(font);
+  menuBar_->setStyleSheet("QMenuBar::item { padding: 2px 4px; }");
+  toolBar_->setMovable(false);  // no handle: the toolbar sits in the window's own layout
+  toolBar_->setStyleSheet("QToolBar { padding: 0px; } QToolBar::separator { width: 5px; }");
+  // Each button is as wide as its caption and a little room.
+  const QFontMetrics metrics(toolBar_->font());
+  for (QAction* action : toolBar_->actions()) {
+    if (action->isSeparator()) continue;
+    if (QWidget* button = toolBar_->widgetForAction(action)) {
+      button->setFont(toolBar_->font());
+      button->setFixedWidth(metrics.horizontalAdvance(action->text()) + 4);
+    }
+  }
+  tabs_->tabBar()->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
+  // The buttons shown change with the tab.
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { FitToolBar(); });
+}
+
+void GridWindow::FitToolBar() {
+  // The room between toolbar buttons follows the width, as in the Output Log
+  // window, but never folds a button away: where the buttons shown and that room
+  // do not fit, the room gets smaller.
+  const int twips = PixelsToTwips(width());
+  int space = twips < 9000 ? 3 : twips < 10000 ? 4 : twips < 11000 ? 5 : twips < 12000 ? 6 : 7;
+  QLayout* layout = toolBar_->layout();
+  if (!layout) return;
+  int used = 0, items = 0;
+  for (QAction* action : toolBar_->actions()) {
+    if (!action->isVisible()) continue;
+    if (QWidget* item = toolBar_->widgetForAction(action)) {
+      used += item->minimumWidth() == item->maximumWidth() ? item->minimumWidth() : item->sizeHint().width();
+      ++items;
+    }
+  }
+  const QMargins margins = layout->contentsMargins();
+  const int available = width() - margins.left() - margins.right() - 4;
+  if (items > 1) space = std::clamp((available - used) / (items - 1), 0, space);
+  layout->setSpacing(space);
+}
+
 void GridWindow::BuildStatusBar() {
   statusBar_ = new QStatusBar(this);
   statusBar_->setSizeGripEnabled(false);
@@ -421,7 +475,6 @@ void GridWindow::BuildStatusBar() {
   };
   notesPanel_ = panel("Notes");
   notesPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  notesPanel_->setMinimumWidth(0);
   recordsPanel_ = panel("Records");
   varsPanel_ = panel("Vars");
 }
@@ -429,8 +482,14 @@ void GridWindow::BuildStatusBar() {
 void GridWindow::SetPanelWidths() {
   // At the start Notes takes the tab area's width less 2400 twips and the other two
   // 1200 twips each; after New the three take 0.55, 0.2 and 0.2 of the window's
-  // width. Notes never asks for room of its own, so the panels cannot widen the
-  // window they are measured from.
+  // width. No panel is ever narrower than its text: the counts give up the room
+  // they have beyond their text before Notes is cut, and Notes keeps the width of
+  // its text as its minimum. The widths follow the texts, never the window's own
+  // minimum, so the panels cannot widen the window they are measured from.
+  auto textWidth = [](const QLabel* panel) {
+    const QMargins m = panel->contentsMargins();
+    return panel->fontMetrics().horizontalAdvance(panel->text()) + m.left() + m.right() + 2 * panel->frameWidth() + 4;
+  };
   int notes, other;
   if (fractionPanelWidths_) {
     notes = static_cast<int>(width() * 0.55);
@@ -439,21 +498,19 @@ void GridWindow::SetPanelWidths() {
     other = TwipsToPixels(1200);
     notes = width() - TwipsToPixels(2400);
   }
-  notesPanel_->setMaximumWidth(std::max(notes, 0));
-  // The counts are never cut: a panel is at least as wide as its text.
-  for (QLabel* panel : {recordsPanel_, varsPanel_}) {
-    const int text = panel->fontMetrics().horizontalAdvance(panel->text()) + 16;
-    panel->setFixedWidth(std::max(other, text));
-  }
+  const int notesText = textWidth(notesPanel_);
+  const int gaps = 4 * (statusBar_->layout() ? statusBar_->layout()->spacing() + 2 : 6);
+  const int roomForCounts = (width() - notesText - gaps) / 2;
+  for (QLabel* panel : {recordsPanel_, varsPanel_})
+    panel->setFixedWidth(std::max(textWidth(panel), std::min(other, roomForCounts)));
+  notesPanel_->setMinimumWidth(notesText);
+  notesPanel_->setMaximumWidth(std::max(notes, notesText));
 }
 
 void GridWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   SetPanelWidths();
-  // The room between toolbar buttons follows the width, as in the Output Log window.
-  const int twips = PixelsToTwips(width());
-  const int space = twips < 9000 ? 3 : twips < 10000 ? 4 : twips < 11000 ? 5 : twips < 12000 ? 6 : 7;
-  if (toolBar_->layout()) toolBar_->layout()->setSpacing(space);
+  FitToolBar();
   PlaceEditBox();
 }
 
@@ -464,7 +521,10 @@ void GridWindow::showEvent(QShowEvent* event) {
   Action("MnuGridOutputShow")->setChecked(services_.options.showOutput);
 }
 
-void GridWindow::SetNotes(const QString& text) { notesPanel_->setText(text); }
+void GridWindow::SetNotes(const QString& text) {
+  notesPanel_->setText(text);
+  SetPanelWidths();
+}
 
 QString GridWindow::PanelText(const QString& key) const {
   if (key == "Notes") return notesPanel_->text();

@@ -132,6 +132,8 @@ class CalculatorWindowFrame : public QWidget {
 
  private:
   QWidget* MakePage(int tab);
+  // Pads the tab captions from their text so that each stands clear of its borders.
+  void FitTabCaptions();
   QLabel* AddHeading(QWidget* page, const QString& text);
 
   QToolBar* toolbar_ = nullptr;
