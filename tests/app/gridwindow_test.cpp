@@ -529,7 +529,8 @@ void GridWindowTest::openAndSaveRoundTrip() {
   QCOMPARE(g.w().windowTitle(), QString("Gridwell - small.gwd"));
   QCOMPARE(g.test.dialogs.Last()->title, QString("Save Data"));
   QCOMPARE(g.test.dialogs.Last()->text, QString("Morvane files (*.gwd)|*.gwd"));
-  QVERIFY(g.test.dialogs.Last()->folder.endsWith("/Tarvelin Data/"));
+  // Data files were last opened from that folder: the save dialog starts there.
+  QCOMPARE(g.test.dialogs.Last()->folder, dir.path());
 
   // Save from the menu, then the same cells come back.
   g.test.dialogs.fileNames.enqueue(dir.filePath("saved.gwd"));
