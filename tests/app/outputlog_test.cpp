@@ -138,7 +138,7 @@ class OutputLogTest : public QObject {
       w.Save();
       QVERIFY2(QFile::exists(dir.filePath(c.written)), c.written);
     }
-    QCOMPARE(t.dialogs.records.first().folder, t.services.programFolder);
+    QCOMPARE(t.dialogs.records.first().folder, t.services.SaveFolder());
     QCOMPARE(t.dialogs.Last()->folder, dir.path());
 
     // A window of a later run (same settings) starts there too; the data files keep

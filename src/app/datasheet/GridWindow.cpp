@@ -820,7 +820,7 @@ void GridWindow::ShowOutputText(const std::string& text) {
 
 void GridWindow::SaveOutputText() {
   const QString path = services_.ChooseSaveFile(
-      "OutputText", "Save As", services_.programFolder, "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
+      "OutputText", "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
   BusyPointer busy;

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include "app/shell/ProgramFolder.h"
+
 namespace tarvelin {
 
 namespace {
@@ -40,5 +42,9 @@ QString Services::ChooseSaveFile(const QString& kind, const QString& title, cons
   RememberFolder(settings, kind, path);
   return path;
 }
+
+QString Services::SaveFolder() const { return SaveDialogFolder(programFolder); }
+
+QString Services::WorkFolder() const { return WorkFileFolder(DataFolder()); }
 
 }  // namespace tarvelin
