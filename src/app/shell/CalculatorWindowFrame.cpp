@@ -145,16 +145,19 @@ void CalculatorWindowFrame::FitTabCaptions() {
   int padding = kMinimumPadding;
   for (int attempt = 0; attempt < 6; ++attempt) {
     const QFontMetrics metrics(font);
+    // A caption's leading blank is balanced by as much room on its right.
     int captions = marker;
-    for (int i = 0; i < tabs_->count(); ++i) captions += metrics.horizontalAdvance(tabs_->tabText(i)) + kBorders;
+    for (int i = 0; i < tabs_->count(); ++i)
+      captions += metrics.horizontalAdvance(tabs_->tabText(i)) + kBorders + metrics.horizontalAdvance(' ');
     padding = (available - captions) / (2 * tabs_->count());
     if (padding >= kMinimumPadding || font.pointSizeF() <= 7) break;
     font.setPointSizeF(font.pointSizeF() - 0.5);
   }
   padding = std::clamp(padding, 2, kMaximumPadding);
+  tabs_->setStyleSheet(layout_.tabStyleSheet + QString(" QTabBar::tab { padding-left: %1px; padding-right: %2px; }")
+                                                   .arg(padding)
+                                                   .arg(padding + QFontMetrics(font).horizontalAdvance(' ')));
   bar->setFont(font);
-  tabs_->setStyleSheet(layout_.tabStyleSheet +
-                       QString(" QTabBar::tab { padding-left: %1px; padding-right: %1px; }").arg(padding));
 }
 
 void CalculatorWindowFrame::FinishTabs() {
