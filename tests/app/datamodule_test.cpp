@@ -216,7 +216,8 @@ class DataModuleTest : public QObject {
     f.t.dialogs.fileNames.enqueue(out);
     f.w->Export();
     QCOMPARE(f.t.dialogs.Last()->kind, QString("save"));
-    QCOMPARE(f.t.dialogs.Last()->folder, f.t.services.programFolder);
+    // The data list was last imported from that folder: the export starts there.
+    QCOMPARE(f.t.dialogs.Last()->folder, f.dir.path());
     QFile written(out);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), file);

@@ -312,7 +312,11 @@ void GridWindowTest::capacityBoundaries() {
 
 void GridWindowTest::addColumnAndRows() {
   Grid g;
+  g.w().SetCurrentCell(3, 2);
   g.w().Action("MnuGridEditAddColumn")->trigger();
+  // Both keep the current cell; they only scroll.
+  QCOMPARE(g.w().CurrentRecord(), 3);
+  QCOMPARE(g.w().CurrentVariable(), 2);
   QCOMPARE(g.sheet().Variables(), 11);
   QCOMPARE(g.sheet().Name(11), std::string_view("V11"));
   QCOMPARE(g.w().Grid()->model()->headerData(10, Qt::Horizontal).toString(), QString("V11"));
@@ -325,6 +329,8 @@ void GridWindowTest::addColumnAndRows() {
   QCOMPARE(g.w().Grid()->model()->rowCount(), 110);
   QCOMPARE(g.w().PanelText("Records"), QString("110 Records"));
   QCOMPARE(g.w().PanelText("Notes"), QString("There are 98,790 data cells remaining."));
+  QCOMPARE(g.w().CurrentRecord(), 3);
+  QCOMPARE(g.w().CurrentVariable(), 2);
 }
 
 void GridWindowTest::deleteRowsAndColumns() {
@@ -523,7 +529,8 @@ void GridWindowTest::openAndSaveRoundTrip() {
   QCOMPARE(g.w().windowTitle(), QString("Gridwell - small.gwd"));
   QCOMPARE(g.test.dialogs.Last()->title, QString("Save Data"));
   QCOMPARE(g.test.dialogs.Last()->text, QString("Morvane files (*.gwd)|*.gwd"));
-  QVERIFY(g.test.dialogs.Last()->folder.endsWith("/Tarvelin Data/"));
+  // Data files were last opened from that folder: the save dialog starts there.
+  QCOMPARE(g.test.dialogs.Last()->folder, dir.path());
 
   // Save from the menu, then the same cells come back.
   g.test.dialogs.fileNames.enqueue(dir.filePath("saved.gwd"));
@@ -679,8 +686,8 @@ void GridWindowTest::outputTabSaveWordAndPrint() {
   QVERIFY(ReadBytes(g.test.launcher.opened.first()).find("Report A") != std::string::npos);
   g.test.launcher.succeed = false;
   g.w().Action("TbGridWord")->trigger();
-  QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Print to Word|You need Microsoft Word (or a newer version) to use this function"));
+  QVERIFY(g.test.dialogs.Messages().last().startsWith(
+      "Print to Word|You need Microsoft Word (or a newer version) to use this function\n\nThe document was written to "));
 
   g.test.dialogs.printPdfPath = dir.filePath("out.pdf");
   g.w().Action("TbGridPrint")->trigger();

@@ -193,9 +193,10 @@ void HelpViewerTest::webButtonsAndWebLinksOpenInTheBrowser() {
   QCOMPARE(viewer.PageArea()->source(), start);
   QVERIFY(!viewer.Button("back")->isEnabled());
 
-  t.launcher.succeed = false;  // no browser: nothing is reported
-  viewer.Button("web")->trigger();
   QVERIFY(t.dialogs.records.isEmpty());
+  t.launcher.succeed = false;  // no browser: the user is told, with the address
+  viewer.Button("web")->trigger();
+  QCOMPARE(t.dialogs.Messages(), QStringList{"Open|No program on this desktop could open " + MakerWebAddress()});
 }
 
 void HelpViewerTest::printGoesThroughThePrintDialog() {

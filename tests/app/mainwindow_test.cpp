@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "TestServices.h"
 #include "app/platform/Twips.h"
+#include "app/datasheet/GridWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/summary/SummaryStatsWindow.h"
 #include "app/calculator/CalcPad.h"
@@ -214,6 +219,69 @@ class MainWindowTest : public QObject {
     w.Action("MnuOptionsReset")->trigger();
     QVERIFY(!w.isMaximized());
     QCOMPARE(w.size(), TwipsSize(7620, 6925));
+  }
+
+  // Enlarged, the fixed-size windows keep their size in the middle of the client
+  // area and follow it; the full-size ones fill it.
+  void fixedSizeWindowsStayCentredFullSizeOnesFill() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.resize(w.size() + QSize(600, 400));
+    QApplication::processEvents();
+    const QSize area = w.ClientArea()->viewport()->size();
+    for (int module : {MDIForm1::kSummaryStats, MDIForm1::kStatTests}) {
+      w.ShowModule(module);
+      QApplication::processEvents();
+      QMdiSubWindow* sub = w.ClientArea()->activeSubWindow();
+      QVERIFY(sub);
+      const QSize fixed = sub->size();
+      QVERIFY(fixed.width() < area.width() && fixed.height() < area.height());
+      auto centred = [&] {
+        const QPoint off = sub->geometry().center() - w.ClientArea()->viewport()->rect().center();
+        return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+      };
+      QVERIFY(centred());
+      w.resize(w.size() + QSize(100, 60));
+      QApplication::processEvents();
+      QCOMPARE(sub->size(), fixed);
+      QVERIFY(centred());
+      w.resize(w.size() - QSize(100, 60));
+      QApplication::processEvents();
+    }
+    w.ShowModule(MDIForm1::kOutputLog);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : w.ClientArea()->subWindowList())
+      if (sub->isVisible()) QCOMPARE(sub->size(), w.ClientArea()->viewport()->size());
+  }
+
+  // At the start-up size every caption of the data grid window is whole: no menu
+  // or toolbar button folded behind "»", no tab behind scroll arrows, each status
+  // panel as wide as its text; shrunk to its minimum, Notes still shows its text.
+  void gridCaptionsAreWholeAtTheStartupSize() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.ShowModule(MDIForm1::kDataGrid);
+    auto* grid = w.findChild<GridWindow*>("Gridwell");
+    QVERIFY(grid);
+    grid->SetNotes("There are 99,850 data cells remaining.");
+    QApplication::processEvents();
+    for (const char* extension : {"qt_menubar_ext_button", "qt_toolbar_ext_button"})
+      for (QWidget* button : grid->findChildren<QWidget*>(extension)) QVERIFY2(!button->isVisible(), extension);
+    QTabBar* tabs = grid->findChild<QTabWidget*>("SSTab1")->tabBar();
+    QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
+    auto panelsWhole = [&] {
+      for (const char* key : {"Notes", "Records", "Vars"}) {
+        auto* panel = grid->findChild<QLabel*>(key);
+        if (panel->contentsRect().width() < panel->fontMetrics().horizontalAdvance(panel->text())) return false;
+      }
+      return true;
+    };
+    QVERIFY(panelsWhole());
+    w.resize(w.minimumSizeHint());
+    QApplication::processEvents();
+    QVERIFY(panelsWhole());
   }
 
   void shutdownQuestions() {

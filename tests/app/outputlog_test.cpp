@@ -1,6 +1,7 @@
 // The Output Log window: keeping box and log in step, Open, Save, Print, pop-up rules.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -48,16 +49,46 @@ class OutputLogTest : public QObject {
     w.Open();
     QCOMPARE(t.dialogs.Last()->title, QString("Open"));
     QCOMPARE(t.dialogs.Last()->text, QString("Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*"));
-    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
 
     t.dialogs.fileNames.enqueue(dir.filePath("missing.txt"));
     w.Open();
     QCOMPARE(t.dialogs.Messages().last(),
              QString("Error|Unable to open file. Please make sure the file isn't currently in use by another program."));
-    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
 
     w.Open();  // nothing chosen: nothing happens
-    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>"));
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
+  }
+
+  // Open, save and reopen keep every character (a non-breaking space too), end with
+  // one marker, and leave nothing unsaved; the next report starts on its own line.
+  void openSaveReopenRoundTripsTheText() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    QTemporaryDir dir;
+    QFile in(dir.filePath("in.txt"));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("caf\xC3\xA9\xC2\xA0" "12\r\n");
+    in.close();
+    const QByteArray expected("caf\xC3\xA9\xC2\xA0" "12\r\n\r\n\r\n<Page Break>\r\n");
+    t.dialogs.fileNames.enqueue(in.fileName());
+    w.Open();
+    QVERIFY(t.services.output.HasUnsavedLog());
+    const QString saved = dir.filePath("saved.txt");
+    t.dialogs.fileNames.enqueue(saved);
+    w.Save();
+    QFile out(saved);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), expected);
+    out.close();
+    QVERIFY(!t.services.output.HasUnsavedLog());
+
+    t.dialogs.fileNames.enqueue(saved);
+    w.Open();
+    QCOMPARE(QByteArray::fromStdString(t.services.output.OutputLog()), expected);
+    t.services.output.AppendToOutputLog("Two-Sample\r\n");
+    QVERIFY(t.services.output.OutputLog().find("<Page Break>\r\nTwo-Sample") != std::string::npos);
   }
 
   void saveWritesCrLfAndAFailedSaveLeavesTheOldFile() {
@@ -81,6 +112,41 @@ class OutputLogTest : public QObject {
              QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
+  }
+
+  // A name without extension gets the chosen filter's; dialogs start where the last
+  // one of the same kind of file ended, kept in the settings, and in the program's
+  // folder the first time.
+  void saveAddsTheFiltersExtensionAndDialogsRememberTheirFolder() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A\r\n");
+    QTemporaryDir dir;
+    const struct {
+      const char* typed;
+      int filter;
+      const char* written;
+    } cases[] = {
+        {"mylog", 0, "mylog.txt"},
+        {"mydata", 1, "mydata.csv"},
+        {"plain", 2, "plain"},         // All files: the name as typed
+        {"notes.log", 0, "notes.log"}, // a name with an extension keeps it
+    };
+    for (const auto& c : cases) {
+      t.dialogs.fileNames.enqueue(dir.filePath(c.typed));
+      t.dialogs.chosenFilters.enqueue(c.filter);
+      w.Save();
+      QVERIFY2(QFile::exists(dir.filePath(c.written)), c.written);
+    }
+    QCOMPARE(t.dialogs.records.first().folder, t.services.SaveFolder());
+    QCOMPARE(t.dialogs.Last()->folder, dir.path());
+
+    // A window of a later run (same settings) starts there too; the data files keep
+    // their own folder.
+    OutputLogWindow later(t.services);
+    later.Open();
+    QCOMPARE(t.dialogs.Last()->folder, dir.path());
+    QCOMPARE(t.services.DialogFolder("DataFile", "first"), QString("first"));
   }
 
   void printWritesAPdf() {
@@ -123,10 +189,16 @@ class OutputLogTest : public QObject {
     QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
     QVERIFY(QFile::exists(t.launcher.opened.first()));
     QVERIFY(t.dialogs.Messages().isEmpty());
+    // No program opened it: the message says so and where the document is.
     t.launcher.succeed = false;
     w.ExportToWord();
+    QCOMPARE(t.launcher.opened.size(), 2);
+    const QString written = t.launcher.opened.last();
+    QVERIFY(QFile::exists(written));
     QCOMPARE(t.dialogs.Messages().last(),
-             QString("Print to Word|You need Microsoft Word (or a newer version) to use this function"));
+             "Print to Word|You need Microsoft Word (or a newer version) to use this function\n\n"
+             "The document was written to " + QDir::toNativeSeparators(written));
+    QCOMPARE(t.dialogs.Last()->icon, Dialogs::Icon::Warning);
     for (const QString& p : t.launcher.opened) QFile::remove(p);
   }
 };

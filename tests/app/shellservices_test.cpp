@@ -31,6 +31,7 @@ class ShellServicesTest : public QObject {
   void missingSoundFileIsSilent();
   void updaterStartsOnlyWhenPresent();
   void documentsAndWebSiteOpenThroughTheLauncher();
+  void desktopLauncherTrustsTheOpenersExitStatus();
   void documentsFolder();
   void aboutBoxShowsVersionAndClosesOnOk();
   void helpTopicGoesThroughTheMainWindow();
@@ -165,6 +166,7 @@ void ShellServicesTest::updaterStartsOnlyWhenPresent() {
   QVERIFY(UpdaterPath(dir.path()).isEmpty());
   QVERIFY(!RunUpdater(t.services));
   QVERIFY(t.launcher.started.isEmpty());
+  QCOMPARE(t.dialogs.Messages(), QStringList{"Check for Updates|No updater is installed."});
 
 #ifdef Q_OS_WIN
   const QString name = "Update.exe";
@@ -185,9 +187,10 @@ void ShellServicesTest::updaterStartsOnlyWhenPresent() {
   QCOMPARE(t.launcher.started, QStringList{QFileInfo(dir.filePath(name)).absoluteFilePath()});
   QCOMPARE(t.launcher.startedIn, QStringList{dir.path()});
 
-  // A launcher that fails is not an error.
+  // An updater that cannot be started says so.
   t.launcher.succeed = false;
   QVERIFY(!RunUpdater(t.services));
+  QCOMPARE(t.dialogs.Messages().last(), QString("Check for Updates|The updater could not be started."));
 }
 
 void ShellServicesTest::documentsAndWebSiteOpenThroughTheLauncher() {
@@ -197,10 +200,50 @@ void ShellServicesTest::documentsAndWebSiteOpenThroughTheLauncher() {
   QCOMPARE(t.launcher.opened, (QStringList{"/tmp/report.txt", MakerWebAddress()}));
   QVERIFY(MakerWebAddress().startsWith("https://"));
   QVERIFY(MakerManualsAddress().startsWith("https://"));
+  QVERIFY(t.dialogs.Messages().isEmpty());
+  // A launch that fails is told, with the target.
   t.launcher.succeed = false;
-  OpenDocument(t.services, "/no/such/file");  // a failing shell call is ignored
+  QVERIFY(!OpenDocument(t.services, "/no/such/file"));
+  QCOMPARE(t.dialogs.Messages(), QStringList{"Open|No program on this desktop could open /no/such/file"});
   Services bare;
-  OpenDocument(bare, "/tmp/x");  // no launcher at all
+  QVERIFY(!OpenDocument(bare, "/tmp/x"));  // no launcher and no dialogs: no crash
+}
+
+// The desktop launcher runs the opener found on the PATH with the target as its one
+// argument (no shell in between) and trusts its exit status. A stand-in opener
+// records its arguments, so nothing is really opened.
+void ShellServicesTest::desktopLauncherTrustsTheOpenersExitStatus() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  QTemporaryDir dir;
+  const QString record = dir.filePath("args.txt");
+  const QByteArray oldPath = qgetenv("PATH");
+  auto makeOpener = [&](int status) {
+    QFile opener(dir.filePath("xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    opener.write(QString("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\nexit %2\n").arg(record).arg(status).toUtf8());
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  };
+  qputenv("PATH", dir.path().toUtf8());
+  DesktopLauncher launcher;
+  const QString target = dir.filePath("my report; $(touch hacked) 'x'.rtf");
+  makeOpener(0);
+  const bool opened = launcher.OpenDocument(target);
+  makeOpener(3);  // xdg-open's status when no program handles the type
+  const bool refused = launcher.OpenDocument(target);
+  QDir(dir.path()).remove("xdg-open");
+  const bool noOpener = launcher.OpenDocument(target);
+  qputenv("PATH", oldPath);
+  QVERIFY(opened);
+  QVERIFY(!refused);
+  QVERIFY(!noOpener);
+  QFile args(record);
+  QVERIFY(args.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(args.readAll()), target + "|");
+  QVERIFY(!QFile::exists(QDir::current().filePath("hacked")));
+#else
+  QSKIP("the opener process is the Linux desktop's");
+#endif
 }
 
 void ShellServicesTest::documentsFolder() {

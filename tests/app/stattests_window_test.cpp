@@ -12,10 +12,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QValueAxis>
+#include <cmath>
 
 #include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/Twips.h"
@@ -70,6 +73,24 @@ class StatTestsWindowTest : public QObject, WindowFixture<StatTestsWindow> {
   void cleanup() {
     delete ChartWindow::Existing();
     CloseWindow();
+  }
+
+  // Every tab caption is whole and stands clear of its tab's borders, whichever tab
+  // carries the marker, and the tabs fit the tab control.
+  void tabCaptionsAreWholeAndClearOfTheirBorders() {
+    auto* tabs = Find<QTabWidget>("SSTab1");
+    QTabBar* bar = tabs->tabBar();
+    const QFontMetrics metrics(bar->font());
+    for (int selected : {0, 5}) {
+      tabs->setCurrentIndex(selected);
+      QApplication::processEvents();
+      for (int i = 0; i < bar->count(); ++i) {
+        const int text = metrics.horizontalAdvance(bar->tabText(i));
+        const int icon = bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width();
+        QVERIFY2(bar->tabRect(i).width() >= text + icon + 8, qPrintable(bar->tabText(i)));
+      }
+      QVERIFY(bar->tabRect(bar->count() - 1).right() < tabs->width());
+    }
   }
 
   void loadsWithTheTTestTemplate() {
@@ -534,6 +555,38 @@ class ChartWindowTest : public QObject {
       QCOMPARE(w->findChild<QPushButton*>("Close")->geometry(), TwipsRect(W - 1300, H - 560, 1200, 400));
       QCOMPARE(w->findChild<QPushButton*>("Print")->geometry().left(), TwipsRect(W - 3900, 0, 1, 1).left());
     }
+  }
+
+  // Points far apart never give the axes a range that is not finite: a value of
+  // -1e308 still draws, a span beyond the double range says why it is not drawn.
+  void axesKeepFiniteRanges() {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      warnings << m;
+    });
+    ChartPicture data;
+    data.kind = ChartPicture::Kind::Scatter;
+    data.points = {{1, -1e308}, {2, 3}, {3, 4}};
+    ChartWindow* w = ChartWindow::ShowFor(fakes->services, data, ChartWindow::Layout::Enlargement);
+    QApplication::processEvents();
+    auto axesFinite = [&] {
+      for (QAbstractAxis* axis : w->findChild<QChartView*>()->chart()->axes()) {
+        auto* value = qobject_cast<QValueAxis*>(axis);
+        if (value && !(std::isfinite(value->min()) && std::isfinite(value->max()) && value->min() < value->max()))
+          return false;
+      }
+      return true;
+    };
+    QVERIFY(axesFinite());
+    QVERIFY(w->findChild<QLabel*>("Footnote")->text().isEmpty());
+    data.points = {{1, -1e308}, {2, 1e308}};
+    w->SetData(data);
+    QApplication::processEvents();
+    QVERIFY(axesFinite());
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter("nan", Qt::CaseInsensitive).isEmpty(), qPrintable(warnings.join("; ")));
+    QCOMPARE(w->findChild<QLabel*>("Footnote")->text(), QString("Not drawn (the values are too far apart for one axis)"));
   }
 
   void copyChartPutsThePictureAndItsDataOnTheClipboard() {

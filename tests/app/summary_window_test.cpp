@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -266,6 +267,18 @@ class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
     QVERIFY(pdf.size() > 0);
   }
 
+  void tabCaptionsAreWholeAndClearOfTheirBorders() {
+    auto* tabs = Find<QTabWidget>("SSTab1");
+    QTabBar* bar = tabs->tabBar();
+    const QFontMetrics metrics(bar->font());
+    for (int i = 0; i < bar->count(); ++i) {
+      const int icon = bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width();
+      QVERIFY2(bar->tabRect(i).width() >= metrics.horizontalAdvance(bar->tabText(i)) + icon + 8,
+               qPrintable(bar->tabText(i)));
+    }
+    QVERIFY(bar->tabRect(bar->count() - 1).right() < tabs->width());
+  }
+
   void showFromMainWindowFocusesTheCalculatorField() {
     window->ShowFromMainWindow();
     QCOMPARE(Find<QLabel>("Label15")->text(),
@@ -279,6 +292,25 @@ class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
     Output()->clear();
     window->ShowFromMainWindow();
     QCOMPARE(window->OutputText(), EmptySummaryText());
+  }
+
+  // The keyboard calculator shows its value in the status caption while it is used,
+  // and the caption it replaced returns when another control takes the focus.
+  void keyboardCalculatorShowsItsValueInTheStatusCaption() {
+    window->ShowFromMainWindow();
+    QLineEdit* calc = Find<QLineEdit>("CalcText1");
+    QLabel* status = Find<QLabel>("Label15");
+    const QString normal = status->text();
+    QTest::keyClicks(calc, "12");
+    QCOMPARE(status->text(), QString(" Calculator: 12"));
+    QTest::keyClicks(calc, "+");
+    QCOMPARE(status->text(), QString(" Calculator: 12 +"));
+    QTest::keyClicks(calc, "3");
+    QCOMPARE(status->text(), QString(" Calculator: 12 + 3"));
+    QTest::keyClick(calc, Qt::Key_Return);
+    QCOMPARE(status->text(), QString(" Calculator: 15"));
+    Find<QLineEdit>("ContText1")->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(status->text(), normal);
   }
 
   void exportAndImportGoThroughTheDataModule() {

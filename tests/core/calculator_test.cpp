@@ -222,5 +222,23 @@ TEST(CalculatorTape, CopyAllAndPrintout) {
                 "1/2/25 10:00:00\r\n\r\n\r\n\r\n\r\n" + Blanks(5) + "x\r\n" + notes);
 }
 
+TEST(KeyboardCalculatorCaption, ShowsTheValueAndThePendingOperation) {
+  CalculatorState c;
+  EXPECT_EQ(KeyboardCalculatorCaption(c, " 0", false), " Calculator: 0");
+  c.Digit('1');
+  c.Digit('2');
+  EXPECT_EQ(KeyboardCalculatorCaption(c, " 12", true), " Calculator: 12");
+  c.Add();
+  EXPECT_EQ(KeyboardCalculatorCaption(c, " 12", false), " Calculator: 12 +");
+  c.Digit('3');
+  EXPECT_EQ(KeyboardCalculatorCaption(c, " 3", true), " Calculator: 12 + 3");
+  c.Equals();
+  EXPECT_EQ(KeyboardCalculatorCaption(c, " 15", false), " Calculator: 15");
+  c.Divide();
+  c.Digit('0');
+  c.Equals();  // failed: the field shows "0 "
+  EXPECT_EQ(KeyboardCalculatorCaption(c, "0 ", false), " Calculator: 0");
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -53,6 +53,40 @@ TEST(OutputBuffers, UnsavedLogQuestion) {
   EXPECT_TRUE(out.HasUnsavedLog());   // new output asks again
 }
 
+TEST(OutputBuffers, OpenedFileEndsWithOneMarkerAndItsLineEnd) {
+  const std::string end = "\r\n<Page Break>\r\n";
+  const struct {
+    const char* name;
+    std::string loaded, log;
+  } cases[] = {
+      {"plain text", "x", "x\r\n" + end},
+      {"empty file", "", "\r\n" + end},
+      {"text ending in a line end", "x\r\n", "x\r\n\r\n" + end},
+      {"saved log", "A\r\n\r\n\r\n" + kSep, "A\r\n\r\n\r\n" + end},
+      {"saved log with trailing blanks", "A" + kSep + "  \r\n\t", "A" + end},
+      {"marker inside the text", "A" + kSep + "typed", "A" + kSep + "typed\r\n" + end},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OpenedOutputLog(c.loaded), c.log) << c.name;
+    EXPECT_EQ(OpenedOutputLog(OpenedOutputLog(c.loaded)), c.log) << c.name << ": reopening adds nothing";
+  }
+}
+
+TEST(OutputBuffers, ReportAfterAReopenedLogStartsOnItsOwnLineAndPrintsOnItsOwnPage) {
+  OutputBuffers saved;
+  saved.AppendToOutputLog("A\r\n\r\n\r\n");
+  OutputBuffers out;
+  out.SetOutputLog(OpenedOutputLog(saved.OutputLog()));
+  out.AppendToOutputLog("Two-Sample\r\n\r\n\r\n");
+  EXPECT_NE(out.OutputLog().find("<Page Break>\r\nTwo-Sample"), std::string::npos);
+  EXPECT_EQ(out.OutputLog().find("<Page Break><Page Break>"), std::string::npos);
+  const PagedText p = PrintOutputPages(out.OutputLog(), PrintLayoutOptions{false, false, ""});
+  ASSERT_EQ(p.pages.size(), 2u);
+  EXPECT_NE(p.pages[0].find("A"), std::string::npos);
+  EXPECT_NE(p.pages[1].find("Page 2"), std::string::npos);
+  EXPECT_NE(p.pages[1].find("Two-Sample"), std::string::npos);
+}
+
 std::string Header(int page, const std::string& date = "") {
   return "\r\n\r\n\r\n\r\n\r\n" + std::string(10, ' ') + "Page " + std::to_string(page) + date + "\r\n\r\n\r\n";
 }
@@ -86,11 +120,16 @@ TEST(PrintOutputPages, LayoutCases) {
       {"133 lines on three pages", Lines(133) + kSep, false, false, 3},
       {"opened file", "x\r\n\r\n<Page Break>", true, true, 1},
       {"text after the last marker", "A" + kSep + "typed later", true, true, 1},
+      // Pieces of nothing but blanks give no page: two markers in a row, a marker first.
+      {"blank piece between markers", "A" + kSep + kSep + "B" + kSep, false, true, 2},
+      {"marker at the start", "<Page Break>\r\n  \r\nA" + kSep, true, true, 1},
+      {"only blank pieces", "\r\n\r\n<Page Break>" + kSep, true, false, 0},
   };
   for (const auto& c : cases) {
     PrintLayoutOptions opt{c.notes, c.date, "DATE"};
     PagedText p = PrintOutputPages(c.text, opt);
     ASSERT_EQ(p.pages.size(), c.pages) << c.name;
+    if (p.pages.empty()) continue;
     for (const auto& page : p.pages) {
       EXPECT_EQ(page.find("typed later"), std::string::npos) << c.name;
       EXPECT_EQ(page.find("DATE") != std::string::npos, c.date) << c.name;

@@ -369,7 +369,7 @@ void DataModuleWindow::ShowMessage(const DataModuleMessage& message) {
 // its latest report stay as they are until Transfer Data replaces them, so the
 // list box never shows values its count has dropped.
 void DataModuleWindow::Import() {
-  const QString path = services_.dialogs->OpenFileName("Import Data", services_.DataFolder(), kFileFilter);
+  const QString path = services_.ChooseOpenFile("DataList", "Import Data", services_.DataFolder(), kFileFilter);
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -420,7 +420,7 @@ void DataModuleWindow::Export() {
     services_.dialogs->Message("Save Aborted!", "There are no data to save.");
     return;
   }
-  const QString path = services_.dialogs->SaveFileName("Export Data", services_.SaveFolder(), kFileFilter, "csv");
+  const QString path = services_.ChooseSaveFile("DataList", "Export Data", services_.SaveFolder(), kFileFilter, "csv");
   if (path.isEmpty()) return;
   const std::string text = WriteDataList(state_.Table());
   // A new file is written and renamed over the old one, so a failed export leaves

@@ -326,15 +326,16 @@ void GridWindow::AddTenRows() {
     return;
   }
   BusyPointer busy;
+  // The current cell stays where it was; the grid only scrolls.
+  const int record = CurrentRecord();
   const int variable = CurrentVariable();
   history_.AddRecords(sheet_, 10);
   UpdateUndoActions();
   model_->Reset();
   ApplyCapacityState();
   UpdateSheetStatus();
-  const int last = model_->DisplayLimit();
-  SetCurrentCell(last, variable);
-  grid_->scrollTo(model_->index(last - 1, variable - 1), QAbstractItemView::PositionAtTop);
+  SetCurrentCell(std::min(record, model_->DisplayLimit()), variable);
+  grid_->scrollTo(model_->index(model_->DisplayLimit() - 1, variable - 1), QAbstractItemView::PositionAtTop);
 }
 
 void GridWindow::AddColumn() {
@@ -345,6 +346,7 @@ void GridWindow::AddColumn() {
   }
   BusyPointer busy;
   const int record = CurrentRecord();
+  const int variable = CurrentVariable();
   std::string name = "V";
   name += std::to_string(sheet_.Variables() + 1);
   history_.AddVariable(sheet_, name);
@@ -353,7 +355,8 @@ void GridWindow::AddColumn() {
   ApplyCapacityState();
   RefreshVariableLists();
   UpdateSheetStatus();
-  SetCurrentCell(std::min(record, model_->DisplayLimit()), sheet_.Variables());
+  // The current cell stays where it was; the grid only scrolls.
+  SetCurrentCell(std::min(record, model_->DisplayLimit()), variable);
   grid_->horizontalScrollBar()->setValue(sheet_.Variables() - 1);
 }
 

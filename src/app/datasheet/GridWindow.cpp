@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,8 +26,11 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 #include "app/datasheet/SheetTableModel.h"
+#include "app/output/WordExport.h"
 #include "app/procedures/GridProcedures.h"
 #include "app/procedures/ChartTab.h"
 #include "app/procedures/OutputTab.h"
@@ -36,7 +41,6 @@
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/output/PagedPrint.h"
-#include "core/output/WordDocument.h"
 #include "core/text/Fields.h"
 
 namespace tarvelin {
@@ -78,6 +82,7 @@ GridWindow::GridWindow(Services& services, QWidget* parent)
   layout->addSpacing(TwipsToPixels(80));
   layout->addWidget(tabs_, 1);
   layout->addWidget(statusBar_);
+  UseCompactCaptions();
 
   // An error block brings the output tab to the front. The guard makes a listener
   // left behind by a closed window harmless.
@@ -397,6 +402,55 @@ void GridWindow::BuildTabs() {
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { TabChanged(tab); });
 }
 
+void GridWindow::UseCompactCaptions() {
+  // The menu bar, toolbar, tab captions and status panels take a narrow 8-point
+  // face ("Arial", which the desktop's metric-compatible sans serif supplies) with
+  // tight padding, so that every caption is whole (no menu or button folded away
+  // behind "»", no tab behind scroll arrows) when the main window has its
+  // start-up size.
+  QFont font("Arial");
+  font.setPointSizeF(8);
+  for (QWidget* bar : std::initializer_list<QWidget*>{menuBar_, toolBar_, tabs_->tabBar(), statusBar_})
+    bar->setFont(font);
+  menuBar_->setStyleSheet("QMenuBar::item { padding: 2px 4px; }");
+  toolBar_->setMovable(false);  // no handle: the toolbar sits in the window's own layout
+  toolBar_->setStyleSheet("QToolBar { padding: 0px; } QToolBar::separator { width: 5px; }");
+  // Each button is as wide as its caption and a little room.
+  const QFontMetrics metrics(toolBar_->font());
+  for (QAction* action : toolBar_->actions()) {
+    if (action->isSeparator()) continue;
+    if (QWidget* button = toolBar_->widgetForAction(action)) {
+      button->setFont(toolBar_->font());
+      button->setFixedWidth(metrics.horizontalAdvance(action->text()) + 4);
+    }
+  }
+  tabs_->tabBar()->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
+  // The buttons shown change with the tab.
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { FitToolBar(); });
+}
+
+void GridWindow::FitToolBar() {
+  // The room between toolbar buttons follows the width, as in the Output Log
+  // window, but never folds a button away: where the buttons shown and that room
+  // do not fit, the room gets smaller.
+  const int twips = PixelsToTwips(width());
+  int space = twips < 9000 ? 3 : twips < 10000 ? 4 : twips < 11000 ? 5 : twips < 12000 ? 6 : 7;
+  QLayout* layout = toolBar_->layout();
+  if (!layout) return;
+  int used = 0, items = 0;
+  for (QAction* action : toolBar_->actions()) {
+    if (!action->isVisible()) continue;
+    if (QWidget* item = toolBar_->widgetForAction(action)) {
+      used += item->minimumWidth() == item->maximumWidth() ? item->minimumWidth() : item->sizeHint().width();
+      ++items;
+    }
+  }
+  const QMargins margins = layout->contentsMargins();
+  const int available = width() - margins.left() - margins.right() - 4;
+  if (items > 1) space = std::clamp((available - used) / (items - 1), 0, space);
+  layout->setSpacing(space);
+}
+
 void GridWindow::BuildStatusBar() {
   statusBar_ = new QStatusBar(this);
   statusBar_->setSizeGripEnabled(false);
@@ -416,7 +470,6 @@ void GridWindow::BuildStatusBar() {
   };
   notesPanel_ = panel("Notes");
   notesPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  notesPanel_->setMinimumWidth(0);
   recordsPanel_ = panel("Records");
   varsPanel_ = panel("Vars");
 }
@@ -424,8 +477,14 @@ void GridWindow::BuildStatusBar() {
 void GridWindow::SetPanelWidths() {
   // At the start Notes takes the tab area's width less 2400 twips and the other two
   // 1200 twips each; after New the three take 0.55, 0.2 and 0.2 of the window's
-  // width. Notes never asks for room of its own, so the panels cannot widen the
-  // window they are measured from.
+  // width. No panel is ever narrower than its text: the counts give up the room
+  // they have beyond their text before Notes is cut, and Notes keeps the width of
+  // its text as its minimum. The widths follow the texts, never the window's own
+  // minimum, so the panels cannot widen the window they are measured from.
+  auto textWidth = [](const QLabel* panel) {
+    const QMargins m = panel->contentsMargins();
+    return panel->fontMetrics().horizontalAdvance(panel->text()) + m.left() + m.right() + 2 * panel->frameWidth() + 4;
+  };
   int notes, other;
   if (fractionPanelWidths_) {
     notes = static_cast<int>(width() * 0.55);
@@ -434,21 +493,19 @@ void GridWindow::SetPanelWidths() {
     other = TwipsToPixels(1200);
     notes = width() - TwipsToPixels(2400);
   }
-  notesPanel_->setMaximumWidth(std::max(notes, 0));
-  // The counts are never cut: a panel is at least as wide as its text.
-  for (QLabel* panel : {recordsPanel_, varsPanel_}) {
-    const int text = panel->fontMetrics().horizontalAdvance(panel->text()) + 16;
-    panel->setFixedWidth(std::max(other, text));
-  }
+  const int notesText = textWidth(notesPanel_);
+  const int gaps = 4 * (statusBar_->layout() ? statusBar_->layout()->spacing() + 2 : 6);
+  const int roomForCounts = (width() - notesText - gaps) / 2;
+  for (QLabel* panel : {recordsPanel_, varsPanel_})
+    panel->setFixedWidth(std::max(textWidth(panel), std::min(other, roomForCounts)));
+  notesPanel_->setMinimumWidth(notesText);
+  notesPanel_->setMaximumWidth(std::max(notes, notesText));
 }
 
 void GridWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   SetPanelWidths();
-  // The room between toolbar buttons follows the width, as in the Output Log window.
-  const int twips = PixelsToTwips(width());
-  const int space = twips < 9000 ? 3 : twips < 10000 ? 4 : twips < 11000 ? 5 : twips < 12000 ? 6 : 7;
-  if (toolBar_->layout()) toolBar_->layout()->setSpacing(space);
+  FitToolBar();
   PlaceEditBox();
 }
 
@@ -459,7 +516,10 @@ void GridWindow::showEvent(QShowEvent* event) {
   Action("MnuGridOutputShow")->setChecked(services_.options.showOutput);
 }
 
-void GridWindow::SetNotes(const QString& text) { notesPanel_->setText(text); }
+void GridWindow::SetNotes(const QString& text) {
+  notesPanel_->setText(text);
+  SetPanelWidths();
+}
 
 QString GridWindow::PanelText(const QString& key) const {
   if (key == "Notes") return notesPanel_->text();
@@ -668,7 +728,7 @@ void GridWindow::OpenDataFile() {
     title = commandLineFile_;
     commandLineFile_.clear();
   } else {
-    path = services_.dialogs->OpenFileName("Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
+    path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
     if (path.isEmpty()) return;
     title = QFileInfo(path).fileName();
   }
@@ -704,7 +764,7 @@ void GridWindow::OpenDataFile() {
 bool GridWindow::SaveDataAs(bool fromMenu) {
   CommitEdit();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = services_.dialogs->SaveFileName("Save Data", documents + "/Tarvelin Data/",
+  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
                                                        "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return false;
   DataFileStatus status;
@@ -754,8 +814,8 @@ QWidget* GridWindow::ChartTab() const { return procedures_->Chart(); }
 void GridWindow::ShowOutputText(const std::string& text) { procedures_->Output()->ShowText(text); }
 
 void GridWindow::SaveOutputText() {
-  const QString path = services_.dialogs->SaveFileName(
-      "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
+  const QString path = services_.ChooseSaveFile(
+      "OutputText", "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
   BusyPointer busy;
@@ -783,25 +843,7 @@ void GridWindow::PrintOutputText() {
 }
 
 void GridWindow::ExportOutputToWord() {
-  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
-  // A fresh name in a per-user temporary folder, as the Output Log does, so a
-  // document still open in the word processor is left alone.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
-  QString path;
-  for (int n = 1; n < 10000; ++n) {
-    path = folder + QString("/GridOutput%1.rtf").arg(n);
-    if (!QFile::exists(path)) break;
-  }
-  QSaveFile file(path);
-  const std::string rtf = WordDocumentRtf(text);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(rtf.data(), static_cast<qint64>(rtf.size())) == static_cast<qint64>(rtf.size()) &&
-                       file.commit();
-  if (!written || !services_.launcher || !services_.launcher->OpenDocument(path)) {
-    services_.dialogs->Message("Print to Word", "You need Microsoft Word (or a newer version) to use this function",
-                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-  }
+  ExportToWordProcessor(services_, ToCrLf(outputBox_->toPlainText().toStdString()), "GridOutput");
 }
 
 QMenu* GridWindow::BuildOutputPopup(QWidget* parent) {

@@ -170,6 +170,8 @@ class GridWindow : public QWidget {
   void ApplyCapacityState();
   void UpdateCommandStates();
   void SetPanelWidths();
+  void UseCompactCaptions();
+  void FitToolBar();
   void TabChanged(int tab);
 
   // Cell editing.

@@ -14,14 +14,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/output/WordExport.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "core/output/PagedPrint.h"
-#include "core/output/WordDocument.h"
 #include "core/text/Fields.h"
 
 namespace tarvelin {
@@ -95,7 +96,16 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
   RefreshFromLog();
 }
 
-std::string OutputLogWindow::BoxText() const { return ToCrLf(output_->toPlainText().toStdString()); }
+// The box's text with LF line ends. The raw text keeps every character as typed or
+// opened (the plain-text form would turn a non-breaking space into a blank); only
+// the paragraph ends become line ends.
+static QString RawBoxText(const QPlainTextEdit* box) {
+  QString text = box->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QChar('\n'));
+  return text;
+}
+
+std::string OutputLogWindow::BoxText() const { return ToCrLf(RawBoxText(output_).toStdString()); }
 
 void OutputLogWindow::RefreshFromLog() {
   if (typing_) return;
@@ -109,7 +119,7 @@ void OutputLogWindow::MoveCaretToLatestOutput() {
   const QString latest = QString::fromStdString(FromCrLf(services_.output.LatestOutput()));
   QTextCursor cursor = output_->textCursor();
   cursor.clearSelection();
-  const int at = latest.isEmpty() ? -1 : output_->toPlainText().indexOf(latest);
+  const int at = latest.isEmpty() ? -1 : RawBoxText(output_).indexOf(latest);
   cursor.setPosition(at >= 0 ? at : 0);
   output_->setTextCursor(cursor);
   output_->centerCursor();
@@ -139,7 +149,7 @@ void OutputLogWindow::Paste() {
 void OutputLogWindow::SelectAll() { output_->selectAll(); }
 
 void OutputLogWindow::Open() {
-  const QString path = services_.dialogs->OpenFileName("Open", services_.programFolder, kFileFilter);
+  const QString path = services_.ChooseOpenFile("OutputText", "Open", services_.programFolder, kFileFilter);
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -149,14 +159,15 @@ void OutputLogWindow::Open() {
     return;
   }
   const QString loaded = DecodeText(file.readAll());
-  const std::string text = ToCrLf(loaded.toStdString()) + "\r\n\r\n" + std::string(PageBreakMarker);
-  services_.output.SetOutputLog(text);
+  services_.output.SetOutputLog(OpenedOutputLog(ToCrLf(loaded.toStdString())));
   RefreshFromLog();
+  // The log holds what the box holds, so that a save right after marks it saved.
+  services_.output.SetOutputLog(BoxText());
   output_->setFocus();
 }
 
 void OutputLogWindow::Save() {
-  const QString path = services_.dialogs->SaveFileName("Save As", services_.SaveFolder(), kFileFilter);
+  const QString path = services_.ChooseSaveFile("OutputText", "Save As", services_.SaveFolder(), kFileFilter);
   if (path.isEmpty()) return;
   const std::string text = BoxText();
   // A new file is written and renamed over the old one, so a failed save leaves
@@ -172,28 +183,11 @@ void OutputLogWindow::Save() {
                                "The export failed. Please make sure the file is not open in another program.");
     return;
   }
+  services_.output.SetOutputLog(text);
   services_.output.MarkSaved(text);
 }
 
-void OutputLogWindow::ExportToWord() {
-  // The document goes into a per-user temporary folder under a fresh name, then the
-  // desktop opens it with the user's word processor.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
-  QString path;
-  for (int n = 1; n < 10000; ++n) {
-    path = folder + QString("/Output%1.rtf").arg(n);
-    if (!QFile::exists(path)) break;
-  }
-  QSaveFile file(path);
-  const std::string rtf = WordDocumentRtf(BoxText());
-  bool ok = file.open(QIODevice::WriteOnly) && file.write(rtf.data(), qint64(rtf.size())) == qint64(rtf.size()) &&
-            file.commit();
-  if (!ok || !services_.launcher || !services_.launcher->OpenDocument(path)) {
-    services_.dialogs->Message("Print to Word", "You need Microsoft Word (or a newer version) to use this function",
-                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-  }
-}
+void OutputLogWindow::ExportToWord() { ExportToWordProcessor(services_, BoxText(), "Output"); }
 
 void OutputLogWindow::Print() {
   const std::string text = BoxText();

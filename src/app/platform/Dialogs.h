@@ -24,8 +24,9 @@ class Dialogs {
   // Filters are written "Text files (*.txt)|*.txt|All files (*.*)|*.*" as the
   // program's texts give them. An empty result means the user chose nothing.
   virtual QString OpenFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+  // `chosenFilter`, when given, receives the index of the filter chosen in the dialog.
   virtual QString SaveFileName(const QString& title, const QString& folder, const QString& filter,
-                               const QString& defaultSuffix = QString()) = 0;
+                               const QString& defaultSuffix = QString(), int* chosenFilter = nullptr) = 0;
   // The print dialog for `printer`; false when the user cancels.
   virtual bool ChoosePrinter(QPrinter& printer, const QString& title, bool selectionChosen) = 0;
 
@@ -39,5 +40,13 @@ class Dialogs {
 
 // "Text files (*.txt)|*.txt|All files (*.*)|*.*" -> "Text files (*.txt);;All files (*)".
 QString QtFileFilter(const QString& pipeFilter);
+
+// The extension of the pipe filter's entry `index` without its dot ("txt" for
+// "*.txt"); empty for "*.*", for several patterns and for an index out of range.
+QString FilterExtension(const QString& pipeFilter, int index);
+
+// The path with the chosen filter's extension added when its file name has none
+// ("mylog" saved as text is "mylog.txt").
+QString WithFilterExtension(const QString& path, const QString& pipeFilter, int index);
 
 }  // namespace tarvelin

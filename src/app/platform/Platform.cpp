@@ -2,6 +2,9 @@
 #include "app/platform/Platform.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QAudioDevice>
@@ -104,9 +107,44 @@ bool MemorySettingsStore::WriteSetting(const QString& key, const QString& value,
   return true;
 }
 
+QStringList DesktopLauncher::OpenerCommand() {
+  if (const QString xdg = QStandardPaths::findExecutable("xdg-open"); !xdg.isEmpty()) return {xdg};
+  if (const QString gio = QStandardPaths::findExecutable("gio"); !gio.isEmpty()) return {gio, "open"};
+  return {};
+}
+
 bool DesktopLauncher::OpenDocument(const QString& target) {
-  const QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
-  return QDesktopServices::openUrl(url);
+  const bool address = target.contains("://");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  QStringList command = OpenerCommand();
+  if (command.isEmpty() || target.isEmpty()) return false;
+  auto* opener = new QProcess;
+  opener->setProgram(command.takeFirst());
+  opener->setArguments(command << (address ? target : QFileInfo(target).absoluteFilePath()));
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  opener->start();
+  if (!opener->waitForStarted(5000)) {
+    delete opener;
+    return false;
+  }
+  // Wait for the opener's answer while the windows keep painting.
+  constexpr int kAnswerWaitMs = 4000;
+  QEventLoop loop;
+  QObject::connect(opener, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kAnswerWaitMs, &loop, &QEventLoop::quit);
+  if (opener->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (opener->state() == QProcess::NotRunning) {
+    const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    opener->deleteLater();
+    return ok;
+  }
+  // Still waiting for the program it started: the document is open.
+  QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+  return true;
+#else
+  return QDesktopServices::openUrl(address ? QUrl(target) : QUrl::fromLocalFile(target));
+#endif
 }
 
 bool DesktopLauncher::StartProgram(const QString& program, const QString& workingFolder) {

@@ -76,16 +76,26 @@ class MemorySettingsStore : public SettingsStore {
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // The desktop's "open" for a file or web address; false when nothing could open it.
+  // The desktop's "open" for a file or web address; false when nothing could open
+  // it, so that the caller can say so.
   virtual bool OpenDocument(const QString& target) = 0;
   // Starts a program file without waiting, in the given working folder (the
   // program's own folder when empty); false when it could not start.
   virtual bool StartProgram(const QString& program, const QString& workingFolder = QString()) = 0;
 };
 
+// On a Linux desktop the opener ("xdg-open", else "gio open") runs as a child
+// process with the target as its one argument, never through a shell, and its exit
+// status says whether a program took the target: an opener that finds no program
+// for the file's type ends with a failure status. An opener still running after a
+// few seconds (one that waits for the program it started) counts as a success. No
+// opener at all is a failure. Elsewhere the platform's own "open" answers.
 class DesktopLauncher : public Launcher {
  public:
   bool OpenDocument(const QString& target) override;
+  // The opener program and its leading arguments, looked up on the PATH; empty when
+  // the desktop has none.
+  static QStringList OpenerCommand();
   bool StartProgram(const QString& program, const QString& workingFolder = QString()) override;
 };
 

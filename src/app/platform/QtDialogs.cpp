@@ -3,10 +3,12 @@
 
 #include <QAbstractPrintDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <algorithm>
 
 namespace tarvelin {
 
@@ -20,6 +22,22 @@ QString QtFileFilter(const QString& pipeFilter) {
   }
   if (filters.isEmpty() && !pipeFilter.isEmpty()) filters << pipeFilter;
   return filters.join(";;");
+}
+
+QString FilterExtension(const QString& pipeFilter, int index) {
+  const QStringList parts = pipeFilter.split('|');
+  if (index < 0 || 2 * index + 1 >= parts.size()) return QString();
+  const QString pattern = parts[2 * index + 1].trimmed();
+  if (!pattern.startsWith("*.") || pattern.contains(';') || pattern.contains(' ')) return QString();
+  const QString extension = pattern.mid(2);
+  if (extension.isEmpty() || extension.contains('*') || extension.contains('?')) return QString();
+  return extension;
+}
+
+QString WithFilterExtension(const QString& path, const QString& pipeFilter, int index) {
+  const QString extension = FilterExtension(pipeFilter, index);
+  if (path.isEmpty() || extension.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path.endsWith('.') ? path + extension : path + "." + extension;
 }
 
 Dialogs::Answer QtDialogs::Message(const QString& title, const QString& text, Buttons buttons,
@@ -57,12 +75,22 @@ QString QtDialogs::OpenFileName(const QString& title, const QString& folder, con
 }
 
 QString QtDialogs::SaveFileName(const QString& title, const QString& folder, const QString& filter,
-                                const QString& defaultSuffix) {
+                                const QString& defaultSuffix, int* chosenFilter) {
   QFileDialog dialog(ParentWindow(), title, folder, QtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+  // A name typed without an extension gets the chosen filter's, before the dialog
+  // asks about replacing an existing file.
+  const QStringList filters = dialog.nameFilters();
+  auto suffixFor = [&](const QString& nameFilter) {
+    const QString fromFilter = FilterExtension(filter, static_cast<int>(filters.indexOf(nameFilter)));
+    return fromFilter.isEmpty() ? defaultSuffix : fromFilter;
+  };
+  dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&](const QString& nameFilter) { dialog.setDefaultSuffix(suffixFor(nameFilter)); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  if (chosenFilter) *chosenFilter = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   return dialog.selectedFiles().first();
 }
 

@@ -10,7 +10,7 @@ class QtDialogs : public Dialogs {
   Answer Message(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
   QString OpenFileName(const QString& title, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& title, const QString& folder, const QString& filter,
-                       const QString& defaultSuffix) override;
+                       const QString& defaultSuffix, int* chosenFilter) override;
   bool ChoosePrinter(QPrinter& printer, const QString& title, bool selectionChosen) override;
 };
 

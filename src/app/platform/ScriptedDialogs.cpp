@@ -19,8 +19,10 @@ QString ScriptedDialogs::OpenFileName(const QString& title, const QString& folde
 }
 
 QString ScriptedDialogs::SaveFileName(const QString& title, const QString& folder,
-                                      const QString& filter, const QString&) {
+                                      const QString& filter, const QString&, int* chosenFilter) {
   records.append({"save", title, filter, Buttons::Ok, Icon::None, folder});
+  const int chosen = chosenFilters.isEmpty() ? 0 : chosenFilters.dequeue();
+  if (chosenFilter) *chosenFilter = chosen;
   return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 

@@ -27,13 +27,14 @@ class ScriptedDialogs : public Dialogs {
   QList<Record> records;
   QQueue<Answer> answers;
   QQueue<QString> fileNames;
+  QQueue<int> chosenFilters;  // the filter a save dialog reports chosen; the first when none
   QQueue<bool> printAnswers;
   QString printPdfPath;
 
   Answer Message(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
   QString OpenFileName(const QString& title, const QString& folder, const QString& filter) override;
   QString SaveFileName(const QString& title, const QString& folder, const QString& filter,
-                       const QString& defaultSuffix) override;
+                       const QString& defaultSuffix, int* chosenFilter) override;
   bool ChoosePrinter(QPrinter& printer, const QString& title, bool selectionChosen) override;
 
   // The messages shown so far, as "title|text".

@@ -9,7 +9,9 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "core/procedures/ChartAxisRange.h"
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
@@ -17,27 +19,22 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// An axis range with a little room around the points, and something sensible
-// when every value is the same.
-void SetRange(QValueAxis* axis, double lo, double hi) {
-  if (!(hi > lo)) {
-    const double pad = lo == 0 ? 1 : std::abs(lo) * 0.1;
-    lo -= pad;
-    hi += pad;
-  } else {
-    const double pad = (hi - lo) * 0.05;
-    lo -= pad;
-    hi += pad;
-  }
-  axis->setRange(lo, hi);
-  axis->applyNiceNumbers();
+// A finite range with a little room around the values; false when the values
+// cannot be drawn on one axis.
+bool SetRange(QValueAxis* axis, double lo, double hi) {
+  const std::optional<ChartAxisRange> range = PaddedAxisRange(lo, hi);
+  if (!range) return false;
+  axis->setRange(range->lo, range->hi);
+  if (range->niceNumbers) axis->applyNiceNumbers();
+  return true;
 }
 
 QString NumberCell(double v) { return Q(NumberText(v)); }
 
 }  // namespace
 
-QChart* BuildChart(const ChartPicture& data) {
+QChart* BuildChart(const ChartPicture& data, QString* problem) {
+  QString why;  // why the chart shows no points, when it cannot
   auto* chart = new QChart;
   chart->legend()->hide();
   chart->setTitle(Q(data.title));
@@ -50,6 +47,7 @@ QChart* BuildChart(const ChartPicture& data) {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool first = true;
     for (const ChartPoint& p : data.points) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // no place on any axis
       series->append(p.x, p.y);
       if (first) {
         minX = maxX = p.x;
@@ -64,8 +62,13 @@ QChart* BuildChart(const ChartPicture& data) {
     auto* axisY = new QValueAxis;
     axisX->setTitleText(Q(data.xTitle));
     axisY->setTitleText(Q(data.yTitle));
-    SetRange(axisX, minX, maxX);
-    SetRange(axisY, minY, maxY);
+    if (!SetRange(axisX, minX, maxX) || !SetRange(axisY, minY, maxY)) {
+      // No finite range holds these points: the chart says why instead.
+      why = Q(AxisRangeProblem(minX, maxX).empty() ? AxisRangeProblem(minY, maxY) : AxisRangeProblem(minX, maxX));
+      series->clear();
+      SetRange(axisX, 0, 1);
+      SetRange(axisY, 0, 1);
+    }
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
@@ -92,13 +95,20 @@ QChart* BuildChart(const ChartPicture& data) {
     axisX->setTitleText(Q(data.xTitle));
     auto* axisY = new QValueAxis;
     axisY->setTitleText(Q(data.yTitle));
-    axisY->setRange(0, top > 0 ? top : 1);
-    axisY->applyNiceNumbers();
+    if (const auto range = PaddedAxisRange(0, top > 0 ? top : 1)) {
+      axisY->setRange(0, range->hi);
+      if (range->niceNumbers) axisY->applyNiceNumbers();
+    } else {
+      why = Q(AxisRangeProblem(0, top));
+      set->remove(0, set->count());
+      axisY->setRange(0, 1);
+    }
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
   }
+  if (problem) *problem = why;
   return chart;
 }
 

@@ -12,8 +12,10 @@ class QChart;
 namespace tarvelin {
 
 // A new chart (the caller owns it): bars with a category axis and a value axis
-// from 0, or markers without lines on two value axes, or an empty chart.
-QChart* BuildChart(const ChartPicture& picture);
+// from 0, or markers without lines on two value axes, or an empty chart. Axes
+// always get finite ranges; when the values are too far apart for one axis the
+// chart shows no points and `problem` (when given) says why.
+QChart* BuildChart(const ChartPicture& picture, QString* problem = nullptr);
 
 // A header line with the axis titles, then one line per bar or point, cells
 // separated by tabs, lines by CR LF.

@@ -139,10 +139,13 @@ ChartWindow::ChartWindow(Services& services, QWidget* parent)
 void ChartWindow::SetData(const ChartPicture& data) {
   data_ = data;
   QChart* old = view_->chart();
-  view_->setChart(BuildChart(data));
+  QString problem;
+  view_->setChart(BuildChart(data, &problem));
   delete old;
-  footnote_->setText(QString::fromStdString(data.footnote));
-  footnote_->setVisible(!data.footnote.empty());
+  const QString note = QString::fromStdString(data.footnote);
+  const QString footnote = problem.isEmpty() ? note : note.isEmpty() ? problem : note + "\n" + problem;
+  footnote_->setText(footnote);
+  footnote_->setVisible(!footnote.isEmpty());
 }
 
 void ChartWindow::RefreshSideText() {

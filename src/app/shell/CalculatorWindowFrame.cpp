@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -116,8 +117,8 @@ void CalculatorWindowFrame::BuildTabs() {
   tabs_->setUsesScrollButtons(false);
   tabs_->setIconSize(QSize(10, 10));
   tabs_->tabBar()->setExpanding(false);
-  tabs_->setStyleSheet(layout_.tabStyleSheet);
   for (const CalculatorTabFrame& tab : layout_.tabs) tabs_->addTab(new QWidget, tab.caption);
+  FitTabCaptions();
 
   for (int i = 0; i < kCalculatorTabCount; ++i) {
     pages_[i] = MakePage(i);
@@ -130,6 +131,33 @@ void CalculatorWindowFrame::BuildTabs() {
   output_->setFont(CourierFont());
   output_->setLineWrapMode(layout_.outputWrap);
   output_->setVerticalScrollBarPolicy(layout_.outputVerticalScrollBar);
+}
+
+void CalculatorWindowFrame::FitTabCaptions() {
+  // The tabs share the tab control's width by their captions' widths: the room
+  // left over pads every caption evenly, so none touches its tab's border. Where
+  // even a small padding does not fit, the captions' face gets smaller.
+  QTabBar* bar = tabs_->tabBar();
+  const int available = tabs_->width() - 8;
+  const int marker = tabs_->iconSize().width() + 6;  // the selected tab's orange marker
+  constexpr int kMinimumPadding = 4, kMaximumPadding = 12, kBorders = 4;
+  QFont font = bar->font();
+  int padding = kMinimumPadding;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const QFontMetrics metrics(font);
+    // A caption's leading blank is balanced by as much room on its right.
+    int captions = marker;
+    for (int i = 0; i < tabs_->count(); ++i)
+      captions += metrics.horizontalAdvance(tabs_->tabText(i)) + kBorders + metrics.horizontalAdvance(' ');
+    padding = (available - captions) / (2 * tabs_->count());
+    if (padding >= kMinimumPadding || font.pointSizeF() <= 7) break;
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  padding = std::clamp(padding, 2, kMaximumPadding);
+  tabs_->setStyleSheet(layout_.tabStyleSheet + QString(" QTabBar::tab { padding-left: %1px; padding-right: %2px; }")
+                                                   .arg(padding)
+                                                   .arg(padding + QFontMetrics(font).horizontalAdvance(' ')));
+  bar->setFont(font);
 }
 
 void CalculatorWindowFrame::FinishTabs() {
@@ -202,6 +230,8 @@ std::string CalculatorWindowFrame::OutputText() const { return ToCrLf(output_->t
 void CalculatorWindowFrame::SetOutputText(const std::string& text) { output_->setPlainText(Q(FromCrLf(text))); }
 
 void CalculatorWindowFrame::SetStatus(const QString& text) { status_->setText(text); }
+
+QString CalculatorWindowFrame::StatusText() const { return status_->text(); }
 
 void CalculatorWindowFrame::RemoveLineBreaks(QLineEdit* field) {
   QString text = field->text();

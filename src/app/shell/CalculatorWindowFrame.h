@@ -113,6 +113,7 @@ class CalculatorWindowFrame : public QWidget {
 
   void SetOutputText(const std::string& text);
   void SetStatus(const QString& text);
+  QString StatusText() const;
   QWidget* Sheet(int tab) const { return pages_[tab]; }
   QPlainTextEdit* OutputBox() const { return output_; }
   QTabWidget* TabControl() const { return tabs_; }
@@ -131,6 +132,8 @@ class CalculatorWindowFrame : public QWidget {
 
  private:
   QWidget* MakePage(int tab);
+  // Pads the tab captions from their text so that each stands clear of its borders.
+  void FitTabCaptions();
   QLabel* AddHeading(QWidget* page, const QString& text);
 
   QToolBar* toolbar_ = nullptr;

@@ -181,13 +181,13 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
     form2_->ShowTopic(keyword);
   };
 
-  // Start-up step 2: the start-up size, centred; Summary Stats at the top-left.
+  // Start-up step 2: the start-up size, centred; Summary Stats in the client area.
   ResetToStartupSize();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
     move(avail.center() - rect().center());
   }
-  PlaceTopLeft(subForm1_);
+  PlaceCentred(subForm1_);
 }
 
 MDIForm1::~MDIForm1() {
@@ -210,9 +210,10 @@ void MDIForm1::FillClientArea(QMdiSubWindow* sub) {
   sub->setGeometry(QRect(QPoint(0, 0), mdi_->viewport()->size()));
 }
 
-void MDIForm1::PlaceTopLeft(QMdiSubWindow* sub) {
+void MDIForm1::PlaceCentred(QMdiSubWindow* sub) {
   sub->adjustSize();
-  sub->move(0, 0);
+  const QSize area = mdi_->viewport()->size();
+  sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
 }
 
 QWidget* MDIForm1::BuildSidePanel() {
@@ -423,7 +424,7 @@ void MDIForm1::ShowModule(int n) {
       subForm4_->hide();
       subGrid_->hide();
       SetMainMenusForCalculators();
-      PlaceTopLeft(subForm1_);
+      PlaceCentred(subForm1_);
       subForm1_->show();
       mdi_->setActiveSubWindow(subForm1_);
       form1_->ShowFromMainWindow();
@@ -434,7 +435,7 @@ void MDIForm1::ShowModule(int n) {
       subForm4_->hide();
       subGrid_->hide();
       SetMainMenusForCalculators();
-      PlaceTopLeft(subForm3_);
+      PlaceCentred(subForm3_);
       subForm3_->show();
       mdi_->setActiveSubWindow(subForm3_);
       form3_->ShowFromMainWindow();
@@ -568,6 +569,9 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
     // the main menus give way to the data grid's own.
     for (QMdiSubWindow* sub : {subGrid_, subForm4_, subForm2_})
       if (sub) FillClientArea(sub);
+    // The fixed-size ones stay in the middle.
+    for (QMdiSubWindow* sub : {subForm1_, subForm3_})
+      if (sub) PlaceCentred(sub);
     return false;
   }
   if (watched == bottomBar_ && event->type() == QEvent::Resize) {

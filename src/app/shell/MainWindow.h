@@ -64,7 +64,9 @@ class MDIForm1 : public QMainWindow {
   QWidget* BuildBottomBar();
   QMdiSubWindow* AddChild(QWidget* window);
   void FillClientArea(QMdiSubWindow* sub);
-  void PlaceTopLeft(QMdiSubWindow* sub);
+  // A fixed-size module window keeps its size and stands in the middle of the
+  // client area (at its top-left corner when the area is smaller).
+  void PlaceCentred(QMdiSubWindow* sub);
   void SetMainMenusForCalculators();
   void ClickPanelLabel(int index);
   void ToggleSound();

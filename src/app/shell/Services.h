@@ -46,6 +46,16 @@ struct Services {
   std::function<void()> showCalculator;             // the calculator pad, focus in its entry
   std::function<void(const QString&)> showHelpTopic;  // empty keyword: contents
 
+  // Open and save dialogs that start in the folder last used for the same kind of
+  // file (kept in the settings), in `firstFolder` before any; the chosen file's
+  // folder is kept for the next dialog of that kind. A save also adds the chosen
+  // filter's extension to a name that has none. Empty: nothing chosen.
+  QString ChooseOpenFile(const QString& kind, const QString& title, const QString& firstFolder,
+                         const QString& filter);
+  QString ChooseSaveFile(const QString& kind, const QString& title, const QString& firstFolder,
+                         const QString& filter, const QString& defaultSuffix = QString());
+  QString DialogFolder(const QString& kind, const QString& firstFolder) const;
+
   // Plays a file of the "Media" folder when sound effects are on.
   void SoundEffect(const QString& file) const;
   // The "Data" folder beside the program, where open dialogs start.

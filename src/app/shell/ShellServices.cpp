@@ -43,8 +43,13 @@ bool ToggleSoundEffects(Services& services) {
 QString MakerWebAddress() { return QString::fromLatin1(kMakerWebAddress); }
 QString MakerManualsAddress() { return QString::fromLatin1(kMakerManualsAddress); }
 
-void OpenDocument(Services& services, const QString& target) {
-  if (services.launcher && !target.isEmpty()) services.launcher->OpenDocument(target);
+bool OpenDocument(Services& services, const QString& target) {
+  if (target.isEmpty()) return false;
+  if (services.launcher && services.launcher->OpenDocument(target)) return true;
+  if (services.dialogs)
+    services.dialogs->Message("Open", "No program on this desktop could open " + QDir::toNativeSeparators(target),
+                              Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+  return false;
 }
 
 void OpenMakerWebSite(Services& services) { OpenDocument(services, MakerWebAddress()); }
@@ -76,8 +81,15 @@ QString UpdaterPath(const QString& programFolder) {
 
 bool RunUpdater(Services& services) {
   const QString updater = UpdaterPath(services.programFolder);
-  if (updater.isEmpty() || !services.launcher) return false;
-  return services.launcher->StartProgram(updater, services.programFolder);
+  QString problem;
+  if (updater.isEmpty())
+    problem = "No updater is installed.";
+  else if (!services.launcher || !services.launcher->StartProgram(updater, services.programFolder))
+    problem = "The updater could not be started.";
+  if (problem.isEmpty()) return true;
+  if (services.dialogs)
+    services.dialogs->Message("Check for Updates", problem, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+  return false;
 }
 
 QString SplashVersionText() {

@@ -26,8 +26,9 @@ bool ToggleSoundEffects(Services& services);
 QString MakerWebAddress();
 QString MakerManualsAddress();
 
-// The desktop's "open" for a file or web address; the result is not checked.
-void OpenDocument(Services& services, const QString& target);
+// The desktop's "open" for a file or web address. When no program opens it the
+// user is told so, with the target, and false comes back.
+bool OpenDocument(Services& services, const QString& target);
 // The Help menu's link to the maker's web site (opened once).
 void OpenMakerWebSite(Services& services);
 
@@ -40,7 +41,8 @@ QString DataFilesFolder();
 // The updater program beside the executable, or an empty text when there is none.
 QString UpdaterPath(const QString& programFolder);
 // "&Check for Updates": starts the updater from the program's folder when there is
-// one; otherwise nothing happens. Returns whether a program was started.
+// one; otherwise says that no updater is installed (or that it could not start).
+// Returns whether a program was started.
 bool RunUpdater(Services& services);
 
 // "Version " and the program's major, minor and revision numbers: the text of the

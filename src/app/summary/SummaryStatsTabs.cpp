@@ -468,8 +468,21 @@ void SummaryStatsWindow::ShowCalculatorStep(const CalculatorStep& step) {
     calcText_->setText(" " + Q(NumberText(calculator_.accumulator)));
 }
 
+void SummaryStatsWindow::ShowCalculatorCaption(bool typingOperand) {
+  if (calculatorCaption_.isEmpty() || StatusText() != calculatorCaption_) captionBeforeCalculator_ = StatusText();
+  calculatorCaption_ = Q(KeyboardCalculatorCaption(calculator_, S(calcText_->text()), typingOperand));
+  SetStatus(calculatorCaption_);
+}
+
+void SummaryStatsWindow::RestoreCaptionAfterCalculator() {
+  // A caption set since (another tab's) stays.
+  if (!calculatorCaption_.isEmpty() && StatusText() == calculatorCaption_) SetStatus(captionBeforeCalculator_);
+  calculatorCaption_.clear();
+}
+
 bool SummaryStatsWindow::HandleCalculatorKey(QKeyEvent* key) {
   CalculatorStep step;
+  bool typingOperand = false;
   switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return false;  // focus moves on as usual
@@ -479,13 +492,18 @@ bool SummaryStatsWindow::HandleCalculatorKey(QKeyEvent* key) {
       if (step.completed) StoreTabResult(kSumData, {});
       break;
     case Qt::Key_Escape: step = calculator_.Clear(); break;
-    case Qt::Key_Backspace: step = calculator_.Backspace(); break;
+    case Qt::Key_Backspace:
+      step = calculator_.Backspace();
+      typingOperand = true;
+      break;
     default: {
       const QString text = key->text();
       if (text.size() != 1) return true;  // any other key does nothing
       const char c = text[0].toLatin1();
-      if ((c >= '0' && c <= '9') || c == '.') step = calculator_.Digit(c);
-      else if (c == '+') step = calculator_.Add();
+      if ((c >= '0' && c <= '9') || c == '.') {
+        step = calculator_.Digit(c);
+        typingOperand = true;
+      } else if (c == '+') step = calculator_.Add();
       else if (c == '-') step = calculator_.Subtract();
       else if (c == '*') step = calculator_.Multiply();
       else if (c == '/') step = calculator_.Divide();
@@ -493,6 +511,7 @@ bool SummaryStatsWindow::HandleCalculatorKey(QKeyEvent* key) {
     }
   }
   ShowCalculatorStep(step);
+  ShowCalculatorCaption(typingOperand);
   FocusCalculatorField();
   return true;
 }

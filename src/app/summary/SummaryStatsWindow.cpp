@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,12 @@ bool SummaryStatsWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;  // the comma is not entered
     }
     if (watched == calcText_) return HandleCalculatorKey(key);
+  }
+  if (watched == calcText_ && event->type() == QEvent::FocusOut) {
+    // Only another control taking the focus ends the calculator's caption, not
+    // another window or a menu coming to the front.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) RestoreCaptionAfterCalculator();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -93,6 +93,10 @@ class SummaryStatsWindow : public CalculatorWindowFrame, public SummaryListRecei
   bool HandleCalculatorKey(QKeyEvent* key);
   // Shows the keyboard calculator's state in its (invisible) field.
   void ShowCalculatorStep(const CalculatorStep& step);
+  // While the keyboard calculator is used the status caption shows its value; the
+  // caption it replaced comes back when another control takes the focus.
+  void ShowCalculatorCaption(bool typingOperand);
+  void RestoreCaptionAfterCalculator();
   // Enter in a field of tabs 1 to 5: line breaks out, then `action`.
   void OnFieldEnter(QLineEdit* field, std::function<void()> action);
 
@@ -121,6 +125,8 @@ class SummaryStatsWindow : public CalculatorWindowFrame, public SummaryListRecei
   QListWidget* contList_ = nullptr;   // ContList1
   QLineEdit* contText_ = nullptr;     // ContText1
   QLineEdit* calcText_ = nullptr;     // CalcText1
+  QString calculatorCaption_;         // the caption the calculator shows, empty when none
+  QString captionBeforeCalculator_;
   QLineEdit* confN_ = nullptr;
   QLineEdit* confMean_ = nullptr;
   QLineEdit* confStd_ = nullptr;

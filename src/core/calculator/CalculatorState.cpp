@@ -190,4 +190,16 @@ bool CalculatorState::MemoryAdd(std::string_view displayText) {
   return true;
 }
 
+std::string KeyboardCalculatorCaption(const CalculatorState& state, std::string_view fieldText,
+                                      bool typingOperand) {
+  const std::size_t first = fieldText.find_first_not_of(' ');
+  const std::size_t last = fieldText.find_last_not_of(' ');
+  const std::string value(first == std::string_view::npos ? "0" : fieldText.substr(first, last - first + 1));
+  std::string caption = " Calculator: ";
+  if (state.pending == CalcOperation::None) return caption + value;
+  const std::string op(1, OperatorField(state.pending)[3]);
+  if (typingOperand) return caption + NumberText(state.accumulator) + " " + op + " " + value;
+  return caption + value + " " + op;
+}
+
 }  // namespace tarvelin

@@ -61,4 +61,11 @@ class CalculatorState {
   CalculatorStep SquareOrRoot(bool root);
 };
 
+// The status caption of the Summary Stats window while its keyboard calculator is
+// used: " Calculator: " and the field's value, with the pending operation after it
+// (" Calculator: 12 +") or, while the second operand is typed, before it
+// (" Calculator: 12 + 3").
+std::string KeyboardCalculatorCaption(const CalculatorState& state, std::string_view fieldText,
+                                      bool typingOperand);
+
 }  // namespace tarvelin

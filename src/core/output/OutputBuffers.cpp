@@ -13,6 +13,21 @@ std::string ErrorBoxText(std::string_view message) {
   return out;
 }
 
+std::string OpenedOutputLog(std::string_view loaded) {
+  const std::size_t last = loaded.find_last_not_of(" \t\r\n");
+  const std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
+  std::string text(loaded);
+  if (kept >= PageBreakMarker.size() && loaded.substr(kept - PageBreakMarker.size(), PageBreakMarker.size()) == PageBreakMarker) {
+    text.resize(kept);
+    text += "\r\n";
+  } else {
+    text += "\r\n\r\n";
+    text += PageBreakMarker;
+    text += "\r\n";
+  }
+  return text;
+}
+
 void OutputBuffers::AppendToOutputLog(std::string_view block) {
   latestOutput_ = std::string(block);
   outputLog_ += block;

@@ -23,6 +23,13 @@ inline constexpr std::string_view PageBreakSeparator = "\r\n<Page Break>\r\n\r\n
 // The block an analysis writes when it refuses or fails.
 std::string ErrorBoxText(std::string_view message);
 
+// The Output Log text a file opened into the log gives (its text with CR LF line
+// ends). The text ends with exactly one marker and its line end, so the next report
+// starts on a line of its own: a file that already ends with a marker (a saved log)
+// keeps it and loses only the blank lines after it; any other file gets a blank
+// line and the marker.
+std::string OpenedOutputLog(std::string_view loaded);
+
 class OutputBuffers {
  public:
   enum class Change { OutputLog, RunOutput, ErrorBox };

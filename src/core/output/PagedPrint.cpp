@@ -54,6 +54,9 @@ PagedText PrintOutputPages(std::string_view text, const PrintLayoutOptions& opti
     if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     start = marker + PageBreakMarker.size();
+    // A piece of nothing but blanks and line ends (two markers in a row) would only
+    // waste a sheet of paper.
+    if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
 
     const std::vector<std::string> lines = SplitLines(piece);
     for (std::size_t first = 0; first < lines.size(); first += kLinesPerPage) {

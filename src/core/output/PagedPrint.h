@@ -29,6 +29,7 @@ struct PagedText {
 
 inline constexpr int kLinesPerPage = 66;
 
+// Pieces holding nothing but blanks and line ends give no page.
 PagedText PrintOutputPages(std::string_view text, const PrintLayoutOptions& options);
 
 // The document the Summary Stats / Statistical Tests "Print" button prints for the

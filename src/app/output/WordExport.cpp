@@ -1,0 +1,42 @@
+// Writing the word-processor document and opening it on the desktop.
+#include "app/output/WordExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "app/shell/Services.h"
+#include "core/output/WordDocument.h"
+
+namespace tarvelin {
+
+QString ExportToWordProcessor(Services& services, const std::string& text, const QString& namePrefix) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
+  QDir().mkpath(folder);
+  QString path;
+  for (int n = 1; n < 10000; ++n) {
+    path = folder + QString("/%1%2.rtf").arg(namePrefix).arg(n);
+    if (!QFile::exists(path)) break;
+  }
+  QSaveFile file(path);
+  const std::string rtf = WordDocumentRtf(text);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(rtf.data(), static_cast<qint64>(rtf.size())) == static_cast<qint64>(rtf.size()) &&
+                       file.commit();
+  if (!written) {
+    services.dialogs->Message("Export Aborted!",
+                              "The export failed. Please make sure the file is not open in another program.");
+    return QString();
+  }
+  if (!services.launcher || !services.launcher->OpenDocument(path)) {
+    services.dialogs->Message("Print to Word",
+                              "You need Microsoft Word (or a newer version) to use this function\n\n"
+                              "The document was written to " +
+                                  QDir::toNativeSeparators(path),
+                              Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+  }
+  return path;
+}
+
+}  // namespace tarvelin
