@@ -121,6 +121,9 @@ inline constexpr std::string_view kNoDataToImportText = "There are no data to im
 inline constexpr std::string_view kNotTextFileText =
     "This file is not a text file: it holds bytes (NUL) that never occur in delimited text.  Nothing was "
     "imported and the current data were kept.";
+inline constexpr std::string_view kInvalidCharacterText = "An invalid character was entered.";
+inline constexpr std::string_view kNoOtherDelimiterText =
+    "Please type the delimiter in the \"Other\" box, or choose Tab, Comma or Space Delimited.";
 inline constexpr std::string_view kReminderTitle = "Reminder!";
 inline constexpr std::string_view kExportNoFormattingText = "Please note that the export will not contain formatting.";
 inline constexpr std::string_view kExportAbortedTitle = "Export Aborted!";
