@@ -142,6 +142,16 @@ TEST(DelimitedImport, RefusedSourcesGiveNoSheet) {
   EXPECT_EQ(Import("", ",", false).title, "Error!");
 }
 
+TEST(DelimitedImport, AFirstLineOfMillionsOfFieldsIsRefused) {
+  std::string line;
+  for (long long j = 0; j < kMaxImportVariables; ++j) line += "1,";
+  DelimitedReadResult result = Import(line + "1\n", ",", false);
+  EXPECT_EQ(result.status, DelimitedStatus::TooWide);
+  EXPECT_EQ(result.message, "The first line of this file holds more than 1,000,000 fields, more variables than a data "
+                            "sheet can take.  Please check the delimiter.  Nothing was imported and the current data "
+                            "were kept.");
+}
+
 TEST(DelimitedImport, QuotedLineEndsCountTowardTheLineOfAnOpenQuote) {
   const DelimitedReadResult result = Import("a\r\n\"x\r\ny\"\r\n\"never", ",", true);
   ASSERT_EQ(result.status, DelimitedStatus::OpenQuote);

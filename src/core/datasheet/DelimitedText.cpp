@@ -119,6 +119,7 @@ class Importer {
 
   DelimitedStatus Run(DataSheet& result);
   long long OpenQuoteLine() const { return openQuoteLine_; }
+  long long Fields() const { return tooWide_; }
 
  private:
   enum class Parse { Done, NeedMore, OpenQuote };
@@ -132,8 +133,15 @@ class Importer {
   Parse ParseRecord(const char* p, const char* end, const char*& next);
   Parse ParseUnquoted(const char*& p, const char* end, std::size_t fieldStart, const char* rawSegment, bool& recordEnd);
   bool TrailingBlanksOnly(const char* p, const char* end, const char*& lineEnd, bool& needMore);
-  void AddField(const char* raw, std::size_t length) { fields_.push_back({raw, 0, length}); }
-  void AddScratchField(std::size_t offset) { fields_.push_back({nullptr, offset, scratch_.size() - offset}); }
+  // Fields past the last variable are dropped as they are found, so a line of
+  // millions of fields costs no memory.
+  void AddField(const char* raw, std::size_t length) {
+    if (fields_.size() < fieldLimit_) fields_.push_back({raw, 0, length});
+  }
+  void AddScratchField(std::size_t offset) {
+    if (fields_.size() < fieldLimit_) fields_.push_back({nullptr, offset, scratch_.size() - offset});
+    else scratch_.resize(offset);
+  }
   std::string_view FieldText(const Field& f) const {
     return f.raw ? std::string_view(f.raw, f.length) : std::string_view(scratch_.data() + f.offset, f.length);
   }
@@ -162,12 +170,14 @@ class Importer {
   std::uintmax_t consumed_ = 0;
 
   std::vector<Field> fields_;
+  std::size_t fieldLimit_ = static_cast<std::size_t>(kMaxImportVariables) + 1;
   std::string scratch_;
   std::vector<std::pair<const char*, const char*>> quoted_;  // spans of quoted fields in this record
   const char* recordEnd_ = nullptr;                          // the record's raw end (before its line end)
   const char* blanksChecked_ = nullptr;                      // blanks before here are not trailing
   long long lineNumber_ = 1;
   long long openQuoteLine_ = 0;
+  long long tooWide_ = 0;
 };
 
 bool Importer::Fill() {
@@ -410,7 +420,7 @@ int Importer::CountFirstLineDelimiters(const char* start, const char* end) const
       ++p;
     }
   }
-  return static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max() - 1));
+  return static_cast<int>(std::min<long long>(count, kMaxImportVariables));
 }
 
 void Importer::Store(DataSheet& sheet, int row) {
@@ -452,9 +462,14 @@ DelimitedStatus Importer::Run(DataSheet& result) {
 
     if (!haveSheet) {
       const long long variables = CountFirstLineDelimiters(begin, recordEnd_) + 1LL;
+      if (variables > kMaxImportVariables) {
+        tooWide_ = variables;
+        return DelimitedStatus::TooWide;
+      }
       if (static_cast<std::uint64_t>(variables) > memoryLimit_ / DataSheet::VariableOverheadBytes())
         return DelimitedStatus::TooLarge;
       sheet = DataSheet(0, static_cast<int>(variables));
+      fieldLimit_ = static_cast<std::size_t>(variables);
       // Each column holds about its share of the file; reserving it up front keeps
       // the arenas from being copied as they grow. Unused reserve is never touched.
       const std::uintmax_t lineBytes = static_cast<std::uintmax_t>(next - begin) + 1;
@@ -496,7 +511,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   return DelimitedStatus::Ok;
 }
 
-void Finish(DelimitedReadResult& result, DelimitedStatus status, long long openQuoteLine) {
+void Finish(DelimitedReadResult& result, DelimitedStatus status, long long openQuoteLine, long long fields = 0) {
   result.status = status;
   switch (status) {
     case DelimitedStatus::Ok:
@@ -521,6 +536,13 @@ void Finish(DelimitedReadResult& result, DelimitedStatus status, long long openQ
       result.title = kImportAbortedTitle;
       result.message = TooLargeText();
       break;
+    case DelimitedStatus::TooWide:
+      result.title = kImportAbortedTitle;
+      result.message = "The first line of this file holds ";
+      result.message += fields > kMaxImportVariables ? "more than " + GroupThousands(kMaxImportVariables) : GroupThousands(fields);
+      result.message += " fields, more variables than a data sheet can take.  Please check the delimiter.  Nothing was "
+                        "imported and the current data were kept.";
+      break;
   }
   result.sheet = DataSheet();
 }
@@ -536,7 +558,7 @@ DelimitedReadResult Import(Source& source, std::uintmax_t size, const DelimitedS
   } catch (const std::length_error&) {
     status = DelimitedStatus::TooLarge;
   }
-  Finish(result, status, importer.OpenQuoteLine());
+  Finish(result, status, importer.OpenQuoteLine(), importer.Fields());
   return result;
 }
 

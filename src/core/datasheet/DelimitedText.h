@@ -46,6 +46,11 @@
 
 namespace tarvelin {
 
+// The most variables an import makes. A first line of millions of fields (a file
+// that is one endless line) would otherwise cost seconds and gigabytes per
+// million columns before a single record is read.
+inline constexpr long long kMaxImportVariables = 1'000'000;
+
 struct DelimitedSettings {
   std::string delimiter = ",";  // "\t", ",", " " or the text typed as "Other"
   bool namesInFirstRow = true;
@@ -58,6 +63,7 @@ enum class DelimitedStatus {
   NotText,     // the source holds NUL bytes
   OpenQuote,   // a quoted field is never closed
   TooLarge,    // the sheet would not fit in memory
+  TooWide,     // the first line holds more than kMaxImportVariables fields
 };
 
 struct DelimitedReadResult {
