@@ -2,6 +2,8 @@
 #include "app/datasheet/DelimitDialog.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,7 +39,6 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
   setObjectName("Delimit");
   setWindowTitle("Data File Format");
   setWindowModality(Qt::WindowModal);
-  setFixedSize(TwipsSize(5385, 4725));
 
   explanation_ = new QPlainTextEdit(this);
   explanation_->setObjectName("ExplanationBox");
@@ -51,7 +52,11 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
   blue.setColor(QPalette::Base, QColor(0, 0, 128));
   blue.setColor(QPalette::Text, Qt::white);
   explanation_->setPalette(blue);
-  explanation_->setFixedHeight(TwipsToPixels(1150));
+  QFont small = explanation_->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  explanation_->setFont(small);
+  explanation_->document()->setDocumentMargin(3);
+  explanation_->setFixedHeight(QFontMetrics(small).lineSpacing() * 6 + 10);
 
   names_ = new QCheckBox("Check box if top row contains variable names", this);
   names_->setObjectName("NamesCheck");
@@ -68,13 +73,14 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
     auto* button = new QRadioButton(labels[i], frame);
     button->setObjectName(objectNames[i]);
     options_->addButton(button, i);
-    grid->addWidget(button, i % 2, i / 2);
+    grid->addWidget(button, i, 0);
   }
   other_ = new QLineEdit(frame);
   other_->setObjectName("OtherBox");
   other_->setFixedWidth(TwipsToPixels(700));
   other_->installEventFilter(this);
-  grid->addWidget(other_, 1, 2);
+  grid->addWidget(other_, 3, 1, Qt::AlignLeft);
+  grid->setColumnStretch(1, 1);
   connect(options_, &QButtonGroup::idClicked, this, [this](int id) { OptionChosen(id); });
 
   ok_ = new QPushButton("Ok", this);
@@ -118,6 +124,8 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
   layout->addWidget(preview_, 1);
 
   SetOtherLocked(true);
+  // The form's size in twips, grown where the desktop's fonts need more room.
+  resize(TwipsSize(5385, 4725).expandedTo(sizeHint()));
 }
 
 void DelimitDialog::Start(const QString& caption, const Source& source, const QString& preview, Option option) {
