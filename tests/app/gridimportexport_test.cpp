@@ -180,13 +180,19 @@ void GridImportExportTest::importsAFileThroughTheDialog() {
   QCOMPARE(g.w().Variables().Count(), 3);
   QCOMPARE(g.w().CurrentRecord(), 1);
   QCOMPARE(g.w().CurrentVariable(), 1);
-  QVERIFY(!g.sheet().SheetChanged());
+  // The imported data are in no data file yet; the import is one step to undo.
+  QVERIFY(g.sheet().SheetChanged());
   QVERIFY(g.w().FileInfo().size.has_value());
   QVERIFY(g.test.dialogs.Messages().isEmpty());
   // The open dialog started in the Data folder with the comma filter.
   QCOMPARE(g.test.dialogs.records.first().kind, QString("open"));
   QCOMPARE(g.test.dialogs.records.first().text, QString("Data text files (*.csv)|*.csv|All files (*.*)|*.*"));
   QVERIFY(g.test.dialogs.records.first().folder.endsWith("/Data"));
+  g.w().UndoEdit();
+  QCOMPARE(g.sheet().Records(), 100);
+  QCOMPARE(g.name(1), QString("V1"));
+  g.w().RedoEdit();
+  QCOMPARE(g.cell(1, 1), QString("Smith, John"));
 }
 
 void GridImportExportTest::dialogRules() {
@@ -286,7 +292,7 @@ void GridImportExportTest::asksBeforeDroppingChanges() {
   g.w().PasteDataTable();
   QCOMPARE(g.test.dialogs.Messages().size(), 2);
   QVERIFY(!g.w().DelimitForm()->isVisible());
-  // No: the import goes on; the flag keeps its value.
+  // No: the import goes on.
   g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
   g.importFile(Fixture("import_quoted.csv"));
   QTest::mouseClick(g.dialog().OkButton(), Qt::LeftButton);

@@ -193,6 +193,13 @@ TEST(DelimitedImport, MemoryLimitRefusesTheImport) {
   EXPECT_EQ(ReadDelimitedText(text, settings, options).sheet.Records(), 20000);
 }
 
+TEST(DelimitedImport, EncodingFollowsTheText) {
+  EXPECT_EQ(Import("n\r\ncaf\xC3\xA9\r\n", ",", true).sheet.Encoding(), SheetEncoding::Utf8);
+  const DelimitedReadResult latin = Import("n\r\ncaf\xE9\r\n", ",", true);
+  EXPECT_EQ(latin.sheet.Encoding(), SheetEncoding::Windows1252);
+  EXPECT_EQ(latin.sheet.RecordCell(1, 1), "caf\xE9");
+}
+
 TEST(DelimitedImport, NamesCheckBoxGuess) {
   EXPECT_FALSE(NamesInFirstRowGuess("10 20 30\r\n"));
   EXPECT_TRUE(NamesInFirstRowGuess("age,sex\r\n"));

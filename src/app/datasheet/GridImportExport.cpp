@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
 #include <QStandardPaths>
 
 #include "app/datasheet/DelimitDialog.h"
@@ -87,7 +89,7 @@ void GridWindow::ImportDataFile(char delimiter) {
   source.title = QFileInfo(path).fileName();
   captionBeforeImport_ = windowTitle();
   setWindowTitle("Gridwell - " + source.title);
-  DelimitForm()->Start("Import Data File", source, BoxText(SheetTableModel::CellText(preview.text)),
+  DelimitForm()->Start("Import Data File", source, BoxText(SheetTableModel::CellText(preview.text, IsValidUtf8(preview.text) ? SheetEncoding::Utf8 : SheetEncoding::Windows1252)),
                        comma ? DelimitDialog::kComma : DelimitDialog::kTab);
 }
 
@@ -138,19 +140,20 @@ void GridWindow::RunImport(const DelimitedSettings& settings) {
 
 void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info) {
   BusyPointer busy;
-  // The imported data are in no data file yet; the unsaved-changes flag keeps its value.
-  const bool changed = sheet_.SheetChanged();
   fileInfo_ = info;
-  ReplaceSheet(std::move(sheet));
-  sheet_.SetSheetChanged(changed);
+  // One undoable step, like every change of the sheet. The imported data are in no
+  // data file yet, so the sheet counts as changed.
+  ReplaceWholeSheet(std::move(sheet));
   SetCaptions("Tarvelin - " + FileTitle());
   // An import of exactly the capacity shows every record but cannot be edited.
   importLocked_ = sheet_.CellCount() >= kSheetCapacity;
-  UpdateSheetStatus();
   if (importLocked_) SetNotes(Q(kGridWarningText));
   ApplyCapacityState();
+  grid_->clearSelection();
+  SetCurrentCell(1, 1);
+  grid_->scrollToTop();
+  grid_->horizontalScrollBar()->setValue(0);
   ShowTab(kGridTab);
-  emit sheetReplaced();
 }
 
 void GridWindow::ExportDelimited(char delimiter) {

@@ -74,7 +74,7 @@ SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string
   const int variables = sheet.Variables();
   const long long total = sheet.Records() + 1LL;
   for (int j = 1; ok && j <= variables; ++j) {
-    const std::string text = WorkbookText(sheet.Name(j));
+    const std::string text = WorkbookText(sheet.Name(j), sheet.Encoding());
     if (!text.empty()) ok = worksheet_write_string(worksheet, 0, static_cast<lxw_col_t>(j), text.c_str(), bold) == LXW_NO_ERROR;
   }
   std::string text;
@@ -88,7 +88,7 @@ SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string
       if (const std::optional<double> number = ParseNumber(cell)) {
         ok = worksheet_write_number(worksheet, row, column, *number, nullptr) == LXW_NO_ERROR;
       } else {
-        text = WorkbookText(cell);
+        text = WorkbookText(cell, sheet.Encoding());
         ok = worksheet_write_string(worksheet, row, column, text.c_str(), nullptr) == LXW_NO_ERROR;
       }
     }

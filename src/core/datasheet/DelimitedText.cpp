@@ -2,14 +2,12 @@
 #include "core/datasheet/DelimitedText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -436,6 +434,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   bool haveSheet = false;
   long long lines = 0;
   long long records = 0;
+  bool utf8 = true;
   const long long maxRecords = std::numeric_limits<int>::max() - kHeaderRows - 1;
   for (;;) {
     if (notText_) return DelimitedStatus::NotText;
@@ -495,6 +494,9 @@ DelimitedStatus Importer::Run(DataSheet& result) {
       sheet.AddRecords(1);
       Store(sheet, RecordRow(static_cast<int>(records)));
     }
+    // Lines end in ASCII, so a record never splits a character: checking record
+    // by record finds whether the whole text is UTF-8.
+    if (utf8 && !IsValidUtf8(std::string_view(begin, static_cast<std::size_t>(next - begin)))) utf8 = false;
     ++lines;
     lineNumber_ += physical;
     consumed_ += static_cast<std::uintmax_t>(next - begin);
@@ -506,6 +508,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   }
   if (!haveSheet || records == 0 || sheet.Variables() == 0) return DelimitedStatus::NoData;
   if (sheet.MemoryBytes() > memoryLimit_) return DelimitedStatus::TooLarge;
+  sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
   result = std::move(sheet);
   if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(consumed_));
   return DelimitedStatus::Ok;
@@ -696,52 +699,6 @@ bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char d
   return WriteFileReplacing(path, [&](const std::function<bool(std::string_view)>& sink) {
     return WriteDelimitedTo(sheet, delimiter, sink, progress);
   });
-}
-
-bool WriteFileReplacing(const std::string& path,
-                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write) {
-  std::error_code ec;
-  fs::path target(path);
-  if (path.empty() || !target.has_filename()) return false;
-  // A link is followed, so the file it names is replaced and the link kept.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const auto targetStatus = fs::status(target, ec);
-  if (fs::is_directory(targetStatus)) return false;
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-
-  // A new file in the same folder, so the rename stays on one file system.
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  fs::path temp;
-  FileHandle handle;
-  for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    std::string name = ".";
-    name += target.filename().string();
-    name += suffix;
-    temp = folder / name;
-    errno = 0;
-    handle.reset(std::fopen(temp.c_str(), "wbx"));
-    if (!handle && errno != EEXIST) break;
-  }
-  if (!handle) return false;
-
-  std::FILE* out = handle.get();
-  bool ok = write([out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); });
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(handle.release()) == 0 && ok;
-  if (ok && fs::exists(targetStatus)) fs::permissions(temp, targetStatus.permissions(), ec);
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
 }
 
 }  // namespace tarvelin

@@ -21,7 +21,8 @@
 // unquoted text. A line without quotes is read exactly by the rules above. A
 // delimiter that itself holds a quote turns quoting off.
 //
-// A UTF-8 byte-order mark at the start is dropped. A source that holds a NUL byte
+// The sheet's encoding is UTF-8 when the whole text is, Windows-1252 otherwise (the
+// cells keep the file's bytes). A UTF-8 byte-order mark at the start is dropped. A source that holds a NUL byte
 // is not text and is refused, and so is a quote that is never closed; a sheet that
 // would need more memory than the limit is refused. The reader fills a new sheet
 // straight into its column arenas, reading the file in large blocks; a refused
@@ -31,7 +32,8 @@
 // by the delimiter, each line ended by CR LF. A cell is put in double quotes (a
 // quote in it doubled) only when it holds the delimiter, a quote, CR or LF, so an
 // exported comma file imports back to the same cells. The file is written beside
-// the target and renamed over it, so a failed export leaves the old file whole.
+// the target and renamed over it (WriteFileReplacing, as a save), so a failed
+// export leaves the old file whole.
 #pragma once
 
 #include <chrono>
@@ -110,12 +112,6 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
 // could not be written (an existing file is then unchanged).
 bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
                          const DataFileProgress& progress = {});
-
-// Writes a file by creating a new file in the target's folder, filling it through
-// `write` and renaming it over the target (keeping an existing target's
-// permissions). False, with nothing changed, when any step fails.
-bool WriteFileReplacing(const std::string& path,
-                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write);
 
 // Message texts.
 inline constexpr std::string_view kNoDataFoundTitle = "Error!";

@@ -9,44 +9,6 @@
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
-namespace {
-
-// The length of the UTF-8 sequence at p, or 0 when it is not valid UTF-8.
-std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = *p;
-  std::size_t n;
-  unsigned min;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000;
-  else return 0;
-  if (static_cast<std::size_t>(end - p) < n) return 0;
-  unsigned code = c & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (p[i] & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return n;
-}
-
-bool IsUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const std::size_t n = Utf8Length(p, end);
-    if (n == 0) return false;
-    p += n;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool FitsWorkbook(const DataSheet& sheet) {
   return sheet.Records() + 1LL <= kWorkbookMaxRows && sheet.Variables() + 1LL <= kWorkbookMaxColumns;
@@ -66,7 +28,7 @@ std::string WorkbookTooLargeText(long long records, long long variables) {
 }
 
 std::string WorksheetName(std::string_view title) {
-  std::string clean = WorkbookText(title);
+  std::string clean = WorkbookText(title, SheetEncoding::Utf8);
   for (char& c : clean)
     if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos || c < 0x20) c = '_';
   clean = CutText(clean, 31);
@@ -76,21 +38,8 @@ std::string WorksheetName(std::string_view title) {
   return clean;
 }
 
-std::string WorkbookText(std::string_view cell) {
-  std::string text;
-  if (IsUtf8(cell)) {
-    text.assign(cell);
-  } else {
-    for (char c : cell) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 0x80) {
-        text += c;
-      } else {
-        text += static_cast<char>(0xC0 | (u >> 6));
-        text += static_cast<char>(0x80 | (u & 0x3F));
-      }
-    }
-  }
+std::string WorkbookText(std::string_view cell, SheetEncoding encoding) {
+  std::string text = FromSheetText(encoding, cell);
   if (text.size() > kWorkbookMaxCellText) text = CutText(text, kWorkbookMaxCellText);
   return text;
 }
