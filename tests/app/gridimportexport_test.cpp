@@ -209,7 +209,7 @@ void GridImportExportTest::dialogRules() {
   QCOMPARE(d.PreviewBox()->toolTip(), QString("Displays first 1000 characters of data"));
 
   // "Other" unlocks, empties and focuses its box; Enter in it is refused.
-  QTest::mouseClick(d.OptionButton(DelimitDialog::kOther), Qt::LeftButton);
+  d.OptionButton(DelimitDialog::kOther)->click();
   QVERIFY(!d.OtherBox()->isReadOnly());
   QVERIFY(QTest::qWaitFor([&] { return d.OtherBox()->hasFocus(); }, 1000) || d.focusWidget() == d.OtherBox());
   QTest::keyClicks(d.OtherBox(), ";");
@@ -222,7 +222,7 @@ void GridImportExportTest::dialogRules() {
   QVERIFY(d.isVisible());
   QVERIFY(g.test.dialogs.Messages().last().startsWith("Import Aborted!|Please type the delimiter"));
   QTest::keyClicks(d.OtherBox(), "x");
-  QTest::mouseClick(d.OptionButton(DelimitDialog::kSpace), Qt::LeftButton);
+  d.OptionButton(DelimitDialog::kSpace)->click();
   QVERIFY(d.OtherBox()->isReadOnly());
   QCOMPARE(d.OtherBox()->text(), QString());
 
@@ -239,6 +239,7 @@ void GridImportExportTest::dialogRules() {
   QCOMPARE(g.cell(2, 3), QString("3"));
 
   // An empty preview: the message, and the dialog stays open; Cancel imports nothing.
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
   g.importFile(WriteBytes(dir, "empty.csv", ""));
   QCOMPARE(g.dialog().PreviewBox()->toPlainText(), QString());
   QTest::mouseClick(d.OkButton(), Qt::LeftButton);
@@ -321,6 +322,7 @@ void GridImportExportTest::failedImportChangesNothing() {
   const QString caption = g.w().windowTitle();
   const QString notes = g.w().PanelText("Notes");
   g.test.dialogs.Clear();
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
   g.importFile(WriteBytes(dir, "bad.csv", bytes.toStdString()));
   QTest::mouseClick(g.dialog().OkButton(), Qt::LeftButton);
   QCOMPARE(g.test.dialogs.Messages().last(), message);
@@ -355,11 +357,13 @@ void GridImportExportTest::importOfExactlyTheCapacityCannotBeEdited() {
   QVERIFY(g.w().Action("MnuGridEditDeleteColumns")->isEnabled());
   QVERIFY(g.w().Grid()->palette().color(QPalette::Base) != QColor(255, 255, 192));
   // One record more: over the capacity, the first 100 records on light yellow.
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
   g.importFile(file(1001));
   QTest::mouseClick(g.dialog().OkButton(), Qt::LeftButton);
   QCOMPARE(g.w().Grid()->model()->rowCount(), 100);
   QCOMPARE(g.w().Grid()->palette().color(QPalette::Base), QColor(255, 255, 192));
   // One record fewer: editable.
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
   g.importFile(file(999));
   QTest::mouseClick(g.dialog().OkButton(), Qt::LeftButton);
   QCOMPARE(g.w().PanelText("Notes"), QString("There are 100 data cells remaining."));

@@ -30,7 +30,10 @@ fs::path TemporaryBeside(const fs::path& target) {
   for (;;) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".%016llx.tmp.xlsx", static_cast<unsigned long long>(random()));
-    fs::path temp = folder / ("." + target.filename().string() + suffix);
+    std::string name = ".";
+    name += target.filename().string();
+    name += suffix;
+    fs::path temp = folder / name;
     std::error_code ec;
     if (!fs::exists(temp, ec)) return temp;
   }
