@@ -223,6 +223,12 @@ void GridWindow::BuildMenus() {
   connect(Action("MnuGridFileTips"), &QAction::triggered, this, [this] {
     if (services_.showHelpTopic) services_.showHelpTopic("importing data (Data Grid)");
   });
+  connect(Action("MnuGridImportCsv"), &QAction::triggered, this, [this] { ImportDataFile(','); });
+  connect(Action("MnuGridImportTab"), &QAction::triggered, this, [this] { ImportDataFile('\t'); });
+  connect(Action("MnuGridImportPaste"), &QAction::triggered, this, [this] { PasteDataTable(); });
+  connect(Action("MnuGridExportCsv"), &QAction::triggered, this, [this] { ExportDelimited(','); });
+  connect(Action("MnuGridExportTab"), &QAction::triggered, this, [this] { ExportDelimited('\t'); });
+  connect(Action("MnuGridExportExcel"), &QAction::triggered, this, [this] { ExportToSpreadsheet(); });
   connect(Action("MnuGridFileExit"), &QAction::triggered, this, [this] {
     if (services_.exitProgram) services_.exitProgram();
   });
@@ -547,7 +553,7 @@ void GridWindow::TabChanged(int tab) {
 
 void GridWindow::UpdateCommandStates() {
   const int tab = tabs_ ? tabs_->currentIndex() : kGridTab;
-  const bool over = sheet_.OverCapacity();
+  const bool over = sheet_.OverCapacity() || (importLocked_ && sheet_.CellCount() >= kSheetCapacity);
   const bool grid = tab == kGridTab;
   auto enable = [this](const char* name, bool on) { Action(name)->setEnabled(on); };
   auto show = [this](const char* name, bool on) { Action(name)->setVisible(on); };
@@ -644,6 +650,7 @@ void GridWindow::SetCaptions(const QString& gridCaption) {
 
 void GridWindow::ReplaceSheet(DataSheet sheet) {
   DiscardEdit();
+  importLocked_ = false;
   lossNoted_ = false;
   model_->BeginReset();
   sheet_ = std::move(sheet);

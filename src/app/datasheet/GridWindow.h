@@ -36,6 +36,8 @@ namespace tarvelin {
 
 struct Services;
 class GridProcedures;
+struct DelimitedSettings;
+class DelimitDialog;
 class SheetTableModel;
 
 class GridWindow : public QWidget {
@@ -64,6 +66,17 @@ class GridWindow : public QWidget {
   // True when the file was written. `fromMenu`: the menu entry, which reports
   // "Save Completed!" in the Notes panel.
   bool SaveDataAs(bool fromMenu = false);
+
+  // Import and export (GridImportExport.cpp): a comma (',') or tab ('\t') file or
+  // the clipboard's table through the "Data File Format" dialog; comma or tab text;
+  // a spreadsheet workbook opened with the desktop's program.
+  void ImportDataFile(char delimiter);
+  void PasteDataTable();
+  void ExportDelimited(char delimiter);
+  void ExportToSpreadsheet();
+  DelimitDialog* DelimitForm();
+  // Where a pasted table is written before it is imported.
+  QString PasteFilePath() const;
 
   // Editing commands of the Edit Grid menu, the pop-up menu and the toolbar.
   void SelectAllCells();
@@ -163,6 +176,11 @@ class GridWindow : public QWidget {
   void BuildStatusBar();
 
   void ReplaceSheet(DataSheet sheet);
+  // The imported sheet takes the place of the current one: the one way an import
+  // changes the sheet.
+  void ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info);
+  void RunImport(const DelimitedSettings& settings);
+  QString WorkbookPath() const;
   void ShowBlankSheet();
   // Asks the save-changes question before the sheet is replaced; true to go on.
   bool AskToSaveChanges();
@@ -231,6 +249,11 @@ class GridWindow : public QWidget {
   bool progressArmed_ = false;
   QElapsedTimer progressClock_;
   qint64 lastPaint_ = 0;
+
+  DelimitDialog* delimit_ = nullptr;
+  QString captionBeforeImport_;
+  // An import of exactly the capacity: every record shown, nothing editable.
+  bool importLocked_ = false;
 };
 
 }  // namespace tarvelin

@@ -405,34 +405,24 @@ bool Writable(const fs::path& path) {
   return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
 }
 
-bool WriteAndClose(DataSheet& sheet, std::unique_ptr<std::FILE, FileCloser> handle, const DataFileProgress& progress) {
-  std::FILE* out = handle.get();
-  bool ok = WriteDataFileTo(
-      sheet, [out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); },
-      progress);
-  ok = std::fflush(out) == 0 && ok;
-  ok = ::fsync(::fileno(out)) == 0 && ok;
-  ok = std::fclose(handle.release()) == 0 && ok;
-  return ok;
-}
-
 }  // namespace
 
-DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+bool WriteFileReplacing(const std::string& path,
+                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write) {
   std::error_code ec;
   fs::path target(path);
-  if (path.empty() || !target.has_filename()) return DataFileStatus::CannotWrite;
+  if (path.empty() || !target.has_filename()) return false;
   // A link is followed, so the file it names is replaced and the link kept.
   if (fs::is_symlink(target, ec)) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
   const auto targetStatus = fs::status(target, ec);
-  if (fs::is_directory(targetStatus)) return DataFileStatus::CannotWrite;
+  if (fs::is_directory(targetStatus)) return false;
   const bool exists = fs::exists(targetStatus);
   // A write-protected file is refused, although replacing it would need only the
   // folder's permission.
-  if (exists && !Writable(target)) return DataFileStatus::CannotWrite;
+  if (exists && !Writable(target)) return false;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
@@ -455,28 +445,36 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const Dat
       if (!handle && errno != EEXIST) break;
     }
   }
-
-  sheet.CountBlankRecords();
-  if (!handle) {
+  const bool inPlace = !handle;
+  if (inPlace) {
     // No new file can be made beside the target: an existing, writable target is
     // written in place; there is nothing else to write to.
-    if (!exists) return DataFileStatus::CannotWrite;
+    if (!exists) return false;
     handle.reset(std::fopen(target.c_str(), "wb"));
-    if (!handle) return DataFileStatus::CannotWrite;
-    return WriteAndClose(sheet, std::move(handle), progress) ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
+    if (!handle) return false;
   }
 
-  bool ok = WriteAndClose(sheet, std::move(handle), progress);
+  std::FILE* out = handle.get();
+  bool ok = write([out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); });
+  ok = std::fflush(out) == 0 && ok;
+  ok = ::fsync(::fileno(out)) == 0 && ok;
+  ok = std::fclose(handle.release()) == 0 && ok;
+  if (inPlace) return ok;
   if (ok && exists) fs::permissions(temp, targetStatus.permissions(), ec);
   if (ok) {
     fs::rename(temp, target, ec);
     ok = !ec;
   }
-  if (!ok) {
-    fs::remove(temp, ec);
-    return DataFileStatus::CannotWrite;
-  }
-  return DataFileStatus::Ok;
+  if (!ok) fs::remove(temp, ec);
+  return ok;
+}
+
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+  sheet.CountBlankRecords();
+  const bool ok = WriteFileReplacing(path, [&sheet, &progress](const std::function<bool(std::string_view)>& sink) {
+    return WriteDataFileTo(sheet, sink, progress);
+  });
+  return ok ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
 }
 
 }  // namespace tarvelin

@@ -97,6 +97,14 @@ bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view
 DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path,
                             const DataFileProgress& progress = {});
 
+// Writes a file through `write`, which hands its bytes to the sink in chunks and
+// returns false on failure. A write-protected target is refused. Normally a new
+// file is made in the target's folder and renamed over the target once complete
+// (keeping an existing target's permissions), so a failure changes nothing; when
+// the folder takes no new file, an existing writable target is written in place.
+bool WriteFileReplacing(const std::string& path,
+                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write);
+
 // The machine's physical memory in bytes (a conservative guess where unknown).
 std::uint64_t PhysicalMemoryBytes();
 

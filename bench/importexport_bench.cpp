@@ -1,0 +1,134 @@
+// Importing and exporting a large comma-separated file.
+//
+// Writes a 160,000-record x 80-variable comma file with a names row (about 50 MB),
+// then times its import into a new sheet and reports the process's peak memory
+// (getrusage ru_maxrss) against the file's size (targets: under 0.3 s, peak under
+// 2.5 times the file). Then times the export of that sheet as comma text (target
+// under 0.3 s) and as a spreadsheet workbook (time reported).
+//
+//   build-dev/bin/importexport_bench [records variables]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/datasheet/SpreadsheetFile.h"
+#include "core/datasheet/DelimitedText.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelin;
+
+namespace {
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time of this process so far: on a shared, busy machine it shows the
+// work done where the clock also counts the waiting.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Streams the file to disk so that writing it adds nothing to the peak.
+void WriteBenchFile(const std::string& path, int records, int variables) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::mt19937 random(42);
+  std::string line;
+  auto flush = [&] {
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+    line.clear();
+  };
+  for (int j = 1; j <= variables; ++j) {
+    if (j > 1) line += ',';
+    line += "var" + std::to_string(j);
+  }
+  flush();
+  for (int k = 1; k <= records; ++k) {
+    for (int j = 1; j <= variables; ++j) {
+      if (j > 1) line += ',';
+      line += std::to_string(random() % 1000);
+    }
+    flush();
+  }
+  std::fclose(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int records = 160000;
+  int variables = 80;
+  if (argc > 1) records = std::atoi(argv[1]);
+  if (argc > 2) variables = std::atoi(argv[2]);
+
+  const fs::path folder = fs::temp_directory_path() / "tarvelin_importexport_bench";
+  fs::create_directories(folder);
+  const std::string input = (folder / "input.csv").string();
+  WriteBenchFile(input, records, variables);
+  const double fileMb = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
+  std::printf("file: %d records x %d variables with names, %.1f MB\n", records, variables, fileMb);
+
+  const double baseline = PeakMegabytes();
+  double cpu = CpuSeconds();
+  auto start = std::chrono::steady_clock::now();
+  DelimitedSettings settings;
+  settings.delimiter = ",";
+  settings.namesInFirstRow = true;
+  DelimitedReadResult result = ReadDelimitedFile(input, settings);
+  const double importSeconds = Seconds(start);
+  const double importCpu = CpuSeconds() - cpu;
+  const double peak = PeakMegabytes();
+  if (result.status != DelimitedStatus::Ok || result.sheet.Records() != records) {
+    std::printf("import failed: %s\n", result.message.c_str());
+    return 1;
+  }
+
+  cpu = CpuSeconds();
+  start = std::chrono::steady_clock::now();
+  if (!ExportDelimitedFile(result.sheet, (folder / "output.csv").string(), ',')) {
+    std::printf("comma export failed\n");
+    return 1;
+  }
+  const double commaSeconds = Seconds(start);
+  const double commaCpu = CpuSeconds() - cpu;
+  cpu = CpuSeconds();
+
+  start = std::chrono::steady_clock::now();
+  const bool skipWorkbook = std::getenv("TARVELIN_BENCH_NO_XLSX") != nullptr;
+  const SpreadsheetStatus xlsx = skipWorkbook ? SpreadsheetStatus::Ok : WriteSpreadsheetFile(result.sheet, (folder / "output.xlsx").string(), "input.csv");
+  const double xlsxSeconds = Seconds(start);
+  const double xlsxCpu = CpuSeconds() - cpu;
+  if (xlsx != SpreadsheetStatus::Ok) {
+    std::printf("workbook export failed\n");
+    return 1;
+  }
+
+  std::printf("import: %.3f s, processor %.3f s (target 0.3 s)\n", importSeconds, importCpu);
+  std::printf("peak memory after import: %.1f MB (%.2f x file; before import %.1f MB)\n", peak, peak / fileMb,
+              baseline);
+  std::printf("export as comma text: %.3f s, processor %.3f s (target 0.3 s)\n", commaSeconds, commaCpu);
+  std::printf("export as workbook: %.3f s, processor %.3f s, %.1f MB\n", xlsxSeconds, xlsxCpu,
+              skipWorkbook ? 0.0 : static_cast<double>(fs::file_size(folder / "output.xlsx")) / (1024.0 * 1024.0));
+  const bool ok = importSeconds < 0.3 && peak < 2.5 * fileMb && commaSeconds < 0.3;
+  std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
+  fs::remove_all(folder);
+  return 0;
+}

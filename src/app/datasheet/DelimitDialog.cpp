@@ -1,0 +1,213 @@
+// The "Data File Format" dialog.
+#include "app/datasheet/DelimitDialog.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QTextDocument>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/platform/Twips.h"
+#include "app/shell/Services.h"
+#include "core/datasheet/SheetStatus.h"
+#include "core/text/Fields.h"
+
+namespace tarvelin {
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const char* const kExplanation[] = {
+    "If the first row of the data contains variable names, ",
+    "selecting the checkbox will allow Tarvelin to use the variable names as column labels and listbox keys.",
+    " To successfully import data, each variable must be separated by a delimiter. The delimiter ",
+    "is used to separate the data into columns. The most common delimiters are tabs or commas.",
+};
+
+}  // namespace
+
+DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(parent), services_(services) {
+  setObjectName("Delimit");
+  setWindowTitle("Data File Format");
+  setWindowModality(Qt::WindowModal);
+
+  explanation_ = new QPlainTextEdit(this);
+  explanation_->setObjectName("ExplanationBox");
+  explanation_->setReadOnly(true);
+  explanation_->setFocusPolicy(Qt::NoFocus);
+  explanation_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QString text;
+  for (const char* part : kExplanation) text += part;
+  explanation_->setPlainText(text);
+  QPalette blue = explanation_->palette();
+  blue.setColor(QPalette::Base, QColor(0, 0, 128));
+  blue.setColor(QPalette::Text, Qt::white);
+  explanation_->setPalette(blue);
+  QFont small = explanation_->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  explanation_->setFont(small);
+  explanation_->document()->setDocumentMargin(3);
+  explanation_->setFixedHeight(QFontMetrics(small).lineSpacing() * 6 + 10);
+
+  names_ = new QCheckBox("Check box if top row contains variable names", this);
+  names_->setObjectName("NamesCheck");
+
+  auto* frame = new QGroupBox("Data Delimiter", this);
+  frame->setObjectName("DelimiterFrame");
+  options_ = new QButtonGroup(this);
+  auto* grid = new QGridLayout(frame);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setVerticalSpacing(2);
+  const char* labels[] = {"Tab Delimited", "Comma Delimited", "Space Delimited", "Other"};
+  const char* objectNames[] = {"OptionTab", "OptionComma", "OptionSpace", "OptionOther"};
+  for (int i = 0; i < 4; ++i) {
+    auto* button = new QRadioButton(labels[i], frame);
+    button->setObjectName(objectNames[i]);
+    options_->addButton(button, i);
+    grid->addWidget(button, i, 0);
+  }
+  other_ = new QLineEdit(frame);
+  other_->setObjectName("OtherBox");
+  other_->setFixedWidth(TwipsToPixels(700));
+  other_->installEventFilter(this);
+  grid->addWidget(other_, 3, 1, Qt::AlignLeft);
+  grid->setColumnStretch(1, 1);
+  connect(options_, &QButtonGroup::idClicked, this, [this](int id) { OptionChosen(id); });
+
+  ok_ = new QPushButton("Ok", this);
+  ok_->setObjectName("OkButton");
+  ok_->setToolTip("Proceed with creating new data grid");
+  cancel_ = new QPushButton("Cancel", this);
+  cancel_->setObjectName("CancelButton");
+  cancel_->setToolTip("Abort");
+  help_ = new QPushButton("Help", this);
+  help_->setObjectName("HelpButton");
+  help_->setToolTip("Get more help with importing data");
+  for (QPushButton* b : {ok_, cancel_, help_}) b->setAutoDefault(false);
+  connect(ok_, &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+  connect(help_, &QPushButton::clicked, this, [this] {
+    if (services_.showHelpTopic) services_.showHelpTopic("importing data (Data Grid)");
+  });
+
+  preview_ = new QPlainTextEdit(this);
+  preview_->setObjectName("PreviewBox");
+  preview_->setReadOnly(true);
+  preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  preview_->setToolTip("Displays first 1000 characters of data");
+  preview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  preview_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(help_);
+  buttons->addStretch();
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(frame, 1);
+  middle->addLayout(buttons);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(6);
+  layout->addWidget(explanation_);
+  layout->addWidget(names_);
+  layout->addLayout(middle);
+  layout->addWidget(preview_, 1);
+
+  SetOtherLocked(true);
+  // The form's size in twips, grown where the desktop's fonts need more room.
+  resize(TwipsSize(5385, 4725).expandedTo(sizeHint()));
+}
+
+void DelimitDialog::Start(const QString& caption, const Source& source, const QString& preview, Option option) {
+  source_ = source;
+  setWindowTitle(caption);
+  preview_->setPlainText(preview.left(kPreviewLimit));
+  preview_->moveCursor(QTextCursor::Start);
+  names_->setChecked(NamesInFirstRowGuess(preview.left(1).toStdString()));
+  options_->button(option)->setChecked(true);
+  SetOtherLocked(option != kOther);
+  other_->clear();
+  open();
+  ok_->setFocus();
+}
+
+QRadioButton* DelimitDialog::OptionButton(Option option) const {
+  return static_cast<QRadioButton*>(options_->button(option));
+}
+
+DelimitedSettings DelimitDialog::Settings() const {
+  DelimitedSettings settings;
+  settings.namesInFirstRow = names_->isChecked();
+  switch (options_->checkedId()) {
+    case kTab:
+      settings.delimiter = "\t";
+      break;
+    case kComma:
+      settings.delimiter = ",";
+      break;
+    case kSpace:
+      settings.delimiter = " ";
+      break;
+    default:
+      settings.delimiter = other_->text().toStdString();
+      break;
+  }
+  return settings;
+}
+
+void DelimitDialog::SetOtherLocked(bool locked) {
+  other_->clear();
+  other_->setReadOnly(locked);
+  QPalette palette = other_->palette();
+  palette.setColor(QPalette::Base, locked ? palette.color(QPalette::Window) : QColor(Qt::white));
+  other_->setPalette(palette);
+}
+
+void DelimitDialog::OptionChosen(int option) {
+  SetOtherLocked(option != kOther);
+  if (option == kOther) other_->setFocus();
+}
+
+bool DelimitDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == other_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      services_.dialogs->Message(Q(kErrorTitle), Q(kInvalidCharacterText));
+      other_->clear();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void DelimitDialog::OkClicked() {
+  if (preview_->toPlainText().isEmpty()) {
+    services_.dialogs->Message(Q(kImportAbortedTitle), Q(kNoDataToImportText));
+    return;
+  }
+  if (options_->checkedId() < 0) {
+    reject();
+    return;
+  }
+  // An empty "Other" delimiter would split nothing.
+  if (options_->checkedId() == kOther && other_->text().isEmpty()) {
+    services_.dialogs->Message(Q(kImportAbortedTitle), Q(kNoOtherDelimiterText));
+    other_->setFocus();
+    return;
+  }
+  const DelimitedSettings settings = Settings();
+  accept();
+  emit importRequested(settings);
+}
+
+}  // namespace tarvelin

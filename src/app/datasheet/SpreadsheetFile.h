@@ -1,0 +1,23 @@
+// The data sheet written as a spreadsheet workbook (.xlsx) in the layout of
+// core/datasheet/WorkbookLayout.h: record numbers in column A, names in row 1, one
+// row per record, numbers as numbers, the worksheet named after the file title and
+// columns fitted to their contents. Rows are streamed to disk as they are written,
+// so memory stays small for any sheet. The workbook is written beside the target
+// and renamed over it, so a failed export leaves an existing file whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/datasheet/DataFile.h"
+
+namespace tarvelin {
+
+class DataSheet;
+
+enum class SpreadsheetStatus { Ok, TooLarge, CannotWrite };
+
+SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string& path, std::string_view title,
+                                       const DataFileProgress& progress = {});
+
+}  // namespace tarvelin

@@ -1,0 +1,704 @@
+// Reading and writing delimited text for the data grid.
+#include "core/datasheet/DelimitedText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "core/text/NumberFormat.h"
+
+namespace tarvelin {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+constexpr long long kCheckEvery = 4096;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Past the line end at p (CR LF, LF or CR); p itself when it is the end.
+const char* SkipLineEnd(const char* p, const char* end) {
+  if (p == end) return p;
+  if (*p == '\r') {
+    ++p;
+    if (p < end && *p == '\n') ++p;
+    return p;
+  }
+  return p + 1;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string TooLargeText() {
+  return "This file holds more data than this computer's memory can take.  Nothing was imported and the "
+         "current data were kept.";
+}
+
+std::string OpenQuoteText(long long line) {
+  std::string text = "A quoted field that begins in line ";
+  text += GroupThousands(line);
+  text += " is never closed (its closing double quote is missing).  Nothing was imported and the current "
+          "data were kept.";
+  return text;
+}
+
+// Where the bytes come from: a file read in blocks, or a text in memory.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // Up to n bytes into dst; 0 at the end. `failed` is set on a read error.
+  virtual std::size_t Read(char* dst, std::size_t n) = 0;
+  bool failed = false;
+};
+
+class FileSource : public Source {
+ public:
+  explicit FileSource(std::FILE* f) : file_(f) {}
+  std::size_t Read(char* dst, std::size_t n) override {
+    const std::size_t got = std::fread(dst, 1, n, file_);
+    if (got < n && std::ferror(file_)) failed = true;
+    return got;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+class TextSource : public Source {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* dst, std::size_t n) override {
+    const std::size_t got = std::min(n, text_.size() - pos_);
+    if (got) std::memcpy(dst, text_.data() + pos_, got);
+    pos_ += got;
+    return got;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The import: splits records out of a block buffer and stores them in a new sheet.
+class Importer {
+ public:
+  Importer(Source& source, std::uintmax_t size, const DelimitedSettings& settings, const DelimitedReadOptions& options)
+      : source_(source), size_(size), settings_(settings), options_(options), delimiter_(settings.delimiter) {
+    memoryLimit_ = options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
+    quoting_ = delimiter_.find('"') == std::string::npos;
+    removable_['$'] = removable_['%'] = true;
+    if (delimiter_ != ",") removable_[static_cast<unsigned char>(',')] = true;
+    // Cleaning removes every "$", "%" (and "," unless it is the delimiter) before
+    // the line is split, so a delimiter holding one of them never matches.
+    canMatch_ = !delimiter_.empty();
+    for (char c : delimiter_)
+      if (removable_[static_cast<unsigned char>(c)]) canMatch_ = false;
+    hasBlank_ = delimiter_.find(' ') != std::string::npos;
+    fast_ = canMatch_ && delimiter_.size() == 1;
+    special_['\r'] = special_['\n'] = true;
+    for (int c = 0; c < 256; ++c)
+      if (removable_[c]) special_[c] = true;
+    if (fast_) special_[static_cast<unsigned char>(delimiter_[0])] = true;
+  }
+
+  DelimitedStatus Run(DataSheet& result);
+  long long OpenQuoteLine() const { return openQuoteLine_; }
+  long long Fields() const { return tooWide_; }
+
+ private:
+  enum class Parse { Done, NeedMore, OpenQuote };
+  struct Field {
+    const char* raw;  // the text in the buffer, or nullptr for scratch_
+    std::size_t offset;
+    std::size_t length;
+  };
+
+  bool Fill();
+  Parse ParseRecord(const char* p, const char* end, const char*& next);
+  Parse ParseUnquoted(const char*& p, const char* end, std::size_t fieldStart, const char* rawSegment, bool& recordEnd);
+  bool TrailingBlanksOnly(const char* p, const char* end, const char*& lineEnd, bool& needMore);
+  // Fields past the last variable are dropped as they are found, so a line of
+  // millions of fields costs no memory.
+  void AddField(const char* raw, std::size_t length) {
+    if (fields_.size() < fieldLimit_) fields_.push_back({raw, 0, length});
+  }
+  void AddScratchField(std::size_t offset) {
+    if (fields_.size() < fieldLimit_) fields_.push_back({nullptr, offset, scratch_.size() - offset});
+    else scratch_.resize(offset);
+  }
+  std::string_view FieldText(const Field& f) const {
+    return f.raw ? std::string_view(f.raw, f.length) : std::string_view(scratch_.data() + f.offset, f.length);
+  }
+  int CountFirstLineDelimiters(const char* start, const char* end) const;
+  void Store(DataSheet& sheet, int row);
+
+  Source& source_;
+  std::uintmax_t size_;
+  const DelimitedSettings& settings_;
+  const DelimitedReadOptions& options_;
+  std::string delimiter_;
+  std::uint64_t memoryLimit_ = 0;
+  bool quoting_ = true;
+  bool canMatch_ = true;
+  bool hasBlank_ = false;
+  bool fast_ = false;
+  bool removable_[256] = {};
+  bool special_[256] = {};
+
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  bool notText_ = false;
+  bool started_ = false;
+  std::uintmax_t consumed_ = 0;
+
+  std::vector<Field> fields_;
+  std::size_t fieldLimit_ = static_cast<std::size_t>(kMaxImportVariables) + 1;
+  std::string scratch_;
+  std::vector<std::pair<const char*, const char*>> quoted_;  // spans of quoted fields in this record
+  const char* recordEnd_ = nullptr;                          // the record's raw end (before its line end)
+  const char* blanksChecked_ = nullptr;                      // blanks before here are not trailing
+  long long lineNumber_ = 1;
+  long long openQuoteLine_ = 0;
+  long long tooWide_ = 0;
+};
+
+bool Importer::Fill() {
+  if (pos_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (buffer_.empty()) buffer_.resize(kBlockBytes);
+  if (end_ == buffer_.size()) {
+    // One record longer than the buffer: make room for it.
+    if (buffer_.size() > memoryLimit_) return false;
+    buffer_.resize(buffer_.size() * 2);
+  }
+  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got && std::memchr(buffer_.data() + end_, '\0', got)) notText_ = true;
+  end_ += got;
+  if (got == 0) eof_ = true;
+  if (!started_) {
+    started_ = true;
+    if (std::string_view(buffer_.data(), end_).starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+  }
+  return true;
+}
+
+// True when only blanks lie between p and the end of the line; lineEnd is then the
+// end of the line. needMore: the buffer ended first.
+bool Importer::TrailingBlanksOnly(const char* p, const char* end, const char*& lineEnd, bool& needMore) {
+  needMore = false;
+  if (p < blanksChecked_) return false;
+  const char* r = p;
+  while (r < end && *r == ' ') ++r;
+  if (r == end && !eof_) {
+    needMore = true;
+    return false;
+  }
+  if (r == end || IsLineEnd(*r)) {
+    lineEnd = r;
+    return true;
+  }
+  blanksChecked_ = r;
+  return false;
+}
+
+// An unquoted stretch of a field, cleaned into scratch_ from p; the field's text
+// starts at scratch_[fieldStart]. Stops after the delimiter (recordEnd false) or at
+// the line end (recordEnd true, p at the line end). rawSegment: where this unquoted
+// stretch began in the buffer, for the trailing-blank trim.
+Importer::Parse Importer::ParseUnquoted(const char*& p, const char* end, std::size_t fieldStart,
+                                        const char* rawSegment, bool& recordEnd) {
+  const std::size_t segment = scratch_.size();
+  const std::size_t dn = delimiter_.size();
+  for (;;) {
+    if (p == end && !eof_) return Parse::NeedMore;
+    if (p == end || IsLineEnd(*p)) {
+      // Blanks at the end of the line were trimmed before cleaning.
+      const char* r = p;
+      while (r > rawSegment && r[-1] == ' ') --r;
+      scratch_.resize(scratch_.size() - static_cast<std::size_t>(p - r));
+      AddScratchField(fieldStart);
+      recordEnd = true;
+      return Parse::Done;
+    }
+    const char c = *p;
+    if (c == ' ' && hasBlank_) {
+      const char* lineEnd;
+      bool needMore;
+      if (TrailingBlanksOnly(p, end, lineEnd, needMore)) {
+        AddScratchField(fieldStart);
+        p = lineEnd;
+        recordEnd = true;
+        return Parse::Done;
+      }
+      if (needMore) return Parse::NeedMore;
+    }
+    ++p;
+    if (removable_[static_cast<unsigned char>(c)]) continue;
+    scratch_ += c;
+    if (canMatch_ && c == delimiter_.back() && scratch_.size() - segment >= dn &&
+        std::memcmp(scratch_.data() + scratch_.size() - dn, delimiter_.data(), dn) == 0) {
+      scratch_.resize(scratch_.size() - dn);
+      AddScratchField(fieldStart);
+      recordEnd = false;
+      return Parse::Done;
+    }
+  }
+}
+
+Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char*& next) {
+  fields_.clear();
+  scratch_.clear();
+  quoted_.clear();
+  blanksChecked_ = nullptr;
+  while (p < end && *p == ' ') ++p;
+  const char d0 = delimiter_.empty() ? '\0' : delimiter_[0];
+  for (;;) {
+    if (quoting_ && p < end && *p == '"') {
+      // A quoted field: its text runs to the closing quote, "" standing for one quote.
+      const char* open = p;
+      const char* q = p + 1;
+      bool copied = false;
+      const std::size_t fieldStart = scratch_.size();
+      const char* close;
+      for (;;) {
+        close = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(end - q)));
+        if (!close) return eof_ ? Parse::OpenQuote : Parse::NeedMore;
+        if (close + 1 == end && !eof_) return Parse::NeedMore;
+        if (close + 1 < end && close[1] == '"') {
+          scratch_.append(q, static_cast<std::size_t>(close + 1 - q));
+          copied = true;
+          q = close + 2;
+          continue;
+        }
+        break;
+      }
+      quoted_.emplace_back(open, close + 1);
+      const char* r = close + 1;
+      // The usual case: the delimiter or the line end right after the closing quote.
+      const bool lineEnd = r == end || IsLineEnd(*r);
+      const bool delimiter = !lineEnd && canMatch_ && static_cast<std::size_t>(end - r) >= delimiter_.size() &&
+                             std::memcmp(r, delimiter_.data(), delimiter_.size()) == 0;
+      const char* trailingEnd = nullptr;
+      bool needMore = false;
+      const bool trailing = !lineEnd && hasBlank_ && *r == ' ' && TrailingBlanksOnly(r, end, trailingEnd, needMore);
+      if (needMore) return Parse::NeedMore;
+      if ((lineEnd || delimiter || trailing) && !copied) {
+        AddField(q, static_cast<std::size_t>(close - q));
+      } else {
+        scratch_.append(q, static_cast<std::size_t>(close - q));
+        if (lineEnd || delimiter || trailing) AddScratchField(fieldStart);
+      }
+      if (trailing) {
+        recordEnd_ = trailingEnd;
+        next = SkipLineEnd(trailingEnd, end);
+        return Parse::Done;
+      }
+      if (lineEnd) {
+        recordEnd_ = r;
+        next = SkipLineEnd(r, end);
+        return Parse::Done;
+      }
+      if (delimiter) {
+        p = r + delimiter_.size();
+        continue;
+      }
+      // Text after the closing quote belongs to the same field.
+      p = r;
+      bool recordEnd = false;
+      const Parse parse = ParseUnquoted(p, end, fieldStart, r, recordEnd);
+      if (parse != Parse::Done) return parse;
+      if (recordEnd) {
+        recordEnd_ = p;
+        next = SkipLineEnd(p, end);
+        return Parse::Done;
+      }
+      continue;
+    }
+
+    if (fast_) {
+      // One-byte delimiter: a field without anything to clean is a view of the buffer.
+      const char* q = p;
+      while (q < end && !special_[static_cast<unsigned char>(*q)]) ++q;
+      if (q == end && !eof_) return Parse::NeedMore;
+      if (q == end || IsLineEnd(*q)) {
+        const char* r = q;
+        while (r > p && r[-1] == ' ') --r;
+        AddField(p, static_cast<std::size_t>(r - p));
+        recordEnd_ = q;
+        next = SkipLineEnd(q, end);
+        return Parse::Done;
+      }
+      if (*q == d0) {
+        if (d0 == ' ') {
+          const char* lineEnd;
+          bool needMore;
+          if (TrailingBlanksOnly(q, end, lineEnd, needMore)) {
+            AddField(p, static_cast<std::size_t>(q - p));
+            recordEnd_ = lineEnd;
+            next = SkipLineEnd(lineEnd, end);
+            return Parse::Done;
+          }
+          if (needMore) return Parse::NeedMore;
+        }
+        AddField(p, static_cast<std::size_t>(q - p));
+        p = q + 1;
+        continue;
+      }
+      // Something to clean: this field goes through scratch_.
+      const std::size_t fieldStart = scratch_.size();
+      scratch_.append(p, static_cast<std::size_t>(q - p));
+      const char* segment = p;
+      p = q;
+      bool recordEnd = false;
+      const Parse parse = ParseUnquoted(p, end, fieldStart, segment, recordEnd);
+      if (parse != Parse::Done) return parse;
+      if (recordEnd) {
+        recordEnd_ = p;
+        next = SkipLineEnd(p, end);
+        return Parse::Done;
+      }
+      continue;
+    }
+
+    const std::size_t fieldStart = scratch_.size();
+    bool recordEnd = false;
+    const Parse parse = ParseUnquoted(p, end, fieldStart, p, recordEnd);
+    if (parse != Parse::Done) return parse;
+    if (recordEnd) {
+      recordEnd_ = p;
+      next = SkipLineEnd(p, end);
+      return Parse::Done;
+    }
+  }
+}
+
+// The delimiters of the first line, found without regard to letter case, outside
+// its quoted fields.
+int Importer::CountFirstLineDelimiters(const char* start, const char* end) const {
+  const std::size_t dn = delimiter_.size();
+  if (dn == 0) return 0;
+  long long count = 0;
+  std::size_t span = 0;
+  const char* p = start;
+  while (p + dn <= end) {
+    if (span < quoted_.size() && p >= quoted_[span].first) {
+      p = quoted_[span].second;
+      ++span;
+      continue;
+    }
+    if (span < quoted_.size() && p + dn > quoted_[span].first) {
+      ++p;
+      continue;
+    }
+    std::size_t i = 0;
+    while (i < dn && AsciiLower(p[i]) == AsciiLower(delimiter_[i])) ++i;
+    if (i == dn) {
+      ++count;
+      p += dn;
+    } else {
+      ++p;
+    }
+  }
+  return static_cast<int>(std::min<long long>(count, kMaxImportVariables));
+}
+
+void Importer::Store(DataSheet& sheet, int row) {
+  const std::size_t n = std::min(fields_.size(), static_cast<std::size_t>(sheet.Variables()));
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view text = FieldText(fields_[i]);
+    if (!text.empty()) sheet.SetCell(static_cast<int>(i) + 1, row, text);
+  }
+}
+
+DelimitedStatus Importer::Run(DataSheet& result) {
+  DataSheet sheet;
+  bool haveSheet = false;
+  long long lines = 0;
+  long long records = 0;
+  bool utf8 = true;
+  const long long maxRecords = std::numeric_limits<int>::max() - kHeaderRows - 1;
+  for (;;) {
+    if (notText_) return DelimitedStatus::NotText;
+    if (source_.failed) return DelimitedStatus::CannotRead;
+    if (pos_ == end_ && eof_) break;
+    const char* begin = buffer_.data() + pos_;
+    const char* end = buffer_.data() + end_;
+    const char* next = nullptr;
+    const Parse parse = pos_ == end_ ? Parse::NeedMore : ParseRecord(begin, end, next);
+    if (parse == Parse::NeedMore) {
+      if (!Fill()) return DelimitedStatus::TooLarge;
+      continue;
+    }
+    if (parse == Parse::OpenQuote) {
+      if (notText_) return DelimitedStatus::NotText;
+      openQuoteLine_ = lineNumber_;
+      return DelimitedStatus::OpenQuote;
+    }
+    // A line end inside quotes moves the line count on as well.
+    long long physical = 1;
+    for (const auto& [from, to] : quoted_)
+      for (const char* c = from; c < to; ++c)
+        if (*c == '\n' || (*c == '\r' && (c + 1 == to || c[1] != '\n'))) ++physical;
+
+    if (!haveSheet) {
+      const long long variables = CountFirstLineDelimiters(begin, recordEnd_) + 1LL;
+      if (variables > kMaxImportVariables) {
+        tooWide_ = variables;
+        return DelimitedStatus::TooWide;
+      }
+      if (static_cast<std::uint64_t>(variables) > memoryLimit_ / DataSheet::VariableOverheadBytes())
+        return DelimitedStatus::TooLarge;
+      sheet = DataSheet(0, static_cast<int>(variables));
+      fieldLimit_ = static_cast<std::size_t>(variables);
+      // Each column holds about its share of the file; reserving it up front keeps
+      // the arenas from being copied as they grow. Unused reserve is never touched.
+      const std::uintmax_t lineBytes = static_cast<std::uintmax_t>(next - begin) + 1;
+      const std::uintmax_t rows = size_ / lineBytes + size_ / lineBytes / 4 + kHeaderRows + 64;
+      const std::uintmax_t bytes = size_ / static_cast<std::uintmax_t>(variables) + size_ / 8 / static_cast<std::uintmax_t>(variables);
+      if (rows > 1024)
+        sheet.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows, maxRecords)),
+                      static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, memoryLimit_)));
+      haveSheet = true;
+      if (settings_.namesInFirstRow) {
+        Store(sheet, kNameRow);
+      } else {
+        for (int j = 1; j <= sheet.Variables(); ++j) {
+          std::string name = "V";
+          name += std::to_string(j);
+          sheet.SetCell(j, kNameRow, name);
+        }
+      }
+    }
+    if (lines > 0 || !settings_.namesInFirstRow) {
+      if (records >= maxRecords) return DelimitedStatus::TooLarge;
+      ++records;
+      sheet.AddRecords(1);
+      Store(sheet, RecordRow(static_cast<int>(records)));
+    }
+    // Lines end in ASCII, so a record never splits a character: checking record
+    // by record finds whether the whole text is UTF-8.
+    if (utf8 && !IsValidUtf8(std::string_view(begin, static_cast<std::size_t>(next - begin)))) utf8 = false;
+    ++lines;
+    lineNumber_ += physical;
+    consumed_ += static_cast<std::uintmax_t>(next - begin);
+    pos_ += static_cast<std::size_t>(next - begin);
+    if (lines % kCheckEvery == 0) {
+      if (sheet.MemoryBytes() + buffer_.size() > memoryLimit_) return DelimitedStatus::TooLarge;
+      if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(std::max<std::uintmax_t>(size_, consumed_)));
+    }
+  }
+  if (!haveSheet || records == 0 || sheet.Variables() == 0) return DelimitedStatus::NoData;
+  if (sheet.MemoryBytes() > memoryLimit_) return DelimitedStatus::TooLarge;
+  sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
+  result = std::move(sheet);
+  if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(consumed_));
+  return DelimitedStatus::Ok;
+}
+
+void Finish(DelimitedReadResult& result, DelimitedStatus status, long long openQuoteLine, long long fields = 0) {
+  result.status = status;
+  switch (status) {
+    case DelimitedStatus::Ok:
+      return;
+    case DelimitedStatus::NoData:
+      result.title = kNoDataFoundTitle;
+      result.message = kNoDataFoundText;
+      break;
+    case DelimitedStatus::CannotRead:
+      result.title = kUnableToOpenTitle;
+      result.message = kFileInUseText;
+      break;
+    case DelimitedStatus::NotText:
+      result.title = kImportAbortedTitle;
+      result.message = kNotTextFileText;
+      break;
+    case DelimitedStatus::OpenQuote:
+      result.title = kImportAbortedTitle;
+      result.message = OpenQuoteText(openQuoteLine);
+      break;
+    case DelimitedStatus::TooLarge:
+      result.title = kImportAbortedTitle;
+      result.message = TooLargeText();
+      break;
+    case DelimitedStatus::TooWide:
+      result.title = kImportAbortedTitle;
+      result.message = "The first line of this file holds ";
+      result.message += fields > kMaxImportVariables ? "more than " + GroupThousands(kMaxImportVariables) : GroupThousands(fields);
+      result.message += " fields, more variables than a data sheet can take.  Please check the delimiter.  Nothing was "
+                        "imported and the current data were kept.";
+      break;
+  }
+  result.sheet = DataSheet();
+}
+
+DelimitedReadResult Import(Source& source, std::uintmax_t size, const DelimitedSettings& settings,
+                           const DelimitedReadOptions& options, DelimitedReadResult result) {
+  Importer importer(source, size, settings, options);
+  DelimitedStatus status;
+  try {
+    status = importer.Run(result.sheet);
+  } catch (const std::bad_alloc&) {
+    status = DelimitedStatus::TooLarge;
+  } catch (const std::length_error&) {
+    status = DelimitedStatus::TooLarge;
+  }
+  Finish(result, status, importer.OpenQuoteLine(), importer.Fields());
+  return result;
+}
+
+// Opens a regular file for reading and records its size and time.
+template <typename Result>
+FileHandle OpenForReading(const std::string& path, Result& result) {
+  std::error_code ec;
+  const fs::path file(path);
+  // Only a regular file has an end: devices and pipes are not data.
+  if (path.empty() || !fs::is_regular_file(file, ec)) return nullptr;
+  FileHandle handle(std::fopen(path.c_str(), "rb"));
+  if (!handle) return nullptr;
+  const auto size = fs::file_size(file, ec);
+  if (!ec) result.fileSize = size;
+  const auto written = fs::last_write_time(file, ec);
+  if (!ec) {
+    result.fileTime = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(written));
+  }
+  return handle;
+}
+
+}  // namespace
+
+DelimitedReadResult ReadDelimitedFile(const std::string& path, const DelimitedSettings& settings,
+                                      const DelimitedReadOptions& options) {
+  DelimitedReadResult result;
+  FileHandle handle = OpenForReading(path, result);
+  if (!handle) {
+    Finish(result, DelimitedStatus::CannotRead, 0);
+    return result;
+  }
+  FileSource source(handle.get());
+  return Import(source, result.fileSize, settings, options, std::move(result));
+}
+
+DelimitedReadResult ReadDelimitedText(std::string_view text, const DelimitedSettings& settings,
+                                      const DelimitedReadOptions& options) {
+  TextSource source(text);
+  DelimitedReadResult result;
+  result.fileSize = text.size();
+  return Import(source, text.size(), settings, options, std::move(result));
+}
+
+DelimitedPreview ReadDelimitedPreview(const std::string& path, int lines, std::size_t maxBytes) {
+  DelimitedPreview preview;
+  FileHandle handle = OpenForReading(path, preview);
+  if (!handle) {
+    preview.status = DelimitedStatus::CannotRead;
+    return preview;
+  }
+  std::string bytes(maxBytes, '\0');
+  const std::size_t got = std::fread(bytes.data(), 1, maxBytes, handle.get());
+  if (got < maxBytes && std::ferror(handle.get())) {
+    preview.status = DelimitedStatus::CannotRead;
+    return preview;
+  }
+  bytes.resize(got);
+  if (bytes.find('\0') != std::string::npos) {
+    preview.status = DelimitedStatus::NotText;
+    return preview;
+  }
+  std::string_view text = bytes;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (got == maxBytes) {
+    // Cut before a character the read split in two.
+    std::size_t lead = text.size();
+    while (lead > 0 && text.size() - lead < 4 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead > 0) {
+      const auto c = static_cast<unsigned char>(text[lead - 1]);
+      const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (lead - 1 + length > text.size()) text = text.substr(0, lead - 1);
+    }
+  }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (int n = 0; n < lines && p < end; ++n) {
+    const char* q = p;
+    while (q < end && !IsLineEnd(*q)) ++q;
+    preview.text.append(p, static_cast<std::size_t>(q - p));
+    preview.text += "\r\n";
+    p = SkipLineEnd(q, end);
+  }
+  return preview;
+}
+
+bool NamesInFirstRowGuess(std::string_view preview) {
+  return preview.empty() || preview.front() < '0' || preview.front() > '9';
+}
+
+bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::function<bool(std::string_view)>& sink,
+                      const DataFileProgress& progress) {
+  const int variables = sheet.Variables();
+  const long long total = static_cast<long long>(sheet.Records()) + kHeaderRows;
+  bool special[256] = {};
+  special[static_cast<unsigned char>(delimiter)] = special['"'] = special['\r'] = special['\n'] = true;
+  std::string buffer;
+  buffer.reserve(kWriteChunk + 4096);
+  for (int row = kNameRow; row <= sheet.LastRow(); ++row) {
+    for (int j = 1; j <= variables; ++j) {
+      if (j > 1) buffer += delimiter;
+      const std::string_view text = sheet.Cell(j, row);
+      bool quote = false;
+      for (char c : text) {
+        if (special[static_cast<unsigned char>(c)]) {
+          quote = true;
+          break;
+        }
+      }
+      if (!quote) {
+        buffer.append(text);
+        continue;
+      }
+      buffer += '"';
+      for (char c : text) {
+        if (c == '"') buffer += '"';
+        buffer += c;
+      }
+      buffer += '"';
+    }
+    buffer += "\r\n";
+    if (buffer.size() >= kWriteChunk) {
+      if (!sink(buffer)) return false;
+      buffer.clear();
+    }
+    if (progress && row % kCheckEvery == 0) progress(row, total);
+  }
+  if (!buffer.empty() && !sink(buffer)) return false;
+  if (progress) progress(total, total);
+  return true;
+}
+
+bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
+                         const DataFileProgress& progress) {
+  return WriteFileReplacing(path, [&](const std::function<bool(std::string_view)>& sink) {
+    return WriteDelimitedTo(sheet, delimiter, sink, progress);
+  });
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,336 @@
+// Delimited text import and export: the cleaning and splitting rules, quoted
+// fields both ways, round trips, refused sources and safe export writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datasheet/DataSheet.h"
+#include "core/datasheet/DelimitedText.h"
+
+namespace tarvelin {
+namespace {
+namespace fs = std::filesystem;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The name row and then every record, each as V cells.
+Rows Cells(const DataSheet& sheet) {
+  Rows rows;
+  for (int row = kNameRow; row <= sheet.LastRow(); ++row) {
+    std::vector<std::string> cells;
+    for (int j = 1; j <= sheet.Variables(); ++j) cells.emplace_back(sheet.Cell(j, row));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+DelimitedReadResult Import(std::string_view text, std::string delimiter, bool names) {
+  DelimitedSettings settings;
+  settings.delimiter = std::move(delimiter);
+  settings.namesInFirstRow = names;
+  return ReadDelimitedText(text, settings);
+}
+
+std::string Export(const DataSheet& sheet, char delimiter) {
+  std::string out;
+  EXPECT_TRUE(WriteDelimitedTo(sheet, delimiter, [&out](std::string_view chunk) {
+    out += chunk;
+    return true;
+  }));
+  return out;
+}
+
+struct ImportCase {
+  const char* what;
+  std::string text;
+  std::string delimiter;
+  bool names;
+  Rows expected;  // name row first, then the records
+};
+
+class DelimitedImportTest : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(DelimitedImportTest, CellsAsRead) {
+  const ImportCase& c = GetParam();
+  const DelimitedReadResult result = Import(c.text, c.delimiter, c.names);
+  ASSERT_EQ(result.status, DelimitedStatus::Ok) << result.message;
+  EXPECT_EQ(Cells(result.sheet), c.expected);
+  EXPECT_EQ(result.sheet.Records() + 1, static_cast<int>(c.expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DelimitedImportTest,
+    ::testing::Values(
+        ImportCase{"names in the first row", "age,sex\r\n34,1\r\n27,2\r\n", ",", true,
+                   {{"age", "sex"}, {"34", "1"}, {"27", "2"}}},
+        ImportCase{"tab file cleaning", "1,234\t$5.00\t12%\r\n", "\t", false, {{"V1", "V2", "V3"}, {"1234", "5.00", "12"}}},
+        ImportCase{"comma file splits $1,000", "a,b,c\r\n$1,000,x\r\n", ",", true, {{"a", "b", "c"}, {"1", "000", "x"}}},
+        ImportCase{"three lines with names", "a\r\n1\r\n2\r\n", ",", true, {{"a"}, {"1"}, {"2"}}},
+        ImportCase{"space delimited without names", "10 20 30\r\n", " ", false, {{"V1", "V2", "V3"}, {"10", "20", "30"}}},
+        ImportCase{"longer and shorter lines", "a,b\r\n1,2,3\r\n4\r\n", ",", true, {{"a", "b"}, {"1", "2"}, {"4", ""}}},
+        ImportCase{"trailing empty line", "a,b\r\n1,2\r\n\r\n", ",", true, {{"a", "b"}, {"1", "2"}, {"", ""}}},
+        ImportCase{"last line without ending", "a,b\r\n1,2", ",", true, {{"a", "b"}, {"1", "2"}}},
+        ImportCase{"blanks around the line trimmed", "  a , b  \r\n 1 ,2 \r\n", ",", true, {{"a ", " b"}, {"1 ", "2"}}},
+        ImportCase{"trim before cleaning", "a\r\n5 $ \r\n", ",", true, {{"a"}, {"5 "}}},
+        // V counts the blanks of the raw first line; the trimmed lines split shorter.
+        ImportCase{"space delimiter, trailing blank", "10 20 \r\n1 2   \r\n", " ", false,
+                   {{"V1", "V2", "V3"}, {"10", "20", ""}, {"1", "2", ""}}},
+        ImportCase{"double blank gives an empty cell", "1  2\r\n", " ", false, {{"V1", "V2", "V3"}, {"1", "", "2"}}},
+        ImportCase{"mixed line ends", "a,b\n1,2\r3,4\r\n5,6", ",", true, {{"a", "b"}, {"1", "2"}, {"3", "4"}, {"5", "6"}}},
+        ImportCase{"byte-order mark dropped", "\xEF\xBB\xBFname,x\r\n1,2\r\n", ",", true, {{"name", "x"}, {"1", "2"}}},
+        // Several characters: counted without regard to case, split on the exact text.
+        ImportCase{"other delimiter of several characters", "a::b::c\r\n1::2::3\r\n", "::", true,
+                   {{"a", "b", "c"}, {"1", "2", "3"}}},
+        ImportCase{"letter delimiter counted in any case", "1x2X3\r\n", "x", false, {{"V1", "V2", "V3"}, {"1", "2X3", ""}}},
+        ImportCase{"delimiter made by cleaning", "ab\r\n1a$b2\r\n", "ab", false, {{"V1", "V2"}, {"", ""}, {"1", "2"}}},
+        ImportCase{"delimiter holding a removed character never splits", "1;$2\r\n", ";$", false,
+                   {{"V1", "V2"}, {"1;2", ""}}},
+        ImportCase{"semicolon file keeps decimal points, drops commas", "x;y\r\n1,5;2.5\r\n", ";", true,
+                   {{"x", "y"}, {"15", "2.5"}}},
+        // Quoted fields.
+        ImportCase{"quoted comma", "name,n\r\n\"Smith, John\",3\r\n", ",", true, {{"name", "n"}, {"Smith, John", "3"}}},
+        ImportCase{"doubled quote", "a\r\n\"say \"\"hi\"\"\"\r\n", ",", true, {{"a"}, {"say \"hi\""}}},
+        ImportCase{"quoted line end", "a,b\r\n\"one\r\ntwo\",x\r\n3,4\r\n", ",", true,
+                   {{"a", "b"}, {"one\r\ntwo", "x"}, {"3", "4"}}},
+        ImportCase{"quoted names", "\"first name\",\"a,b\"\r\n1,2\r\n", ",", true, {{"first name", "a,b"}, {"1", "2"}}},
+        ImportCase{"quoted text not cleaned", "a\t b\r\n\"$1,000\"\t\"12%\"\r\n", "\t", true, {{"a", " b"}, {"$1,000", "12%"}}},
+        ImportCase{"quoted tab in tab file", "a\tb\r\n\"x\ty\"\tz\r\n", "\t", true, {{"a", "b"}, {"x\ty", "z"}}},
+        ImportCase{"quoted blanks in space file", "\"a b\" \"c d\"  \r\n", " ", false,
+                   {{"V1", "V2", "V3", "V4"}, {"a b", "c d", "", ""}}},
+        ImportCase{"text after the closing quote", "a,b\r\n\"x\"y$,z\r\n", ",", true, {{"a", "b"}, {"xy", "z"}}},
+        ImportCase{"empty quoted field", "a,b\r\n\"\",2\r\n", ",", true, {{"a", "b"}, {"", "2"}}},
+        ImportCase{"quote inside a field is text", "a,b\r\n5\" pipe,2\r\n", ",", true, {{"a", "b"}, {"5\" pipe", "2"}}},
+        ImportCase{"delimiter holding a quote turns quoting off", "\"a\"b\r\n", "\"", false,
+                   {{"V1", "V2", "V3"}, {"", "a", "b"}}}),
+    [](const ::testing::TestParamInfo<ImportCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
+TEST(DelimitedImport, RefusedSourcesGiveNoSheet) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool names;
+    DelimitedStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", "", false, DelimitedStatus::NoData, "No data found."},
+      {"only a byte-order mark", "\xEF\xBB\xBF", false, DelimitedStatus::NoData, "No data found."},
+      {"names only", "a,b\r\n", true, DelimitedStatus::NoData, "No data found."},
+      {"NUL bytes", "a,b\r\n1,\0\r\n", false, DelimitedStatus::NotText, nullptr},
+      {"unterminated quote", "a,b\r\n1,2\r\n\"open,3\r\n4,5\r\n", true, DelimitedStatus::OpenQuote,
+       "A quoted field that begins in line 3 is never closed (its closing double quote is missing).  Nothing was "
+       "imported and the current data were kept."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = std::string(c.what) == "NUL bytes" ? std::string("a,b\r\n1,\0\r\n", 9) : c.text;
+    const DelimitedReadResult result = Import(text, ",", c.names);
+    EXPECT_EQ(result.status, c.status);
+    if (c.message) EXPECT_EQ(result.message, c.message);
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_EQ(result.sheet.Variables(), 0);
+  }
+  EXPECT_EQ(Import("", ",", false).title, "Error!");
+}
+
+TEST(DelimitedImport, AFirstLineOfMillionsOfFieldsIsRefused) {
+  std::string line;
+  for (long long j = 0; j < kMaxImportVariables; ++j) line += "1,";
+  DelimitedReadResult result = Import(line + "1\n", ",", false);
+  EXPECT_EQ(result.status, DelimitedStatus::TooWide);
+  EXPECT_EQ(result.message, "The first line of this file holds more than 1,000,000 fields, more variables than a data "
+                            "sheet can take.  Please check the delimiter.  Nothing was imported and the current data "
+                            "were kept.");
+}
+
+TEST(DelimitedImport, QuotedLineEndsCountTowardTheLineOfAnOpenQuote) {
+  const DelimitedReadResult result = Import("a\r\n\"x\r\ny\"\r\n\"never", ",", true);
+  ASSERT_EQ(result.status, DelimitedStatus::OpenQuote);
+  EXPECT_NE(result.message.find("line 4 "), std::string::npos) << result.message;
+}
+
+TEST(DelimitedImport, RecordsAcrossReadBlocksAndLongLines) {
+  // More than one 4 MiB block, a quoted field and a single long line crossing the
+  // block ends, and a CR LF split between blocks.
+  std::string text = "id,text\r\n";
+  std::string expected_long(6 << 20, 'x');
+  int records = 0;
+  while (text.size() < (5u << 20)) {
+    const std::string k = std::to_string(++records);
+    text += k + ",\"q,\r\n" + k + "\"\r\n";
+  }
+  text += std::to_string(++records) + "," + expected_long + "\r\n";
+  DelimitedSettings settings;
+  const DelimitedReadResult result = ReadDelimitedText(text, settings);
+  ASSERT_EQ(result.status, DelimitedStatus::Ok);
+  ASSERT_EQ(result.sheet.Records(), records);
+  for (int k = 1; k < records; ++k) {
+    ASSERT_EQ(result.sheet.RecordCell(1, k), std::to_string(k));
+    ASSERT_EQ(result.sheet.RecordCell(2, k), "q,\r\n" + std::to_string(k));
+  }
+  EXPECT_EQ(result.sheet.RecordCell(2, records), expected_long);
+}
+
+TEST(DelimitedImport, MemoryLimitRefusesTheImport) {
+  std::string text = "a,b\r\n";
+  for (int k = 0; k < 20000; ++k) text += "12345678,abcdefgh\r\n";
+  DelimitedSettings settings;
+  DelimitedReadOptions options;
+  options.memoryLimit = 64 << 10;
+  const DelimitedReadResult result = ReadDelimitedText(text, settings, options);
+  EXPECT_EQ(result.status, DelimitedStatus::TooLarge);
+  EXPECT_EQ(result.sheet.Variables(), 0);
+  options.memoryLimit = 0;
+  EXPECT_EQ(ReadDelimitedText(text, settings, options).sheet.Records(), 20000);
+}
+
+TEST(DelimitedImport, EncodingFollowsTheText) {
+  EXPECT_EQ(Import("n\r\ncaf\xC3\xA9\r\n", ",", true).sheet.Encoding(), SheetEncoding::Utf8);
+  const DelimitedReadResult latin = Import("n\r\ncaf\xE9\r\n", ",", true);
+  EXPECT_EQ(latin.sheet.Encoding(), SheetEncoding::Windows1252);
+  EXPECT_EQ(latin.sheet.RecordCell(1, 1), "caf\xE9");
+}
+
+TEST(DelimitedImport, NamesCheckBoxGuess) {
+  EXPECT_FALSE(NamesInFirstRowGuess("10 20 30\r\n"));
+  EXPECT_TRUE(NamesInFirstRowGuess("age,sex\r\n"));
+  EXPECT_TRUE(NamesInFirstRowGuess("-1,2\r\n"));
+  EXPECT_TRUE(NamesInFirstRowGuess(""));
+}
+
+TEST(DelimitedExport, NamesRowAndRecordsWithCrLf) {
+  DataSheet sheet(1, 2);
+  sheet.SetCell(1, kNameRow, "a");
+  sheet.SetCell(2, kNameRow, "b");
+  sheet.SetCell(1, RecordRow(1), "1");
+  sheet.SetCell(2, RecordRow(1), "2");
+  sheet.SetCell(1, kLabelRow, "not exported");
+  EXPECT_EQ(Export(sheet, ','), "a,b\r\n1,2\r\n");
+  EXPECT_EQ(Export(sheet, '\t'), "a\tb\r\n1\t2\r\n");
+}
+
+TEST(DelimitedExport, QuotesOnlyWhatNeedsIt) {
+  DataSheet sheet(1, 6);
+  const char* cells[] = {"Smith, John", "say \"hi\"", "one\r\ntwo", "tab\there", "cr\ronly", "$5 12% plain"};
+  for (int j = 1; j <= 6; ++j) sheet.SetCell(j, RecordRow(1), cells[j - 1]);
+  EXPECT_EQ(Export(sheet, ','),
+            ",,,,,\r\n\"Smith, John\",\"say \"\"hi\"\"\",\"one\r\ntwo\",tab\there,\"cr\ronly\",$5 12% plain\r\n");
+  EXPECT_EQ(Export(sheet, '\t'),
+            "\t\t\t\t\t\r\nSmith, John\t\"say \"\"hi\"\"\"\t\"one\r\ntwo\"\t\"tab\there\"\t\"cr\ronly\"\t$5 12% plain\r\n");
+}
+
+TEST(DelimitedExport, ExportThenImportGivesBackEveryCell) {
+  DataSheet sheet(3, 4);
+  const char* names[] = {"name", "quote", "lines", "tab"};
+  const char* cells[3][4] = {{"Smith, John", "a \"b\" c", "one\r\ntwo", "x\ty"},
+                             {"", "\"", "\n", "\t"},
+                             {",,", "\"\"", "end\r", "1.5"}};
+  for (int j = 1; j <= 4; ++j) {
+    sheet.SetCell(j, kNameRow, names[j - 1]);
+    for (int k = 1; k <= 3; ++k) sheet.SetCell(j, RecordRow(k), cells[k - 1][j - 1]);
+  }
+  const DelimitedReadResult comma = Import(Export(sheet, ','), ",", true);
+  ASSERT_EQ(comma.status, DelimitedStatus::Ok);
+  EXPECT_EQ(Cells(comma.sheet), Cells(sheet));
+  // In a tab file the cleaning still removes commas from unquoted cells.
+  DataSheet tabSafe = sheet;
+  tabSafe.SetCell(1, RecordRow(1), "Smith John");
+  tabSafe.SetCell(1, RecordRow(3), "x");
+  const DelimitedReadResult tab = Import(Export(tabSafe, '\t'), "\t", true);
+  ASSERT_EQ(tab.status, DelimitedStatus::Ok);
+  EXPECT_EQ(Cells(tab.sheet), Cells(tabSafe));
+}
+
+class DelimitedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("tarvelin_delimited_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder_);
+  }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path folder_;
+};
+
+TEST_F(DelimitedFileTest, FileImportRecordsSizeAndRefusesWhatIsNotAFile) {
+  const std::string path = Write("a.csv", "age,sex\r\n34,1\r\n");
+  const DelimitedReadResult result = ReadDelimitedFile(path, DelimitedSettings{});
+  ASSERT_EQ(result.status, DelimitedStatus::Ok);
+  EXPECT_EQ(result.fileSize, 15u);
+  EXPECT_TRUE(result.fileTime.has_value());
+  for (const std::string& bad : {Path("missing.csv"), folder_.string(), std::string("/dev/zero")}) {
+    const DelimitedReadResult refused = ReadDelimitedFile(bad, DelimitedSettings{});
+    EXPECT_EQ(refused.status, DelimitedStatus::CannotRead) << bad;
+    EXPECT_EQ(refused.title, "Unable to open file");
+    EXPECT_EQ(refused.message, "Please make sure the file isn't currently in use by another program.");
+  }
+  // A zip archive (NUL bytes in its headers) is not text.
+  const DelimitedReadResult zip =
+      ReadDelimitedFile(Write("z.csv", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10)), DelimitedSettings{});
+  EXPECT_EQ(zip.status, DelimitedStatus::NotText);
+}
+
+TEST_F(DelimitedFileTest, PreviewIsTheFirstFiveLines) {
+  DelimitedPreview preview = ReadDelimitedPreview(Write("p.txt", "\xEF\xBB\xBF" "1\n2\r\n3\r4\n5\n6\n7\n"));
+  EXPECT_EQ(preview.status, DelimitedStatus::Ok);
+  EXPECT_EQ(preview.text, "1\r\n2\r\n3\r\n4\r\n5\r\n");
+  preview = ReadDelimitedPreview(Write("short.txt", "a,b"));
+  EXPECT_EQ(preview.text, "a,b\r\n");
+  // One endless line: its start, cut before a split character.
+  preview = ReadDelimitedPreview(Write("long.txt", "ab\xC3\xA9\xC3\xA9"), 5, 5);
+  EXPECT_EQ(preview.text, "ab\xC3\xA9\r\n");
+  preview = ReadDelimitedPreview(Write("bin.txt", std::string("ab\0c", 4)));
+  EXPECT_EQ(preview.status, DelimitedStatus::NotText);
+  EXPECT_EQ(ReadDelimitedPreview(Path("none.txt")).status, DelimitedStatus::CannotRead);
+}
+
+TEST_F(DelimitedFileTest, ExportReplacesAtomically) {
+  DataSheet sheet(1, 1);
+  sheet.SetCell(1, kNameRow, "a");
+  sheet.SetCell(1, RecordRow(1), "1");
+  const std::string path = Write("out.csv", "old");
+  ASSERT_TRUE(ExportDelimitedFile(sheet, path, ','));
+  EXPECT_EQ(Read(path), "a\r\n1\r\n");
+  // A failed write leaves the old file and no temporary file behind.
+  fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(ExportDelimitedFile(sheet, path, '\t'));
+    EXPECT_EQ(Read(path), "a\r\n1\r\n");
+  }
+  fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(ExportDelimitedFile(sheet, Path("no/such/folder/x.csv"), ','));
+  EXPECT_FALSE(ExportDelimitedFile(sheet, folder_.string(), ','));
+  EXPECT_FALSE(WriteFileReplacing(path, [](const auto& sink) { return sink("half") && false; }));
+  EXPECT_EQ(Read(path), "a\r\n1\r\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+}  // namespace tarvelin
