@@ -1,0 +1,179 @@
+// One-way ANOVA: the group table, the analysis of variance in centred form, the
+// Bonferroni block and the report.
+#include "core/procedures/OneWayAnova.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/numeric/Distributions.h"
+#include "core/stattests/TestFormats.h"
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
+
+namespace tarvelin {
+namespace {
+
+struct Group {
+  std::string_view value;
+  std::string label;
+  std::vector<double> values;
+  double mean = 0;
+  double ss = 0;
+  double n() const { return static_cast<double>(values.size()); }
+};
+
+std::string LabelField(std::string_view text) { return RightFieldOrBlank(text, 20) + " "; }
+
+std::string SumField(double value) {
+  if (!std::isfinite(value)) return RightField(kNotComputedText, 15);
+  return MagnitudeField(value, "0.00");
+}
+
+std::string DfField(double df) { return " " + RightField(FormatNumber(df, "0"), 8) + " " + "   "; }
+
+std::string PointField(double value, std::size_t width) {
+  return RightField(PatternText(Defined(value), ".000"), width) + " ";
+}
+
+}  // namespace
+
+GridProcedureResult RunOneWayAnova(const GridProcedureInput& input) {
+  const DataSheet& sheet = *input.sheet;
+  const std::string depName(sheet.Name(input.dependent)), indName(sheet.Name(input.independent));
+  if (input.dependent == 0 || input.independent == 0)
+    return ProcedureError("ANOVA Comparison: " + depName + " by " + indName,
+                          "You must select a dependent and independent variable.");
+  if (sheet.Records() == 0) return {};
+
+  const MissingValueTest depMissing = MissingTestOf(sheet, input.dependent);
+  const MissingValueTest indMissing = MissingTestOf(sheet, input.independent);
+  // Groups are found by text through a hash map, then put in text order.
+  std::vector<Group> groups;
+  std::unordered_map<std::string_view, std::size_t> index;
+  std::size_t pairs = 0;
+  for (int record = 1; record <= sheet.Records(); ++record) {
+    const std::string_view y = sheet.RecordCell(input.dependent, record);
+    // A dependent cell that is text, not a number, is left out like a missing one.
+    if (depMissing.IsMissing(y)) continue;
+    const std::string_view x = sheet.RecordCell(input.independent, record);
+    if (indMissing.IsMissing(x)) continue;
+    if (input.HasControl() && !input.passesControl(record)) continue;
+    const std::optional<double> value = ParseNumber(y);
+    if (!value || !std::isfinite(*value)) continue;
+    auto [it, added] = index.try_emplace(x, groups.size());
+    if (added) {
+      if (groups.size() >= static_cast<std::size_t>(kMaxGroups))
+        return ProcedureError("ANOVA Comparison: " + depName + " by " + indName,
+                              "The table is too large: the independent variable has more than " +
+                                  std::to_string(kMaxGroups) + " different values.");
+      groups.push_back(Group{x, {}, {}, 0, 0});
+    }
+    groups[it->second].values.push_back(*value);
+    ++pairs;
+  }
+  if (pairs < 1)
+    return ProcedureError("Summary Comparison: " + depName + " by " + indName, "There are no observations.");
+  std::sort(groups.begin(), groups.end(), [](const Group& l, const Group& r) { return l.value < r.value; });
+
+  const ValueLabelLookup labels(sheet, input.independent);
+  std::vector<double> all;
+  for (Group& g : groups) {
+    g.label = labels.LabelFor(g.value);
+    g.mean = SafeMean(g.values);
+    double ss = 0;
+    for (double v : g.values) ss += (v - g.mean) * (v - g.mean);
+    g.ss = ss;
+  }
+
+  // The analysis of variance; the between-groups sum in centred form.
+  const double N = static_cast<double>(pairs);
+  const double k = static_cast<double>(groups.size());
+  double grand = 0;
+  for (const Group& g : groups) grand += g.n() / N * g.mean;
+  double ssb = 0, ssw = 0;
+  for (const Group& g : groups) {
+    ssb += g.n() * (g.mean - grand) * (g.mean - grand);
+    ssw += g.ss;
+  }
+  const double sst = ssb + ssw;
+  const double dfB = k - 1, dfW = N - k, dfT = dfB + dfW;
+  const double msb = dfB > 0 ? ssb / dfB : kNoValue;
+  const double msw = dfW > 0 ? ssw / dfW : kNoValue;
+  const double f = msw > 0 ? msb / msw : kNoValue;
+  const double p = std::isfinite(f) ? FTail(dfB, dfW, f) : kNoValue;
+
+  NotComputedList notComputed;
+  if (!std::isfinite(msb)) notComputed.Add("the between-groups mean square");
+  if (!std::isfinite(msw)) notComputed.Add("the within-groups mean square");
+  if (!std::isfinite(f)) notComputed.Add("F");
+  if (!std::isfinite(p)) notComputed.Add("p");
+  bool singleRecordGroup = false;
+  for (const Group& g : groups) singleRecordGroup = singleRecordGroup || g.values.size() < 2;
+  if (singleRecordGroup) notComputed.Add("the deviation and comparisons of a group of one record");
+  std::string r;
+  if (input.HasControl()) r += input.controlLine;
+  r += "Analysis of Variance (ANOVA) --- " + depName + " (Means)" + "  by  " + indName + " (Groups)\r\n\r\n";
+  r += "Independent Variable Label: " + std::string(sheet.Label(input.independent)) + "\r\n";
+  r += "Dependent Variable Label: " + std::string(sheet.Label(input.dependent)) + "\r\n\r\n\r\n";
+  r += "Group Summary Statistics\r\n\r\n";
+  r += LabelField("Group") + RightField("N", 10) + " " + RightField("Mean", 15) + " " + RightField("Std. Dev.", 15) +
+       " \r\n";
+  r += std::string(64, '-') + "\r\n";
+  for (const Group& g : groups) {
+    const double sd = g.values.size() > 1 ? std::sqrt(g.ss / (g.n() - 1)) : kNoValue;
+    if (g.values.size() > 1) notComputed.Check(sd, "a group's deviation");
+    notComputed.Check(g.mean, "a group's mean");
+    r += LabelField(g.label) + RightField(FormatNumber(g.n(), "0"), 10) + " " +
+         PatternField(Defined(g.mean), "0.000", 15) + " " + PatternField(Defined(sd), "0.000", 15) + " \r\n";
+  }
+  r += "\r\n\r\n\r\n\r\nAnalysis of Variance\r\n\r\n";
+  r += "                     Sum of Squares        df        Mean Squares \r\n";
+  r += "                 -------------------    ------   -----------------\r\n";
+  r += "Between Groups " + Blanks(5) + SumField(ssb) + " " + DfField(dfB) + " " + SumField(msb) + "\r\n";
+  r += " Within Groups " + Blanks(5) + SumField(ssw) + " " + DfField(dfW) + " " + SumField(msw) + "\r\n";
+  r += "         Total " + Blanks(5) + SumField(sst) + " " + DfField(dfT) + "\r\n\r\n";
+  r += "                   F Statistic            p <\r\n";
+  r += "                  -------------         ------\r\n";
+  r += Blanks(15) + S14(Defined(f)) + Blanks(12) + PatternText(Defined(p), "0.000") + "\r\n\r\n\r\n";
+
+  r += "\r\n\r\nBonferroni Post Hoc Comparison of Means (Assume homogeneity of variance)\r\n\r\n";
+  r += LabelField("Group 1") + LabelField("Group 2") + RightField("G1-G2", 13) + " " + RightField("SE", 11) + " " +
+       RightField("p<", 7) + " \r\n";
+  r += std::string(76, '-') + "\r\n";
+  const double comparisons = k * (k - 1) / 2;
+  bool flatPair = false;
+  for (const Group& g1 : groups) {
+    for (const Group& g2 : groups) {
+      if (&g1 == &g2) continue;
+      const double diff = g1.mean - g2.mean;
+      double se = kNoValue, adjusted = kNoValue;
+      if (g1.values.size() > 1 && g2.values.size() > 1) {
+        const double df = (g1.n() - 1) + (g2.n() - 1);
+        se = std::sqrt((g1.ss + g2.ss) / df) * std::sqrt(1 / g1.n() + 1 / g2.n());
+        const double t = diff / se;
+        if (std::isfinite(t)) adjusted = std::min(1.0, comparisons * StudentTTail(df, t));
+        else flatPair = true;
+      }
+      r += LabelField(g1.label) + LabelField(g2.label) + PointField(diff, 13) + PointField(se, 11) +
+           PointField(adjusted, 7) + "\r\n";
+    }
+  }
+  if (flatPair) notComputed.Add("the p of a comparison of two groups without variation");
+  if (dfB <= 0) notComputed.reason = "only one group";
+  else if (dfW <= 0) notComputed.reason = "no more records than groups";
+  else if (msw == 0 || flatPair) notComputed.reason = "no variation within the groups";
+  else if (singleRecordGroup) notComputed.reason = "a group of one record has no deviation";
+  else notComputed.reason = "the values are too large for the arithmetic";
+  r += notComputed.Line();
+
+  GridProcedureResult result;
+  result.kind = GridProcedureResult::Kind::Report;
+  result.runText = r;
+  result.logText = r;
+  return result;
+}
+
+}  // namespace tarvelin
