@@ -66,14 +66,22 @@ std::optional<double> AnalysisNumber(std::string_view cell, const MissingValueTe
 
 namespace tarvelin {
 
-double SafeMean(const std::vector<double>& values) {
+double SafeMean(std::span<const double> values) {
   if (values.empty()) return kNoValue;
+  const double n = static_cast<double>(values.size());
   double sum = 0;
   for (double v : values) sum += v;
-  const double n = static_cast<double>(values.size());
-  if (std::isfinite(sum)) return sum / n;
-  double mean = 0;
-  for (double v : values) mean += v / n;
+  double mean = sum / n;
+  if (!std::isfinite(mean)) {
+    mean = 0;
+    for (double v : values) mean += v / n;
+  }
+  // One correction pass: the mean of the deviations from the first mean takes
+  // back the rounding of the plain sum, which matters when the values share
+  // many leading digits.
+  double correction = 0;
+  for (double v : values) correction += v - mean;
+  if (std::isfinite(correction)) mean += correction / n;
   return mean;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,8 +112,9 @@ inline constexpr int kMaxGroups = 400;               // ANOVA groups (k(k-1) com
 
 namespace tarvelin {
 
-// The mean of values, safe from overflow of the plain sum near the double range.
-double SafeMean(const std::vector<double>& values);
+// The mean of values, safe from overflow of the plain sum near the double range
+// and corrected by one pass over the deviations.
+double SafeMean(std::span<const double> values);
 
 // Names of the figures of a report that could not be computed, for its
 // "Not computed (reason): ..." line.

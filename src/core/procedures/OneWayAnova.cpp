@@ -40,6 +40,33 @@ std::string PointField(double value, std::size_t width) {
 
 }  // namespace
 
+AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
+  AnovaSums a;
+  double N = 0;
+  for (std::span<const double> values : groups) {
+    GroupMoments g;
+    g.n = static_cast<double>(values.size());
+    g.mean = SafeMean(values);
+    for (double v : values) g.ss += (v - g.mean) * (v - g.mean);
+    a.groups.push_back(g);
+    N += g.n;
+  }
+  double grand = 0;
+  for (const GroupMoments& g : a.groups) grand += g.n / N * g.mean;
+  for (const GroupMoments& g : a.groups) {
+    a.ssb += g.n * (g.mean - grand) * (g.mean - grand);
+    a.ssw += g.ss;
+  }
+  a.sst = a.ssb + a.ssw;
+  a.dfB = static_cast<double>(groups.size()) - 1;
+  a.dfW = N - static_cast<double>(groups.size());
+  a.msb = a.dfB > 0 ? a.ssb / a.dfB : kNoValue;
+  a.msw = a.dfW > 0 ? a.ssw / a.dfW : kNoValue;
+  a.f = a.msw > 0 ? a.msb / a.msw : kNoValue;
+  a.p = std::isfinite(a.f) ? FTail(a.dfB, a.dfW, a.f) : kNoValue;
+  return a;
+}
+
 GridProcedureResult RunOneWayAnova(const GridProcedureInput& input) {
   const DataSheet& sheet = *input.sheet;
   const std::string depName(sheet.Name(input.dependent)), indName(sheet.Name(input.independent));
@@ -79,31 +106,19 @@ GridProcedureResult RunOneWayAnova(const GridProcedureInput& input) {
   std::sort(groups.begin(), groups.end(), [](const Group& l, const Group& r) { return l.value < r.value; });
 
   const ValueLabelLookup labels(sheet, input.independent);
-  std::vector<double> all;
+  std::vector<std::span<const double>> spans;
   for (Group& g : groups) {
     g.label = labels.LabelFor(g.value);
-    g.mean = SafeMean(g.values);
-    double ss = 0;
-    for (double v : g.values) ss += (v - g.mean) * (v - g.mean);
-    g.ss = ss;
+    spans.emplace_back(g.values);
   }
-
-  // The analysis of variance; the between-groups sum in centred form.
-  const double N = static_cast<double>(pairs);
+  const AnovaSums sums = ComputeAnovaSums(spans);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i].mean = sums.groups[i].mean;
+    groups[i].ss = sums.groups[i].ss;
+  }
   const double k = static_cast<double>(groups.size());
-  double grand = 0;
-  for (const Group& g : groups) grand += g.n() / N * g.mean;
-  double ssb = 0, ssw = 0;
-  for (const Group& g : groups) {
-    ssb += g.n() * (g.mean - grand) * (g.mean - grand);
-    ssw += g.ss;
-  }
-  const double sst = ssb + ssw;
-  const double dfB = k - 1, dfW = N - k, dfT = dfB + dfW;
-  const double msb = dfB > 0 ? ssb / dfB : kNoValue;
-  const double msw = dfW > 0 ? ssw / dfW : kNoValue;
-  const double f = msw > 0 ? msb / msw : kNoValue;
-  const double p = std::isfinite(f) ? FTail(dfB, dfW, f) : kNoValue;
+  const double ssb = sums.ssb, ssw = sums.ssw, sst = sums.sst, dfB = sums.dfB, dfW = sums.dfW;
+  const double dfT = dfB + dfW, msb = sums.msb, msw = sums.msw, f = sums.f, p = sums.p;
 
   NotComputedList notComputed;
   if (!std::isfinite(msb)) notComputed.Add("the between-groups mean square");
