@@ -69,7 +69,7 @@ TEST(CertifiedResults, LongleyCoefficientsAndStandardErrors) {
   EXPECT_EQ(fitLine.substr(0, 24), RightField("16", 11) + " " + RightField("0.998", 11) + " ");
   EXPECT_EQ(LineStarting(result.runText, " Regression   1"),
             // 184172401.944 has 13 characters: F12 shows it in single precision.
-            " Regression " + "  " + RightField("1.841724E+08", 12) + " " + "  " + RightField("6", 7) + " " + "  " +
+            std::string(" Regression ") + "  " + RightField("1.841724E+08", 12) + " " + "  " + RightField("6", 7) + " " + "  " +
                 RightField("30695400.324", 12) + " " + "  " + RightField("330.285", 7) + " " + "  " +
                 RightField("0.000", 7) + " ");
 }
