@@ -13,6 +13,7 @@
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
 #include "support/ProcedureSheets.h"
+#include "support/SheetBuilder.h"
 #include "support/ReportLines.h"
 
 namespace tarvelin {
@@ -49,25 +50,26 @@ TEST(CertifiedResults, LongleyCoefficientsAndStandardErrors) {
   EXPECT_GE(AgreeingDigits(fit.sst - fit.sse, d.Number("ssr")), 9.0);
 
   // The printed report: every coefficient and standard error in "0.0000".
-  std::vector<SheetColumn> columns;
+  std::vector<TestColumn> columns;
   for (std::size_t j = 0; j < 7; ++j) columns.push_back({d.keys.at("names")[j], d.Column(j), ""});
-  const DataSheet sheet = SheetOf(columns);
-  GridProcedureInput input = InputFor(sheet, 1, 0);
-  input.independents = {2, 3, 4, 5, 6, 7};
-  MultipleRegressionOptions options;
-  options.documentsFolder = ::testing::TempDir();
-  const GridProcedureResult result = RunMultipleRegression(input, options);
-  ASSERT_EQ(result.kind, GridProcedureResult::Kind::Report) << result.errorMessage;
+  ProcedureRun run(MakeSheet(columns));
+  run.selection.procedure = Procedure::Regression;
+  run.selection.dependents = {1};
+  run.selection.independents = {2, 3, 4, 5, 6, 7};
+  SetRegressionDocumentsFolder(::testing::TempDir());
+  const ProcedureOutput out = run.Run(RunMultipleRegression, 1, 0);
+  ASSERT_TRUE(IsReport(out)) << OnlyText(out);
+  const std::string report = OnlyText(out);
   const std::vector<std::string> rowNames = {"Constant", "DEFLATOR", "GNP", "UNEMP", "ARMED", "POP", "YEAR"};
   for (int j = 0; j < 7; ++j) {
-    const std::string line = LineStarting(result.runText, RightField(rowNames[j], 11) + " ");
+    const std::string line = LineStarting(report, RightField(rowNames[j], 11) + " ");
     ASSERT_FALSE(line.empty()) << rowNames[j];
     EXPECT_EQ(line.substr(12, 14), "  " + RightFieldCut(FormatNumber(b[j], "0.0000"), 11) + " ") << rowNames[j];
     EXPECT_EQ(line.substr(26, 14), "  " + RightFieldCut(FormatNumber(se[j], "0.0000"), 11) + " ") << rowNames[j];
   }
-  const std::string fitLine = LineStarting(result.runText, "         16 ");
+  const std::string fitLine = LineStarting(report, "         16 ");
   EXPECT_EQ(fitLine.substr(0, 24), RightField("16", 11) + " " + RightField("0.998", 11) + " ");
-  EXPECT_EQ(LineStarting(result.runText, " Regression   1"),
+  EXPECT_EQ(LineStarting(report, " Regression   1"),
             // 184172401.944 has 13 characters: F12 shows it in single precision.
             std::string(" Regression ") + "  " + RightField("1.841724E+08", 12) + " " + "  " + RightField("6", 7) + " " + "  " +
                 RightField("30695400.324", 12) + " " + "  " + RightField("330.285", 7) + " " + "  " +
@@ -76,18 +78,20 @@ TEST(CertifiedResults, LongleyCoefficientsAndStandardErrors) {
 
 TEST(CertifiedResults, NorrisSimpleRegressionPrintsCertifiedDigits) {
   const CertifiedData d = ReadCertified("norris.txt");
-  const DataSheet sheet = SheetOf({{"Y", d.Column(0), ""}, {"X", d.Column(1), ""}});
-  const GridProcedureResult result = RunGridCorrelation(InputFor(sheet, 1, 2), {.regression = true});
-  ASSERT_EQ(result.kind, GridProcedureResult::Kind::Report);
+  ProcedureRun run(MakeSheet({{"Y", d.Column(0), ""}, {"X", d.Column(1), ""}}));
+  run.selection.procedure = Procedure::Regression;
+  const ProcedureOutput out = run.Run(RunGridCorrelation, 1, 2);
+  ASSERT_TRUE(IsReport(out));
+  const std::string report = OnlyText(out);
   const std::vector<double> b = d.Numbers("b");
-  EXPECT_EQ(LineStarting(result.runText, "Slope (b)"),
+  EXPECT_EQ(LineStarting(report, "Slope (b)"),
             "Slope (b)          " + RightField(FormatNumber(b[1], "0.0000"), 18));
-  EXPECT_EQ(LineStarting(result.runText, "Y Intercept (a)"),
+  EXPECT_EQ(LineStarting(report, "Y Intercept (a)"),
             "Y Intercept (a)    " + RightField(FormatNumber(b[0], "0.0000"), 18));
-  EXPECT_EQ(LineStarting(result.runText, "Std Error (b)"),
+  EXPECT_EQ(LineStarting(report, "Std Error (b)"),
             "Std Error (b)      " + RightField(FormatNumber(d.Numbers("se")[1], "0.0000"), 18));
   const double r = std::sqrt(d.Number("rsquared"));
-  EXPECT_EQ(LineStarting(result.runText, "Pearson Correlation: "),
+  EXPECT_EQ(LineStarting(report, "Pearson Correlation: "),
             "Pearson Correlation: " + NumberText(RoundHalfAway(r, 3)));
 }
 
@@ -109,14 +113,15 @@ TEST(CertifiedResults, AnovaSumsOfSquaresAndF) {
     EXPECT_GE(fDigits, 9.0);
 
     // Every printed digit of the report's ANOVA table and F.
-    const DataSheet sheet = SheetOf({{"Value", d.Column(1), ""}, {"Group", d.Column(0), ""}});
-    const GridProcedureResult result = RunOneWayAnova(InputFor(sheet, 1, 2));
-    ASSERT_EQ(result.kind, GridProcedureResult::Kind::Report);
-    EXPECT_NE(LineStarting(result.runText, "Between Groups ").find(FormatNumber(d.Number("ssb"), "0.00")),
+    ProcedureRun run(MakeSheet({{"Value", d.Column(1), ""}, {"Group", d.Column(0), ""}}));
+    const ProcedureOutput out = run.Run(RunOneWayAnova, 1, 2);
+    ASSERT_TRUE(IsReport(out));
+    const std::string report = OnlyText(out);
+    EXPECT_NE(LineStarting(report, "Between Groups ").find(FormatNumber(d.Number("ssb"), "0.00")),
               std::string::npos);
-    EXPECT_NE(LineStarting(result.runText, " Within Groups ").find(FormatNumber(d.Number("ssw"), "0.00")),
+    EXPECT_NE(LineStarting(report, " Within Groups ").find(FormatNumber(d.Number("ssw"), "0.00")),
               std::string::npos);
-    const std::vector<std::string> lines = Lines(result.runText);
+    const std::vector<std::string> lines = Lines(report);
     const auto fLine = std::find(lines.begin(), lines.end(), "                  -------------         ------");
     ASSERT_NE(fLine, lines.end());
     EXPECT_EQ((fLine + 1)->substr(15, 14), SignedField(d.Number("f"), "0.0000", 14));

@@ -1,6 +1,14 @@
-// Crosstabs: categories, counts, the chi-square test, the measures of
-// association and the four-line-per-cell report.
-#include "core/procedures/Crosstabs.h"
+// Crosstabulation of the data grid: the records counted by the text of the
+// dependent variable (rows) and of the independent variable (columns), categories
+// in ascending text order and shown by their value labels, with row, column and
+// total percentages, the chi-square test of independence, Cramer's V, Pearson's
+// contingency coefficient, Goodman and Kruskal's three lambdas and the share of
+// cells with a small expected count. A table of more than kMaxTableCells cells is
+// refused.
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/Procedures.h"
+#include "core/procedures/ValueLabels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,34 +59,31 @@ std::string PercentField(double share) {
 
 }  // namespace
 
-GridProcedureResult RunCrosstabs(const GridProcedureInput& input) {
-  const DataSheet& sheet = *input.sheet;
-  const std::string depName(sheet.Name(input.dependent)), indName(sheet.Name(input.independent));
+ProcedureOutput RunCrosstabs(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const std::string depName(sheet.Name(context.dependent)), indName(sheet.Name(context.independent));
   const std::string heading = "Crosstab Comparison: " + depName + " by " + indName;
-  if (sheet.Records() == 0) return {};
-  if (input.dependent == 0 || input.independent == 0) {
-    GridProcedureResult error = ProcedureError(heading, "You must select an independent and dependent variable.");
-    error.abortRun = true;
-    return error;
+  if (sheet.Records() == 0) return out;
+  if (context.dependent == 0 || context.independent == 0) {
+    out.Error(heading, "You must select an independent and dependent variable.");
+    out.abortRun = true;
+    return out;
   }
+  ClearChartData(context.charts);
 
-  const MissingValueTest rowMissing = MissingTestOf(sheet, input.dependent);
-  const MissingValueTest colMissing = MissingTestOf(sheet, input.independent);
+  const RecordTest test(context.columns, context.selection.cases, context.dependent, context.independent, false);
   Categories rows, cols;
   std::vector<std::int32_t> pairRow, pairCol;
   for (int record = 1; record <= sheet.Records(); ++record) {
-    const std::string_view y = sheet.RecordCell(input.dependent, record);
-    if (rowMissing.IsMissing(y)) continue;
-    const std::string_view x = sheet.RecordCell(input.independent, record);
-    if (colMissing.IsMissing(x)) continue;
-    if (input.HasControl() && !input.passesControl(record)) continue;
-    pairRow.push_back(rows.Id(y));
-    pairCol.push_back(cols.Id(x));
+    if (!test.Passes(record)) continue;
+    pairRow.push_back(rows.Id(test.Dependent().Text(record)));
+    pairCol.push_back(cols.Id(test.Independent()->Text(record)));
     if (static_cast<long long>(rows.texts.size()) * static_cast<long long>(cols.texts.size()) > kMaxTableCells)
-      return ProcedureError(heading, "The table is too large: more than " + GroupThousands(kMaxTableCells) +
-                                         " cells. Choose variables with fewer categories.");
+      return out.Error(heading, "The table is too large: more than " + GroupThousands(kMaxTableCells) +
+                                    " cells. Choose variables with fewer categories.");
   }
-  if (pairRow.empty()) return ProcedureError(heading, "There are no observations.");
+  if (pairRow.empty()) return out.Error(heading, "There are no observations.");
 
   const std::vector<std::int32_t> rowRank = rows.Sort(), colRank = cols.Sort();
   const std::size_t nr = rows.texts.size(), nc = cols.texts.size();
@@ -140,26 +145,27 @@ GridProcedureResult RunCrosstabs(const GridProcedureInput& input) {
   else if (nc < 2) notComputed.reason = "a single column";
   else notComputed.reason = "chi-square is 0";
 
-  const ValueLabelLookup rowLabels(sheet, input.dependent), colLabels(sheet, input.independent);
+  const ValueLabels rowLabels = LoadValueLabels(sheet, context.dependent);
+  const ValueLabels colLabels = LoadValueLabels(sheet, context.independent);
   const std::string rule = "    " + std::string(10 * (nc + 2), '-') + "\r\n";
   const std::string indent(5, ' '), gap(9, ' ');
 
   std::string r;
   r.reserve((nr * 4 + 12) * (10 * nc + 40) + 2000);
-  if (input.HasControl()) r += input.controlLine;
+  r += ControlLine(sheet, context.selection.cases);
   r += "Crosstabulation: " + depName + " (Rows)" + "  by  " + indName + " (Columns)\r\n\r\n";
-  r += "Column Variable Label: " + std::string(sheet.Label(input.independent)) + "\r\n";
-  r += "Row Variable Label: " + std::string(sheet.Label(input.dependent)) + "\r\n\r\n";
+  r += "Column Variable Label: " + std::string(sheet.Label(context.independent)) + "\r\n";
+  r += "Row Variable Label: " + std::string(sheet.Label(context.dependent)) + "\r\n\r\n";
   r += indent + "   Count " + "|\r\n";
   r += indent + "   Row % " + "|\r\n";
   r += indent + "   Col % " + "|\r\n";
   r += indent + " Total % " + "|";
-  for (std::size_t j = 0; j < nc; ++j) r += LabelField(colLabels.LabelFor(cols.texts[j])) + "|";
+  for (std::size_t j = 0; j < nc; ++j) r += LabelField(colLabels.LabelForValue(cols.texts[j])) + "|";
   r += "   Total \r\n";
   r += rule;
   for (std::size_t i = 0; i < nr; ++i) {
     const double ri = static_cast<double>(rowTotal[i]);
-    r += indent + LabelField(rowLabels.LabelFor(rows.texts[i])) + "|";
+    r += indent + LabelField(rowLabels.LabelForValue(rows.texts[i])) + "|";
     for (std::size_t j = 0; j < nc; ++j) r += CountField(count[i * nc + j]) + "|";
     r += CountField(rowTotal[i]) + "\r\n";
     r += indent + gap + "|";
@@ -195,12 +201,9 @@ GridProcedureResult RunCrosstabs(const GridProcedureInput& input) {
   r += notComputed.Line();
   r += "\r\n\r\n";
 
-  GridProcedureResult result;
-  result.kind = GridProcedureResult::Kind::Report;
-  result.runText = r;
-  result.logText = r;
-  result.notesCompleted = false;
-  return result;
+  out.Report(r, r);
+  out.completedNotes = false;
+  return out;
 }
 
 }  // namespace tarvelin

@@ -2,6 +2,10 @@
 // regression line, residuals, the scattergram and the report.
 #include "core/procedures/GridCorrelation.h"
 
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/Procedures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,39 +25,37 @@ std::string BlockLine(std::string_view label, double value) {
 
 }  // namespace
 
-std::vector<std::pair<double, double>> ChartSample(const std::vector<std::pair<double, double>>& points) {
+std::vector<ChartPoint> ChartSample(const std::vector<ChartPoint>& points) {
   if (points.size() < kMaxChartPoints) return points;
   const long long step = std::max(1LL, RoundHalfEven(static_cast<double>(points.size()) / kMaxChartPoints));
-  std::vector<std::pair<double, double>> out;
+  std::vector<ChartPoint> out;
   for (std::size_t k = 0; k < points.size() && out.size() < kMaxChartPoints; k += static_cast<std::size_t>(step))
     out.push_back(points[k]);
   return out;
 }
 
-GridProcedureResult RunGridCorrelation(const GridProcedureInput& input, const CorrelationOptions& options) {
-  const DataSheet& sheet = *input.sheet;
-  if (input.dependent < 1 || input.independent < 1)
-    return ProcedureError({}, "You must select a dependent and independent variable.");
-  if (sheet.Records() == 0) return {};
-  const std::string nameY(sheet.Name(input.dependent)), nameX(sheet.Name(input.independent));
+ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const RunSelection& selection = context.selection;
+  const bool regression = selection.procedure == Procedure::Regression;
+  if (context.dependent < 1 || context.independent < 1)
+    return out.Error({}, "You must select a dependent and independent variable.");
+  if (sheet.Records() == 0) return out;
+  const std::string nameY(sheet.Name(context.dependent)), nameX(sheet.Name(context.independent));
 
-  const MissingValueTest missingY = MissingTestOf(sheet, input.dependent);
-  const MissingValueTest missingX = MissingTestOf(sheet, input.independent);
+  const RecordTest test(context.columns, selection.cases, context.dependent, context.independent, true);
   std::vector<double> ys, xs;
   std::vector<int> records;
   for (int record = 1; record <= sheet.Records(); ++record) {
-    const std::optional<double> y = AnalysisNumber(sheet.RecordCell(input.dependent, record), missingY);
-    if (!y) continue;
-    const std::optional<double> x = AnalysisNumber(sheet.RecordCell(input.independent, record), missingX);
-    if (!x) continue;
-    if (input.HasControl() && !input.passesControl(record)) continue;
-    ys.push_back(*y);
-    xs.push_back(*x);
+    if (!test.Passes(record)) continue;
+    ys.push_back(test.Dependent().Number(record));
+    xs.push_back(test.Independent()->Number(record));
     records.push_back(record);
   }
   const std::size_t count = ys.size();
   if (count < 2)
-    return ProcedureError("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
+    return out.Error("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
   const double n = static_cast<double>(count);
 
   // Means first, then the sums of squares and products about them.
@@ -106,7 +108,7 @@ GridProcedureResult RunGridCorrelation(const GridProcedureInput& input, const Co
   NotComputedList notComputed;
   if (!std::isfinite(rounded)) notComputed.Add("r");
   if (pText == kNotComputedText) notComputed.Add("p");
-  if (options.regression) {
+  if (regression) {
     notComputed.Check(meanY, "the mean of Y");
     notComputed.Check(meanX, "the mean of X");
     notComputed.Check(sdY, "the deviation of Y");
@@ -123,66 +125,71 @@ GridProcedureResult RunGridCorrelation(const GridProcedureInput& input, const Co
   else if (count == 2) notComputed.reason = "two cases";
   else notComputed.reason = "the values are too large for the arithmetic";
 
-  const std::string lineY = nameY + ": " + std::string(sheet.Label(input.dependent));
-  const std::string lineX = nameX + ": " + std::string(sheet.Label(input.independent));
+  const std::string lineY = nameY + ": " + std::string(sheet.Label(context.dependent));
+  const std::string lineX = nameX + ": " + std::string(sheet.Label(context.independent));
   const int missing = (sheet.Records() - static_cast<int>(count)) - sheet.BlankRecordCount();
   const std::string summary = "Number of cases: " + std::to_string(count) + "\r\n" + "Missing: " +
                               std::to_string(missing) + "\r\n" + "Pearson Correlation: " +
                               (std::isfinite(rounded) ? NumberText(rounded) : std::string(kNotComputedText)) +
                               "\r\n" + "p < (2-tailed signif.): " + pText + "\r\n\r\n";
   std::string block;
-  if (options.regression) {
+  if (regression) {
     block = BlockLine("Variable Y Mean    ", meanY) + BlockLine("Variable Y Std Dev ", sdY) +
             BlockLine("Variable X Mean    ", meanX) + BlockLine("Variable X Std Dev ", sdX) +
             BlockLine("R Squared          ", rSquared) + BlockLine("Y Intercept (a)    ", intercept) +
             BlockLine("Std Err of Estimate", seEstimate) + BlockLine("Slope (b)          ", slope) +
             BlockLine("Std Error (b)      ", seSlope) + "Ho:(b)=0, p <      " + pText + "\r\n";
   }
-  const std::string heading = options.regression ? "Simple Regression" : "Pearson's Correlation";
+  const std::string heading = regression ? "Simple Regression" : "Pearson's Correlation";
 
   std::string report;
-  if (input.HasControl()) report += input.controlLine;
+  const std::string controlLine = ControlLine(sheet, selection.cases);
+  report += controlLine;
   report += heading + "\r\n\r\n";
   report += lineY + "\r\n\r\n";
   report += TextScattergram(ys, xs) + "\r\n";
   report += Blanks(8) + lineX + "\r\n\r\n\r\n";
   report += summary;
-  if (options.regression) report += block + "\r\n\r\n";
+  if (regression) report += block + "\r\n\r\n";
   report += notComputed.Line();
 
-  GridProcedureResult result;
-  result.kind = GridProcedureResult::Kind::Report;
-  result.runText = report;
-  result.logText = report;
-  result.logAfter = "\r\n\r\n";
+  out.Report(report, report);
 
-  result.hasChart = true;
-  result.chart.title = nameY + " by " + nameX;
-  result.chart.xTitle = nameX;
-  result.chart.yTitle = nameY;
-  std::vector<std::pair<double, double>> points(count);
-  for (std::size_t k = 0; k < count; ++k) points[k] = {xs[k], ys[k]};
-  result.chart.points = ChartSample(points);
-  std::string chartText;
-  if (input.HasControl()) chartText += input.controlLine;
+  // The points go to the grid's chart when one pair is selected; otherwise both
+  // charts are cleared.
+  ClearChartData(context.charts);
+  if (selection.dependents.size() == 1 && selection.independents.size() == 1) {
+    std::vector<ChartPoint> points(count);
+    for (std::size_t k = 0; k < count; ++k) points[k] = {xs[k], ys[k]};
+    context.charts.chartPoints = ChartSample(points);
+    ChartPicture& chart = context.charts.gridChart;
+    chart.kind = ChartPicture::Kind::Scatter;
+    chart.title = nameY + " by " + nameX;
+    chart.xTitle = nameX;
+    chart.yTitle = nameY;
+    chart.points = context.charts.chartPoints;
+  }
+  std::string chartText = controlLine;
   chartText += heading + "\r\n\r\n";
-  chartText += "Y = " + nameY + ":   " + std::string(sheet.Label(input.dependent)) + "\r\n";
-  chartText += "X = " + nameX + ":   " + std::string(sheet.Label(input.independent)) + "\r\n\r\n";
+  chartText += "Y = " + nameY + ":   " + std::string(sheet.Label(context.dependent)) + "\r\n";
+  chartText += "X = " + nameX + ":   " + std::string(sheet.Label(context.independent)) + "\r\n\r\n";
   chartText += summary;
-  if (options.regression) chartText += "\r\n\r\n" + block;
-  result.chartText = chartText;
+  if (regression) chartText += "\r\n\r\n" + block;
+  out.chartWindowText = chartText;
 
-  if (options.regression && options.saveResiduals) {
-    result.hasResiduals = true;
-    result.notesCompleted = false;
-    result.residuals.name = "R-" + nameY;
-    result.residuals.patternText = true;
-    result.residuals.values.assign(static_cast<std::size_t>(sheet.Records()), kNoValue);
+  // Save Resid: every record that entered the statistics gets its residual.
+  if (regression && selection.saveResid) {
+    out.completedNotes = false;
+    ComputedColumn column;
+    column.name = "R-" + nameY;
+    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (std::isfinite(slope) && std::isfinite(intercept))
       for (std::size_t k = 0; k < count; ++k)
-        result.residuals.values[records[k] - 1] = ys[k] - (slope * xs[k] + intercept);
+        column.cells[static_cast<std::size_t>(records[k] - 1)] =
+            FormatNumber(ys[k] - (slope * xs[k] + intercept), "0.00000");
+    out.newColumn = std::move(column);
   }
-  return result;
+  return out;
 }
 
 }  // namespace tarvelin

@@ -8,25 +8,22 @@
 // figures stay right for values far from zero. A figure with a zero divisor (no
 // variation, two pairs) prints "n/a" and the report names it in a
 // "Not computed (reason)" line. A grid run leaves the Statistical Tests window's
-// own regression results alone.
+// own regression results alone. The procedure itself is RunGridCorrelation
+// (Procedures.h), for "Correlation" and for "Regression" with one X.
 #pragma once
 
-#include "core/procedures/GridProcedure.h"
+#include <cstddef>
+#include <vector>
+
+#include "core/procedures/ChartData.h"
 
 namespace tarvelin {
-
-struct CorrelationOptions {
-  bool regression = false;  // "Regression" selected: add the regression block
-  bool saveResiduals = false;  // "Save Resid" ticked (regression only)
-};
 
 // At most this many points go to the XY chart.
 inline constexpr std::size_t kMaxChartPoints = 2000;
 
-GridProcedureResult RunGridCorrelation(const GridProcedureInput& input, const CorrelationOptions& options);
-
 // The pairs the chart draws: all of them below 2000, else those at positions 0, k,
 // 2k ... with k = n / 2000 rounded half to even, at most 2000.
-std::vector<std::pair<double, double>> ChartSample(const std::vector<std::pair<double, double>>& points);
+std::vector<ChartPoint> ChartSample(const std::vector<ChartPoint>& points);
 
 }  // namespace tarvelin

@@ -2,6 +2,11 @@
 // statistics and the report.
 #include "core/procedures/IndependentTTest.h"
 
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/Procedures.h"
+#include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/ValueLabels.h"
+
 #include <cmath>
 
 #include "core/numeric/Distributions.h"
@@ -44,36 +49,41 @@ std::string MeanField(double value) {
 
 }  // namespace
 
-GridProcedureResult RunIndependentTTest(const GridProcedureInput& input, const std::string& groupA,
-                                        const std::string& groupB) {
-  const DataSheet& sheet = *input.sheet;
-  const std::string heading = "T-Test Comparison: " + std::string(sheet.Name(input.dependent)) + " by " +
-                              std::string(sheet.Name(input.independent));
-  if (sheet.Records() == 0) return {};
-  if (input.dependent == 0 || input.independent == 0)
-    return ProcedureError(heading, "You must select an independent and dependent variable.");
-  if (groupA.empty() || groupB.empty()) return ProcedureError(heading, "You must select two valid values.");
+ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const RunSelection& selection = context.selection;
+  const std::string& groupA = selection.groupA;
+  const std::string& groupB = selection.groupB;
+  const std::string heading = "T-Test Comparison: " + std::string(sheet.Name(context.dependent)) + " by " +
+                              std::string(sheet.Name(context.independent));
+  if (sheet.Records() == 0) return out;
+  if (context.dependent == 0 || context.independent == 0)
+    return out.Error(heading, "You must select an independent and dependent variable.");
+  if (groupA.empty() || groupB.empty()) return out.Error(heading, "You must select two valid values.");
+  ClearChartData(context.charts);
 
-  const MissingValueTest missing = MissingTestOf(sheet, input.dependent);
+  // The independent variable's missing-value definition is not consulted: a
+  // record enters by its group text alone.
+  const RecordTest test(context.columns, selection.cases, context.dependent, 0, true);
+  const ColumnValues& groups = context.columns.Column(context.independent);
   Group a, b;
   for (int record = 1; record <= sheet.Records(); ++record) {
-    const std::optional<double> y = AnalysisNumber(sheet.RecordCell(input.dependent, record), missing);
-    if (!y) continue;
-    if (input.HasControl() && !input.passesControl(record)) continue;
-    const std::string_view group = sheet.RecordCell(input.independent, record);
-    if (group == groupA) a.values.push_back(*y);
-    else if (group == groupB) b.values.push_back(*y);
+    if (!test.Passes(record)) continue;
+    const std::string_view group = groups.Text(record);
+    if (group == groupA) a.values.push_back(test.Dependent().Number(record));
+    else if (group == groupB) b.values.push_back(test.Dependent().Number(record));
   }
 
   const std::string verify =
       "\r\nVerify you have properly indicated the values (e.g.; 1 for male 2 for female)\r\n"
       "for the independent variable and that they match the data.";
   if (a.values.size() < 5 || b.values.size() < 5)
-    return ProcedureError(heading, "Procedure was aborted. There are less than five observations in each group." + verify);
+    return out.Error(heading, "Procedure was aborted. There are less than five observations in each group." + verify);
   Summarise(a);
   Summarise(b);
   if (a.ss == 0 || b.ss == 0)
-    return ProcedureError(heading, "There is no variance in one of the variables, so this procedure was aborted." + verify);
+    return out.Error(heading, "There is no variance in one of the variables, so this procedure was aborted." + verify);
 
   const double nA = a.n(), nB = b.n();
   const double sdA = std::sqrt(a.ss / (nA - 1)), sdB = std::sqrt(b.ss / (nB - 1));
@@ -115,17 +125,17 @@ GridProcedureResult RunIndependentTTest(const GridProcedureInput& input, const s
   notComputed.Check(dfs, "the unequal-variance DF");
   if (!dfsTooSmall) notComputed.Check(pSeparate, "the unequal-variance p");
 
-  const ValueLabelLookup labels(sheet, input.independent);
-  const std::string labelA = labels.LabelFor(groupA), labelB = labels.LabelFor(groupB);
+  const ValueLabels labels = LoadValueLabels(sheet, context.independent);
+  const std::string labelA(labels.LabelForValue(groupA)), labelB(labels.LabelForValue(groupB));
   auto headingField = [](const std::string& label) { return RightField(CutText(label, 8), 8) + " "; };
 
   std::string r;
-  if (input.HasControl()) r += input.controlLine;
+  r += ControlLine(sheet, selection.cases);
   r += "Two-Sample Difference of Means\r\n\r\n\r\n";
-  r += "Independent Variable: " + std::string(sheet.Name(input.independent)) + "\t" +
-       std::string(sheet.Label(input.independent)) + kCrLf2;
-  r += "Dependent Variable: " + std::string(sheet.Name(input.dependent)) + "\t" +
-       std::string(sheet.Label(input.dependent)) + "\r\n\r\n";
+  r += "Independent Variable: " + std::string(sheet.Name(context.independent)) + "\t" +
+       std::string(sheet.Label(context.independent)) + kCrLf2;
+  r += "Dependent Variable: " + std::string(sheet.Name(context.dependent)) + "\t" +
+       std::string(sheet.Label(context.dependent)) + "\r\n\r\n";
   r += "Sample One: " + groupA + " " + labelA + kCrLf2;
   r += "Sample Two: " + groupB + " " + labelB + "\r\n\r\n";
   r += "                         Sample 1         Sample 2\r\n";
@@ -151,12 +161,8 @@ GridProcedureResult RunIndependentTTest(const GridProcedureInput& input, const s
   r += "\r\n\r\n";
   r += notComputed.Line();
 
-  GridProcedureResult result;
-  result.kind = GridProcedureResult::Kind::Report;
-  result.runText = r + "\r\n\r\n\r\n";
-  result.logText = result.runText;
-  result.logAfter = "\r\n";
-  return result;
+  r += "\r\n\r\n\r\n";
+  return out.Report(r, r);
 }
 
 }  // namespace tarvelin

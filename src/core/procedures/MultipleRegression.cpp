@@ -2,7 +2,12 @@
 // refinement, the Jacobi inverse, the statistics and the report.
 #include "core/procedures/MultipleRegression.h"
 
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/Procedures.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -158,37 +163,56 @@ LeastSquaresFit FitLeastSquares(const std::vector<double>& y, const std::vector<
   return fit;
 }
 
-GridProcedureResult RunMultipleRegression(const GridProcedureInput& input, const MultipleRegressionOptions& options) {
-  const DataSheet& sheet = *input.sheet;
-  const std::string nameY(sheet.Name(input.dependent));
+namespace {
+
+std::string& DocumentsFolderSetting() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace
+
+void SetRegressionDocumentsFolder(std::string folder) { DocumentsFolderSetting() = std::move(folder); }
+
+std::string RegressionDocumentsFolder() {
+  if (!DocumentsFolderSetting().empty()) return DocumentsFolderSetting();
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : ".") + "/Documents";
+}
+
+ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const RunSelection& selection = context.selection;
+  const std::string nameY(sheet.Name(context.dependent));
   const std::string heading = "Regression Comparison for Y = " + nameY;
-  const std::vector<int>& xs = input.independents;
+  const std::vector<int>& xs = selection.independents;
   const int p = static_cast<int>(xs.size());
   const int m = p + 1;
+  ClearChartData(context.charts);
 
   // The qualifying records: every cell numeric and not missing, the control passed.
-  const MissingValueTest missingY = MissingTestOf(sheet, input.dependent);
-  std::vector<MissingValueTest> missingX;
-  for (int column : xs) missingX.push_back(MissingTestOf(sheet, column));
+  const ColumnValues& columnY = context.columns.Column(context.dependent);
+  std::vector<const ColumnValues*> columnsX;
+  for (int column : xs) columnsX.push_back(&context.columns.Column(column));
+  const ControlTest control(context.columns, selection.cases);
   std::vector<double> y;
   std::vector<std::vector<double>> x(p);
   std::vector<int> records;
   for (int record = 1; record <= sheet.Records(); ++record) {
-    const std::optional<double> yv = AnalysisNumber(sheet.RecordCell(input.dependent, record), missingY);
-    if (!yv) continue;
+    if (!columnY.Usable(record, true)) continue;
     bool ok = true;
-    for (int j = 0; j < p && ok; ++j) ok = AnalysisNumber(sheet.RecordCell(xs[j], record), missingX[j]).has_value();
-    if (!ok) continue;
-    if (input.HasControl() && !input.passesControl(record)) continue;
-    y.push_back(*yv);
-    for (int j = 0; j < p; ++j) x[j].push_back(*AnalysisNumber(sheet.RecordCell(xs[j], record), missingX[j]));
+    for (int j = 0; j < p && ok; ++j) ok = columnsX[j]->Usable(record, true);
+    if (!ok || !control.Passes(record)) continue;
+    y.push_back(columnY.Number(record));
+    for (int j = 0; j < p; ++j) x[j].push_back(columnsX[j]->Number(record));
     records.push_back(record);
   }
   const std::size_t n = y.size();
-  if (n < 2) return ProcedureError(heading, "Two or more cases are required.");
+  if (n < 2) return out.Error(heading, "Two or more cases are required.");
 
   // The work file: a header of names, then one line of cells per qualifying record.
-  const std::filesystem::path folder = std::filesystem::path(options.documentsFolder) / kRegressionWorkFolder;
+  const std::filesystem::path folder = std::filesystem::path(RegressionDocumentsFolder()) / kRegressionWorkFolder;
   {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -197,7 +221,7 @@ GridProcedureResult RunMultipleRegression(const GridProcedureInput& input, const
     text += "\r\n";
     text.reserve(text.size() + n * (m * 10 + 2));
     for (int record : records) {
-      text += WithoutCommas(sheet.RecordCell(input.dependent, record));
+      text += WithoutCommas(sheet.RecordCell(context.dependent, record));
       for (int column : xs) {
         text += '\t';
         text += WithoutCommas(sheet.RecordCell(column, record));
@@ -205,15 +229,15 @@ GridProcedureResult RunMultipleRegression(const GridProcedureInput& input, const
       text += "\r\n";
     }
     const std::filesystem::path file = folder / kRegressionWorkFile;
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out != nullptr) written = std::fclose(out) == 0 && written;
+    std::FILE* stream = std::fopen(file.c_str(), "wb");
+    bool written = stream != nullptr && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (stream != nullptr) written = std::fclose(stream) == 0 && written;
     if (!written)
-      return ProcedureError(heading, "The work file " + std::string(kRegressionWorkFile) +
+      return out.Error(heading, "The work file " + std::string(kRegressionWorkFile) +
                                          " could not be written in the folder " + folder.string() + ".");
   }
   if (n <= static_cast<std::size_t>(m))
-    return ProcedureError(heading,
+    return out.Error(heading,
                           "Regression requires that the number of observations be greater than the number of "
                           "variables used in the model.");
 
@@ -260,7 +284,8 @@ GridProcedureResult RunMultipleRegression(const GridProcedureInput& input, const
 
   const std::string dashes(74, '-');
   std::string t = std::string(24, '-') + " Multiple OLS Regression " + std::string(25, '-') + "\r\n\r\n\r\n";
-  t += input.HasControl() ? "Explanatory Model  (" + input.controlCaption + ")" : std::string("Explanatory Model");
+  t += selection.cases.HasControl() ? "Explanatory Model  (" + ControlCaption(sheet, selection.cases) + ")"
+                                    : std::string("Explanatory Model");
   t += "\r\n\r\n";
   std::string model = nameY + " = Constant";
   std::size_t limit = 65;
@@ -311,23 +336,21 @@ GridProcedureResult RunMultipleRegression(const GridProcedureInput& input, const
     t += "\r\n";
   }
 
-  GridProcedureResult result;
-  result.kind = GridProcedureResult::Kind::Report;
-  result.runText = t;
-  result.logText = t + "\r\n\r\n\r\n";
-  result.notesCompleted = false;
-  if (options.saveResiduals) {
-    result.hasResiduals = true;
-    result.residuals.name = "R-" + nameY;
-    result.residuals.patternText = false;
-    result.residuals.values.assign(static_cast<std::size_t>(sheet.Records()), kNoValue);
+  out.Report(t, t + "\r\n\r\n\r\n");
+  out.completedNotes = false;
+  if (selection.saveResid) {
+    ComputedColumn column;
+    column.name = "R-" + nameY;
+    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
     for (std::size_t i = 0; i < n; ++i) {
       double fitted = fit.b[0];
       for (int j = 0; j < p; ++j) fitted += fit.b[j + 1] * x[j][i];
-      result.residuals.values[records[i] - 1] = y[i] - fitted;
+      const double residual = y[i] - fitted;
+      if (std::isfinite(residual)) column.cells[static_cast<std::size_t>(records[i] - 1)] = NumberText(residual);
     }
+    out.newColumn = std::move(column);
   }
-  return result;
+  return out;
 }
 
 }  // namespace tarvelin

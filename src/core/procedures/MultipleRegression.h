@@ -12,13 +12,13 @@
 // inverse of that centred matrix, the constant's from the partitioned form of the
 // full inverse (1/n + m' S^-1 m). This is the same least-squares fit as the normal
 // equations of the raw data with a column of ones, without the loss of digits
-// those suffer for data far from zero.
+// those suffer for data far from zero. The procedure itself is
+// RunMultipleRegression (Procedures.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/procedures/GridProcedure.h"
 
 namespace tarvelin {
 
@@ -38,12 +38,11 @@ struct LeastSquaresFit {
 
 LeastSquaresFit FitLeastSquares(const std::vector<double>& y, const std::vector<std::vector<double>>& x);
 
-struct MultipleRegressionOptions {
-  std::string documentsFolder;  // the user's documents folder; the work file goes in its "Tarvelin Data"
-  bool saveResiduals = false;
-};
-
-GridProcedureResult RunMultipleRegression(const GridProcedureInput& input, const MultipleRegressionOptions& options);
+// The user's documents folder, where the work file's folder "Tarvelin Data" is
+// made; the window sets it at start (the desktop's documents location). Unset, it
+// is "Documents" in the home folder.
+void SetRegressionDocumentsFolder(std::string folder);
+std::string RegressionDocumentsFolder();
 
 // A text in single precision: 7 significant digits, exponent form ("1.234568E+08")
 // from 1E+07 or below 1E-05 in size; the F12 field's fallback for long texts.

@@ -2,6 +2,10 @@
 // Bonferroni block and the report.
 #include "core/procedures/OneWayAnova.h"
 
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/Procedures.h"
+#include "core/procedures/ValueLabels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -11,7 +15,6 @@
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
-#include "core/text/NumberReading.h"
 
 namespace tarvelin {
 namespace {
@@ -67,48 +70,46 @@ AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
   return a;
 }
 
-GridProcedureResult RunOneWayAnova(const GridProcedureInput& input) {
-  const DataSheet& sheet = *input.sheet;
-  const std::string depName(sheet.Name(input.dependent)), indName(sheet.Name(input.independent));
-  if (input.dependent == 0 || input.independent == 0)
-    return ProcedureError("ANOVA Comparison: " + depName + " by " + indName,
-                          "You must select a dependent and independent variable.");
-  if (sheet.Records() == 0) return {};
+ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const std::string depName(sheet.Name(context.dependent)), indName(sheet.Name(context.independent));
+  if (context.dependent == 0 || context.independent == 0)
+    return out.Error("ANOVA Comparison: " + depName + " by " + indName,
+                     "You must select a dependent and independent variable.");
+  if (sheet.Records() == 0) return out;
+  ClearChartData(context.charts);
 
-  const MissingValueTest depMissing = MissingTestOf(sheet, input.dependent);
-  const MissingValueTest indMissing = MissingTestOf(sheet, input.independent);
+  const RecordTest test(context.columns, context.selection.cases, context.dependent, context.independent, false);
   // Groups are found by text through a hash map, then put in text order.
   std::vector<Group> groups;
   std::unordered_map<std::string_view, std::size_t> index;
   std::size_t pairs = 0;
   for (int record = 1; record <= sheet.Records(); ++record) {
-    const std::string_view y = sheet.RecordCell(input.dependent, record);
+    if (!test.Passes(record)) continue;
     // A dependent cell that is text, not a number, is left out like a missing one.
-    if (depMissing.IsMissing(y)) continue;
-    const std::string_view x = sheet.RecordCell(input.independent, record);
-    if (indMissing.IsMissing(x)) continue;
-    if (input.HasControl() && !input.passesControl(record)) continue;
-    const std::optional<double> value = ParseNumber(y);
-    if (!value || !std::isfinite(*value)) continue;
-    auto [it, added] = index.try_emplace(x, groups.size());
+    if (!test.Dependent().Numeric(record)) continue;
+    const double value = test.Dependent().Number(record);
+    if (!std::isfinite(value)) continue;
+    auto [it, added] = index.try_emplace(test.Independent()->Text(record), groups.size());
     if (added) {
       if (groups.size() >= static_cast<std::size_t>(kMaxGroups))
-        return ProcedureError("ANOVA Comparison: " + depName + " by " + indName,
-                              "The table is too large: the independent variable has more than " +
-                                  std::to_string(kMaxGroups) + " different values.");
-      groups.push_back(Group{x, {}, {}, 0, 0});
+        return out.Error("ANOVA Comparison: " + depName + " by " + indName,
+                         "The table is too large: the independent variable has more than " +
+                             std::to_string(kMaxGroups) + " different values.");
+      groups.push_back(Group{it->first, {}, {}, 0, 0});
     }
-    groups[it->second].values.push_back(*value);
+    groups[it->second].values.push_back(value);
     ++pairs;
   }
   if (pairs < 1)
-    return ProcedureError("Summary Comparison: " + depName + " by " + indName, "There are no observations.");
+    return out.Error("Summary Comparison: " + depName + " by " + indName, "There are no observations.");
   std::sort(groups.begin(), groups.end(), [](const Group& l, const Group& r) { return l.value < r.value; });
 
-  const ValueLabelLookup labels(sheet, input.independent);
+  const ValueLabels labels = LoadValueLabels(sheet, context.independent);
   std::vector<std::span<const double>> spans;
   for (Group& g : groups) {
-    g.label = labels.LabelFor(g.value);
+    g.label = labels.LabelForValue(g.value);
     spans.emplace_back(g.values);
   }
   const AnovaSums sums = ComputeAnovaSums(spans);
@@ -129,10 +130,10 @@ GridProcedureResult RunOneWayAnova(const GridProcedureInput& input) {
   for (const Group& g : groups) singleRecordGroup = singleRecordGroup || g.values.size() < 2;
   if (singleRecordGroup) notComputed.Add("the deviation and comparisons of a group of one record");
   std::string r;
-  if (input.HasControl()) r += input.controlLine;
+  r += ControlLine(sheet, context.selection.cases);
   r += "Analysis of Variance (ANOVA) --- " + depName + " (Means)" + "  by  " + indName + " (Groups)\r\n\r\n";
-  r += "Independent Variable Label: " + std::string(sheet.Label(input.independent)) + "\r\n";
-  r += "Dependent Variable Label: " + std::string(sheet.Label(input.dependent)) + "\r\n\r\n\r\n";
+  r += "Independent Variable Label: " + std::string(sheet.Label(context.independent)) + "\r\n";
+  r += "Dependent Variable Label: " + std::string(sheet.Label(context.dependent)) + "\r\n\r\n\r\n";
   r += "Group Summary Statistics\r\n\r\n";
   r += LabelField("Group") + RightField("N", 10) + " " + RightField("Mean", 15) + " " + RightField("Std. Dev.", 15) +
        " \r\n";
@@ -184,11 +185,7 @@ GridProcedureResult RunOneWayAnova(const GridProcedureInput& input) {
   else notComputed.reason = "the values are too large for the arithmetic";
   r += notComputed.Line();
 
-  GridProcedureResult result;
-  result.kind = GridProcedureResult::Kind::Report;
-  result.runText = r;
-  result.logText = r;
-  return result;
+  return out.Report(r, r);
 }
 
 }  // namespace tarvelin

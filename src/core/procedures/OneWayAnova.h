@@ -3,12 +3,13 @@
 // ascending text order), and the report gives each group's size, mean and
 // deviation, the ANOVA table with F and p, and every ordered pair of groups with
 // the difference of means, its standard error and the Bonferroni-adjusted p.
+// The procedure itself is RunOneWayAnova (Procedures.h).
 #pragma once
 
 #include <span>
 #include <vector>
 
-#include "core/procedures/GridProcedure.h"
+#include "core/procedures/ProcedureFigures.h"
 
 namespace tarvelin {
 
@@ -29,7 +30,5 @@ struct AnovaSums {
 };
 
 AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups);
-
-GridProcedureResult RunOneWayAnova(const GridProcedureInput& input);
 
 }  // namespace tarvelin

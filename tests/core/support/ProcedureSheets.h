@@ -1,8 +1,9 @@
-// Test helpers for the data-grid procedures: a sheet built from named columns of
-// cell texts, and the certified-results fixtures (key lines, then "data" and one
+// Test helpers for the data-grid procedures: one procedure run on a sheet, and the certified-results fixtures (key lines, then "data" and one
 // record a line).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -10,36 +11,44 @@
 #include <vector>
 
 #include "core/datasheet/DataSheet.h"
-#include "core/procedures/GridProcedure.h"
+#include "core/procedures/Procedures.h"
+#include "core/procedures/RegressionResults.h"
 
 namespace tarvelin {
 
-struct SheetColumn {
-  std::string name;
-  std::vector<std::string> cells;
-  std::string label;
+// One procedure run on a sheet: the selection, the run's parsed columns and the
+// chart and regression state a procedure may touch.
+struct ProcedureRun {
+  explicit ProcedureRun(DataSheet s) : sheet(std::move(s)), columns(sheet) {}
+  ProcedureRun(const ProcedureRun&) = delete;
+
+  DataSheet sheet;
+  RunSelection selection;
+  RunColumns columns;
+  ChartData charts;
+  RegressionResults regression;
+
+  // Runs `procedure` for the pair; a selection without variables gets this pair.
+  ProcedureOutput Run(ProcedureOutput (*procedure)(ProcedureContext&), int dependent, int independent) {
+    columns.Clear();
+    if (selection.dependents.empty()) selection.dependents = {dependent};
+    if (selection.independents.empty() && independent > 0) selection.independents = {independent};
+    selection.currentDependent = dependent;
+    selection.currentIndependent = independent;
+    ProcedureContext context{sheet, selection, columns, charts, regression, dependent, independent};
+    return procedure(context);
+  }
 };
 
-inline DataSheet SheetOf(const std::vector<SheetColumn>& columns) {
-  std::size_t records = 0;
-  for (const SheetColumn& c : columns) records = std::max(records, c.cells.size());
-  DataSheet sheet(static_cast<int>(records), static_cast<int>(columns.size()));
-  for (std::size_t v = 0; v < columns.size(); ++v) {
-    const int var = static_cast<int>(v) + 1;
-    sheet.SetCell(var, kNameRow, columns[v].name);
-    sheet.SetCell(var, kLabelRow, columns[v].label);
-    for (std::size_t r = 0; r < columns[v].cells.size(); ++r)
-      sheet.SetCell(var, RecordRow(static_cast<int>(r) + 1), columns[v].cells[r]);
-  }
-  return sheet;
+// The text of the output's only block (a report's run text or an error's message).
+inline std::string OnlyText(const ProcedureOutput& out) {
+  return out.blocks.size() == 1 ? out.blocks.front().runText : std::string("<" + std::to_string(out.blocks.size()) + " blocks>");
 }
-
-inline GridProcedureInput InputFor(const DataSheet& sheet, int dependent, int independent) {
-  GridProcedureInput input;
-  input.sheet = &sheet;
-  input.dependent = dependent;
-  input.independent = independent;
-  return input;
+inline bool IsReport(const ProcedureOutput& out) {
+  return out.blocks.size() == 1 && out.blocks.front().kind == OutputBlock::Kind::Report;
+}
+inline bool IsError(const ProcedureOutput& out) {
+  return out.blocks.size() == 1 && out.blocks.front().kind == OutputBlock::Kind::Error;
 }
 
 struct CertifiedData {
