@@ -43,7 +43,8 @@ TEST(CertifiedResults, LongleyCoefficientsAndStandardErrors) {
   }
   RecordProperty("coefficient_digits", std::to_string(worstB));
   RecordProperty("standard_error_digits", std::to_string(worstSe));
-  std::printf("Longley: coefficients agree to %.1f digits, standard errors to %.1f digits\n", worstB, worstSe);
+  std::printf("Longley: coefficients agree to %.1f digits, standard errors to %.1f digits (inverse check %.1e)\n",
+              worstB, worstSe, fit.worstInverseDeviation);
   EXPECT_GE(worstB, 7.0);
   EXPECT_GE(worstSe, 7.0);
   EXPECT_GE(AgreeingDigits(fit.sse, d.Number("sse")), 7.0);

@@ -42,6 +42,12 @@ double ShownP(double p) {
   return p;
 }
 
+// The F test's p in "0.000"; 0.0001 where that text would read 0.000.
+std::string PText(double p) {
+  if (p == 0.0001) return "0.0001";
+  return PatternText(Defined(p), "0.000");
+}
+
 std::string MeanField(double value) {
   if (!std::isfinite(value)) return RightField(kNotComputedText, 15);
   return MagnitudeField(value, "0.0000");
@@ -148,7 +154,7 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   r += "\r\n" + Blanks(10) + "              Homogeneity of Variance\r\n";
   r += Blanks(7) + "     ---------------------------------------------\r\n";
   r += Blanks(10) + "     F-ratio  " + PatternText(Defined(fRatio), "0.00") + "   DF " + "(" +
-       FormatNumber(df1, "0") + ", " + FormatNumber(df2, "0") + ")" + "  p < " + PatternText(Defined(pF), "0.000") +
+       FormatNumber(df1, "0") + ", " + FormatNumber(df2, "0") + ")" + "  p < " + PText(pF) +
        "\r\n\r\n\r\n";
   r += "                    T-statistic          DF        p < (2-tailed)\r\n";
   r += "                   -------------      ------      ----------------\r\n";

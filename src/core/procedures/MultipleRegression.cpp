@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kMaxRefinementPasses = 100;
 constexpr double kRefinementLimit = 1e-5;
+// How far a diagonal element of S times its computed inverse may stray from 1
+// before the variable counts as collinear with the others.
+constexpr double kInverseTolerance = 1e-6;
 
 // Solves s * x = rhs by conjugate gradients as the routine expects its arguments.
 std::vector<double> Solve(const SquareMatrix& s, const std::vector<double>& rhs) {
@@ -148,13 +151,28 @@ LeastSquaresFit FitLeastSquares(const std::vector<double>& y, const std::vector<
   std::vector<double> diagonal(p + 1);
   diagonal[0] = c00;
   for (int j = 0; j < p; ++j) diagonal[j + 1] = inverse(j, j);
+  // A variable in an exact or near-exact linear relation with others: the Jacobi
+  // inverse leaves out a zero eigenvalue (a pseudo-inverse), so S times it is not
+  // the identity along that variable. Its standard error is then not defined,
+  // nor is the constant's.
+  fit.collinear.assign(p + 1, false);
+  for (int j = 0; j < p; ++j) {
+    double unit = 0;
+    for (int k = 0; k < p; ++k) unit += s(j, k) * inverse(k, j);
+    fit.worstInverseDeviation = std::max(fit.worstInverseDeviation, std::fabs(unit - 1));
+    if (!(std::fabs(unit - 1) <= kInverseTolerance) || !(diagonal[j + 1] > 0)) {
+      fit.collinear[j + 1] = true;
+      fit.collinear[0] = true;
+    }
+  }
+  if (!(diagonal[0] > 0)) fit.collinear[0] = true;
 
   double constant = meanY;
   for (int j = 0; j < p; ++j) constant -= b[j] * meanX[j];
   fit.b.assign(1, constant);
   fit.b.insert(fit.b.end(), b.begin(), b.end());
   fit.se.resize(p + 1);
-  for (int j = 0; j <= p; ++j) fit.se[j] = diagonal[j] > 0 ? std::sqrt(mse * diagonal[j]) : kNoValue;
+  for (int j = 0; j <= p; ++j) fit.se[j] = fit.collinear[j] ? kNoValue : std::sqrt(mse * diagonal[j]);
 
   // Standardized weights: b times the deviation of X over the deviation of Y.
   const double sdY = std::sqrt(sst / (N - 1));
@@ -280,7 +298,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   for (int column : xs) names.emplace_back(sheet.Name(column));
   std::vector<std::string> collinear;
   for (int j = 0; j < m; ++j)
-    if (!std::isfinite(fit.se[j])) collinear.push_back(names[j]);
+    if (fit.collinear[j]) collinear.push_back(names[j]);
 
   const std::string dashes(74, '-');
   std::string t = std::string(24, '-') + " Multiple OLS Regression " + std::string(25, '-') + "\r\n\r\n\r\n";

@@ -16,6 +16,7 @@
 // RunMultipleRegression (Procedures.h).
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ inline constexpr const char* kRegressionWorkFolder = "Tarvelin Data";
 // first in every vector of the result.
 struct LeastSquaresFit {
   std::vector<double> b;     // coefficients, constant first
-  std::vector<double> se;    // standard errors, NaN where the inverse's diagonal is not positive
+  std::vector<double> se;    // standard errors, NaN for a collinear variable
+  std::vector<bool> collinear;  // per coefficient: no standard error (linear relation among the X)
+  double worstInverseDeviation = 0;  // largest |(S S^-1)jj - 1| of the centred matrix
   std::vector<double> beta;  // standardized weights (the constant's is NaN)
   double sst = 0;            // total sum of squares about the mean of y
   double sse = 0;            // residual sum of squares
