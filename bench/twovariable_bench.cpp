@@ -7,7 +7,7 @@
 // regression with 5 predictors including its work file. Targets: each under 0.5 s,
 // multiple regression under 1.5 s.
 //
-//   build-dev/bin/procedures_bench [records]
+//   build-dev/bin/twovariable_bench [records]
 #include <time.h>
 
 #include <algorithm>
