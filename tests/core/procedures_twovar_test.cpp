@@ -457,6 +457,18 @@ TEST_F(MultipleRegressionTest, ControlLineInModelHeading) {
   EXPECT_NE(report.find("\r\n          7 "), std::string::npos) << report;
 }
 
+TEST_F(MultipleRegressionTest, LongNamesWrapUnderTheFirstPlus) {
+  ProcedureRun run(MakeSheet({{"INCOME", {"3", "5", "4", "8", "9", "7", "11", "12"}, ""},
+                              {"YEARS_OF_SCHOOLING_COMPLETED", {"1", "2", "2", "4", "5", "4", "6", "7"}, ""},
+                              {"HOURS_WORKED_PER_WEEK_AVERAGE", {"2", "1", "3", "2", "4", "5", "3", "4"}, ""},
+                              {"AGE", {"30", "41", "25", "33", "52", "47", "38", "29"}, ""}}));
+  const std::string report = OnlyText(Run(run, {2, 3, 4}));
+  EXPECT_NE(report.find("INCOME = Constant + YEARS_OF_SCHOOLING_COMPLETED + HOURS_WORKED_PER_WEEK_AVERAGE\r\n" +
+                        Blanks(17) + " + AGE + e\r\n"),
+            std::string::npos)
+      << report;
+}
+
 TEST_F(MultipleRegressionTest, ErrorBlocks) {
   ProcedureRun three(MakeSheet({{"Y", {"1", "2", "4"}, ""}, {"A", {"1", "3", "2"}, ""}, {"B", {"5", "3", "2"}, ""}}));
   EXPECT_EQ(OnlyText(Run(three, {2, 3})),
