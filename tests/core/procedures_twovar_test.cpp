@@ -286,8 +286,10 @@ TEST(Crosstabs, ErrorBlocksAndAbort) {
 // ---- Correlation and simple regression --------------------------------------
 
 DataSheet CorrelationSheet() {
-  return MakeSheet({{"Y", {"1", "3", "2", "5", "4", "", "6", "8", "7", "abc"}, ""},
-                    {"X", {"1", "2", "3", "4", "5", "3", "6", "7", "8", "2"}, ""}});
+  // Record 6 has a blank Y, record 10 a text Y; record 11 is empty and is not
+  // counted as missing.
+  return MakeSheet({{"Y", {"1", "3", "2", "5", "4", "", "6", "8", "7", "abc", ""}, ""},
+                    {"X", {"1", "2", "3", "4", "5", "3", "6", "7", "8", "2", ""}, ""}});
 }
 
 TEST(Correlation, RegressionReportScattergramChartAndResiduals) {
@@ -303,7 +305,7 @@ TEST(Correlation, RegressionReportScattergramChartAndResiduals) {
 
   ASSERT_TRUE(out.newColumn.has_value());
   EXPECT_EQ(out.newColumn->name, "R-Y");
-  ASSERT_EQ(out.newColumn->cells.size(), 10u);
+  ASSERT_EQ(out.newColumn->cells.size(), 11u);
   EXPECT_EQ(out.newColumn->cells[0], "-0.25000");  // 1 - (0.9286 * 1 + 0.3214)
   EXPECT_EQ(out.newColumn->cells[5], "");          // blank Y
   EXPECT_EQ(out.newColumn->cells[9], "");          // text Y

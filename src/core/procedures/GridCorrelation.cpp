@@ -127,7 +127,23 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
 
   const std::string lineY = nameY + ": " + std::string(sheet.Label(context.dependent));
   const std::string lineX = nameX + ": " + std::string(sheet.Label(context.independent));
-  const int missing = (sheet.Records() - static_cast<int>(count)) - sheet.BlankRecordCount();
+  // Records that did not enter, less the records whose every cell is empty
+  // (counted here, so an edited sheet is counted as it stands now).
+  int missing = 0;
+  {
+    std::size_t next = 0;
+    for (int record = 1; record <= sheet.Records(); ++record) {
+      if (next < count && records[next] == record) {
+        ++next;
+        continue;
+      }
+      for (int v = 1; v <= sheet.Variables(); ++v)
+        if (!sheet.RecordCell(v, record).empty()) {
+          ++missing;
+          break;
+        }
+    }
+  }
   const std::string summary = "Number of cases: " + std::to_string(count) + "\r\n" + "Missing: " +
                               std::to_string(missing) + "\r\n" + "Pearson Correlation: " +
                               (std::isfinite(rounded) ? NumberText(rounded) : std::string(kNotComputedText)) +
