@@ -507,6 +507,8 @@ TEST_F(MultipleRegressionTest, UndefinedFigures) {
        "Not computed (Y has no variation): R, R Square, Adj Rsq, F, p, BetaWgt, t."},
       {"perfect fit", {"9", "8", "19", "18", "28"}, {"1", "2", "3", "4", "6"}, {"2", "1", "4", "3", "5"},
        "Not computed (perfect fit): F, p, t."},
+      {"perfect fit shows n/a for t and p", {"9", "8", "19", "18", "28"}, {"1", "2", "3", "4", "6"},
+       {"2", "1", "4", "3", "5"}, "     n/a        n/a \r\n"},
       {"X2 twice X1", {"3", "1", "4", "1", "5", "9"}, {"1", "2", "3", "4", "5", "6"}, {"2", "4", "6", "8", "10", "12"},
        "Not computed (collinear with other variables): "},
   };

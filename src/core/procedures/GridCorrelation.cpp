@@ -39,10 +39,11 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   const DataSheet& sheet = context.sheet;
   const RunSelection& selection = context.selection;
   const bool regression = selection.procedure == Procedure::Regression;
-  if (context.dependent < 1 || context.independent < 1)
-    return out.Error({}, "You must select a dependent and independent variable.");
-  if (sheet.Records() == 0) return out;
   const std::string nameY(sheet.Name(context.dependent)), nameX(sheet.Name(context.independent));
+  if (context.dependent < 1 || context.independent < 1)
+    return out.Error("Correlation Comparison: " + nameY + " by " + nameX,
+                     "You must select a dependent and independent variable.");
+  if (sheet.Records() == 0) return out;
 
   const RecordTest test(context.columns, selection.cases, context.dependent, context.independent, true);
   std::vector<double> ys, xs;

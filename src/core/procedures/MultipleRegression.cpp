@@ -332,12 +332,16 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
     t += F11(names[j]) + "  " + F11(Pattern(fit.b[j], "0.0000")) + "  " + F11(Pattern(fit.se[j], "0.0000")) + "  ";
     t += j > 0 ? F8(Pattern(flat ? kNoValue : fit.beta[j], "0.0000")) : Blanks(9);
     t += "  ";
-    if (std::isfinite(fit.se[j]) && fit.se[j] > 0) {
+    if (fit.collinear[j]) {
+      // no t and p for a collinear variable: the line below names it
+    } else if (flat || perfect) {
+      t += F8(kNotComputedText) + "  " + F8(kNotComputedText);
+    } else if (fit.se[j] > 0) {
       const double tj = fit.b[j] / fit.se[j];
       const double pj = StudentTTail(dfResidual, tj);
       t += F8(Pattern(tj, "0.000")) + "  " + F8(Pattern(pj, "0.000"));
-    } else if (!flat && !perfect && std::isfinite(fit.se[j])) {
-      notComputed.Add("t");
+      notComputed.Check(tj, "t");
+      notComputed.Check(pj, "p");
     }
     t += "\r\n";
   }
