@@ -75,6 +75,19 @@ TEST(TTest, ExampleReport) {
   EXPECT_TRUE(out.completedNotes);
 }
 
+TEST(TTest, DataFarFromZero) {
+  // The example's groups shifted by a billion: the same deviations, t and p.
+  std::vector<std::string> scores;
+  for (const char* v : {"5", "6", "7", "8", "9", "1", "2", "3", "4", "5", "6"}) scores.push_back(std::string("100000000") + v);
+  ProcedureRun run(MakeSheet({{"SCORE", scores, ""}, {"SEX", {"1", "1", "1", "1", "1", "2", "2", "2", "2", "2", "2"}, ""}}));
+  run.selection.groupA = "1";
+  run.selection.groupB = "2";
+  const std::string report = OnlyText(run.Run(RunIndependentTTest, 1, 2));
+  EXPECT_TRUE(HasLine(report, "Std Deviation              1.5811           1.8708")) << report;
+  EXPECT_TRUE(HasLine(report, "Equal Variance           3.3070           9            0.0091")) << report;
+  EXPECT_TRUE(HasLine(report, "               F-ratio  1.46   DF (5, 4)  p < 0.368")) << report;
+}
+
 TEST(TTest, ErrorBlocks) {
   struct Case {
     const char* name;
