@@ -5,8 +5,8 @@
 // The window owns the DataSheet and its file information for the whole run; New
 // and Open replace the sheet as a whole. The grid is a view: every edit is written
 // into the sheet at once. Four tabs: the grid, the procedure panels, the analysis
-// output (RunOutput) and the chart; the procedure and chart tabs are containers the
-// analysis code fills.
+// output (RunOutput) and the chart; the last three are the widgets of
+// GridProcedures (app/procedures), which also runs the procedures.
 #pragma once
 
 #include <QHash>
@@ -34,6 +34,7 @@ class QToolBar;
 namespace tarvelin {
 
 struct Services;
+class GridProcedures;
 class SheetTableModel;
 
 class GridWindow : public QWidget {
@@ -124,8 +125,10 @@ class GridWindow : public QWidget {
   QPlainTextEdit* EditBox() const { return editBox_; }
   QPlainTextEdit* OutputBox() const { return outputBox_; }
   QTabWidget* Tabs() const { return tabs_; }
-  QWidget* ProcedureTab() const { return procedureTab_; }
-  QWidget* ChartTab() const { return chartTab_; }
+  QWidget* ProcedureTab() const;
+  QWidget* ChartTab() const;
+  // The procedure panels, the output and chart tabs and the Run command.
+  GridProcedures* Procedures() const { return procedures_; }
   QToolBar* ToolBar() const { return toolBar_; }
   // A menu or toolbar action by its object name ("MnuGridEditCopy", "TbGridCopy" ...).
   QAction* Action(const QString& name) const;
@@ -180,7 +183,6 @@ class GridWindow : public QWidget {
   void SaveOutputText();
   void PrintOutputText();
   void ExportOutputToWord();
-  void RunOutputChanged();
 
   // Redraws the grid after a step was undone or redone and moves to its place.
   void AfterHistoryStep();
@@ -204,8 +206,7 @@ class GridWindow : public QWidget {
   SheetTableModel* model_ = nullptr;
   QPlainTextEdit* editBox_ = nullptr;
   QPlainTextEdit* outputBox_ = nullptr;
-  QWidget* procedureTab_ = nullptr;
-  QWidget* chartTab_ = nullptr;
+  GridProcedures* procedures_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* notesPanel_ = nullptr;

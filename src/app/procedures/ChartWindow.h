@@ -14,11 +14,10 @@
 // instruction label, the rule lines and the buttons follow the window's size.
 #pragma once
 
-#include <QList>
-#include <QPointF>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+
+#include "core/procedures/ChartData.h"
 
 class QChart;
 class QChartView;
@@ -31,20 +30,6 @@ namespace tarvelin {
 
 struct Services;
 
-// What the chart shows.
-struct ChartData {
-  enum class Kind { Empty, Scatter, Bars };
-  Kind kind = Kind::Empty;
-  QString title;
-  QString footnote;  // under the chart, e.g. the control condition
-  QString xTitle;    // X axis of a scatter chart, category axis of a bar chart
-  QString yTitle;    // Y axis of a scatter chart, value axis of a bar chart
-  QList<QPointF> points;   // Scatter: (x, y), drawn as markers without lines
-  QStringList categories;  // Bars: one label per bar
-  QList<double> values;    // Bars: one height per bar
-  double barGap = 0.1;     // Bars: the gap between bars, as a share of a bar's width
-};
-
 class ChartWindow : public QWidget {
   Q_OBJECT
  public:
@@ -56,10 +41,10 @@ class ChartWindow : public QWidget {
   static ChartWindow* Existing();
   // Fills the chart, arranges the window for `layout` (with WithSideText the text
   // box shows services.chartSideText), shows it and brings it to the front.
-  static ChartWindow* ShowFor(Services& services, const ChartData& data, Layout layout);
+  static ChartWindow* ShowFor(Services& services, const ChartPicture& data, Layout layout);
 
-  void SetData(const ChartData& data);
-  const ChartData& Data() const { return data_; }
+  void SetData(const ChartPicture& data);
+  const ChartPicture& Data() const { return data_; }
   // Shows services.chartSideText in the text box.
   void RefreshSideText();
   bool SideTextShown() const;
@@ -84,7 +69,7 @@ class ChartWindow : public QWidget {
   void SetDecorationsVisible(bool visible);
 
   Services& services_;
-  ChartData data_;
+  ChartPicture data_;
   Layout layout_ = Layout::Enlargement;
 
   QWidget* chartArea_ = nullptr;

@@ -57,4 +57,17 @@ const ColumnValues& RunColumns::Column(int variable) {
   return *it->second;
 }
 
+int RunColumns::BlankRecords() {
+  if (blankRecords_ >= 0) return blankRecords_;
+  const int variables = sheet_->Variables();
+  int blank = 0;
+  for (int record = 1; record <= sheet_->Records(); ++record) {
+    bool empty = true;
+    for (int v = 1; v <= variables && empty; ++v) empty = sheet_->RecordCell(v, record).empty();
+    if (empty) ++blank;
+  }
+  blankRecords_ = blank;
+  return blank;
+}
+
 }  // namespace tarvelin
