@@ -2,6 +2,7 @@
 #include "app/procedures/GridProcedures.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -12,7 +13,9 @@
 #include "app/procedures/OutputTab.h"
 #include "app/procedures/ProcedurePanels.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
+#include "core/procedures/MultipleRegression.h"
 #include "core/procedures/SheetEdits.h"
 #include "core/procedures/Subset.h"
 
@@ -56,6 +59,8 @@ void GridProcedures::Connect() {
 
 void GridProcedures::Run() {
   panels_->ReadControls();
+  // Multiple regression writes its work file under the user's documents folder.
+  SetRegressionDocumentsFolder(FindSystemFolder().toStdString());
   RunProcedures(window_.Sheet(), panels_->Selection(), {services_.output, charts_, services_.regressionResults}, *this);
   while (busy_ > 0) SetBusy(false);
 }
@@ -95,12 +100,17 @@ void GridProcedures::SetBusy(bool busy) {
 
 // The one way a procedure adds a variable (Save Z, Save Resid).
 void GridProcedures::AddColumn(ComputedColumn column) {
-  DataSheet& sheet = window_.Sheet();
-  const int variable = AddComputedColumn(sheet, column);
-  sheet.SetSheetChanged(true);
-  window_.SheetRebuilt();
-  window_.UpdateSheetStatus();
-  window_.SetCurrentCell(1, variable);
+  // Through the sheet's edit path, so Undo takes the new variable away again.
+  const DataSheet& sheet = window_.Sheet();
+  DataSheet added(sheet.Records(), 1);
+  added.SetCell(1, kNameRow, column.name);
+  const int records = std::min<int>(sheet.Records(), static_cast<int>(column.cells.size()));
+  for (int record = 1; record <= records; ++record) {
+    const std::string& text = column.cells[static_cast<std::size_t>(record - 1)];
+    if (!text.empty()) added.SetCell(1, RecordRow(record), text);
+  }
+  window_.AppendVariables(std::move(added));
+  window_.SetCurrentCell(1, window_.Sheet().Variables());
 }
 
 void GridProcedures::ProcedureDone(const ProcedureOutput& output) {
