@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/datasheet/GridWindow.h"
+#include "app/procedures/ChartWindow.h"
 #include "app/procedures/GridProcedures.h"
 #include "app/procedures/ProcedurePanels.h"
 #include "core/procedures/ChartData.h"
@@ -47,6 +48,15 @@ class TwoVarWindowTest : public QObject {
   }
   void run() { w().Action("MnuGridRunRun")->trigger(); }
   const ChartPicture& gridChart() { return w().Procedures()->Charts().gridChart; }
+  // With TARVELIN_SCREENSHOTS set to a folder, saves a picture of the widget there.
+  void screenshot(QWidget* widget, const char* name) {
+    const QByteArray folder = qgetenv("TARVELIN_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    widget->raise();
+    widget->activateWindow();
+    QTest::qWait(300);
+    QVERIFY(widget->grab().save(QString::fromUtf8(folder) + "/" + name));
+  }
 
  private slots:
   void initTestCase() {
@@ -73,6 +83,9 @@ class TwoVarWindowTest : public QObject {
     QVERIFY(text.contains("      Total % |    Male |  Female |   Total "));
     QVERIFY(QString::fromStdString(output().OutputLog()).contains("Crosstabulation: REGION (Rows)  by  SEX (Columns)"));
     QCOMPARE(gridChart().kind, ChartPicture::Kind::Empty);
+    w().resize(1000, 760);
+    w().ShowTab(GridWindow::kOutputTab);
+    screenshot(&w(), "grid-crosstab-output.png");
   }
 
   void tTestFromTheGroupBoxes() {
@@ -122,6 +135,11 @@ class TwoVarWindowTest : public QObject {
     QCOMPARE(gridChart().points.size(), std::size_t(19));
     QCOMPARE(gridChart().points[0].x, 38.0);
     QCOMPARE(gridChart().points[0].y, 62.0);
+    w().Procedures()->ShowEnlargedChart();
+    ChartWindow* chart = ChartWindow::Existing();
+    QVERIFY(chart != nullptr);
+    screenshot(chart, "grid-correlation-chart.png");
+    chart->close();
   }
 
   void regressionSavesResiduals() {
