@@ -10,6 +10,7 @@ TARVELIN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   fonts-liberation
   gstreamer1.0-plugins-good
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin dpkg-dev file
 )
 
 tarvelin_missing_packages() {

@@ -744,7 +744,7 @@ void GridWindow::ShowOutputText(const std::string& text) { procedures_->Output()
 
 void GridWindow::SaveOutputText() {
   const QString path = services_.dialogs->SaveFileName(
-      "Save As", services_.programFolder, "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
+      "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
   BusyPointer busy;

@@ -156,7 +156,7 @@ void OutputLogWindow::Open() {
 }
 
 void OutputLogWindow::Save() {
-  const QString path = services_.dialogs->SaveFileName("Save As", services_.programFolder, kFileFilter);
+  const QString path = services_.dialogs->SaveFileName("Save As", services_.SaveFolder(), kFileFilter);
   if (path.isEmpty()) return;
   const std::string text = BoxText();
   // A new file is written and renamed over the old one, so a failed save leaves

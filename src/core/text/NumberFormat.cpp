@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tarvelin {
 namespace {
@@ -31,6 +32,20 @@ void SignificantDigits(double magnitude, std::string& digits, int& exponent) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
+// Digits and exponent of the shortest decimal form that reads back as the same
+// double (at most 17 significant digits).
+void ShortestDigits(double magnitude, std::string& digits, int& exponent) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  digits.clear();
+  const char* p = buf;
+  for (; p != result.ptr && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  exponent = 0;
+  if (p != result.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
 DecimalText ToDecimal(double magnitude, int extraExponent) {
   DecimalText d;
   if (magnitude == 0.0) {
@@ -40,6 +55,9 @@ DecimalText ToDecimal(double magnitude, int extraExponent) {
   std::string digits;
   int e = 0;
   SignificantDigits(magnitude, digits, e);
+  // With more than 15 whole digits the 15-digit form would change digits before
+  // the point; take the exact digits of the double instead.
+  if (e + extraExponent >= 15) ShortestDigits(magnitude, digits, e);
   e += extraExponent;
   if (e >= 0) {
     if (static_cast<int>(digits.size()) <= e + 1) {
@@ -102,6 +120,14 @@ std::string NumberText(double value) {
   std::string digits;
   int e = 0;
   SignificantDigits(std::fabs(value), digits, e);
+  // At the edge of the double range the 15-digit form can round past the largest
+  // double and would not read back; write the shortest form that does.
+  if (e >= 308) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%se%d", digits.c_str(), e - static_cast<int>(digits.size()) + 1);
+    double back = 0;
+    if (std::from_chars(buf, buf + std::strlen(buf), back).ec != std::errc()) ShortestDigits(std::fabs(value), digits, e);
+  }
   std::string out = negative ? "-" : "";
   if (e >= -4 && e <= 14) {
     DecimalText d = ToDecimal(std::fabs(value), 0);
