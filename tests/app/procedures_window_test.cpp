@@ -260,6 +260,9 @@ void ProceduresWindowTest::runMessagesAndSaveZ() {
   QCOMPARE(g.w().Grid()->model()->headerData(3, Qt::Horizontal).toString(), QString("Z-AGE"));
   QCOMPARE(g.panels().VariableList()->count(), 5);
   QCOMPARE(g.w().PanelText("Vars"), QString("4 Variables"));
+  // Save Z is one undoable step.
+  g.w().UndoEdit();
+  QCOMPARE(g.w().Sheet().Variables(), 3);
 }
 
 void ProceduresWindowTest::subsetFromTheControl() {
@@ -290,7 +293,10 @@ void ProceduresWindowTest::subsetFromTheControl() {
   QCOMPARE(g.w().PanelText("Notes"), QString("There are 99,994 data cells remaining."));
   QCOMPARE(g.w().Tabs()->currentIndex(), int(GridWindow::kGridTab));
   QCOMPARE(g.panels().Selection().cases.controlVariable, 0);
-  QVERIFY(!g.w().Sheet().SheetChanged());
+  // The subset is one undoable step, and it counts as an unsaved change.
+  QVERIFY(g.w().Sheet().SheetChanged());
+  g.w().UndoEdit();
+  QCOMPARE(g.w().Sheet().Records(), 11);
 }
 
 QTEST_MAIN(ProceduresWindowTest)

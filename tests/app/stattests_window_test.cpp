@@ -484,7 +484,7 @@ class StatTestsWindowTest : public QObject, WindowFixture<StatTestsWindow> {
     QCOMPARE(charts->size(), TwipsSize(9225, 6800));
     QVERIFY(charts->SideTextShown());
     QCOMPARE(charts->Data().title, std::string("Scattergram"));
-    QCOMPARE(charts->Data().points.size(), std::size_t(4));
+    QCOMPARE(static_cast<int>(charts->Data().points.size()), 4);
     QCOMPARE(charts->Data().yTitle, std::string("VarY"));
     auto* side = charts->findChild<QPlainTextEdit*>("Text1");
     QCOMPARE(ToCrLf(side->toPlainText().toStdString()), fakes->services.chartSideText);

@@ -546,20 +546,31 @@ void GridWindow::ApplyCapacityState() {
 }
 
 void GridWindow::ShowProgress(bool shown) {
+  // The bar appears only once the work has taken about half a second.
+  progressArmed_ = shown;
+  progressClock_.start();
+  lastPaint_ = 0;
   if (shown) {
     progress_->setFixedWidth(std::max(static_cast<int>(tabs_->width() * 0.592), 60));
     progress_->setValue(0);
+  } else {
+    progress_->hide();
   }
-  progress_->setVisible(shown);
 }
 
 DataFileProgress GridWindow::ProgressCallback() {
   return [this](long long done, long long total) {
-    if (total <= 0 || !progress_->isVisible()) return;
+    if (total <= 0 || !progressArmed_) return;
+    const qint64 elapsed = progressClock_.elapsed();
+    if (elapsed < kProgressDelayMs) return;
+    if (!progress_->isVisible()) progress_->show();
     const int value = static_cast<int>(done * 1000 / total);
-    if (value == progress_->value()) return;
-    progress_->setValue(value);
-    progress_->repaint();
+    if (value != progress_->value()) progress_->setValue(value);
+    // Keep the window painting while the work runs on; input waits until it ends.
+    if (elapsed - lastPaint_ >= 50) {
+      lastPaint_ = elapsed;
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
   };
 }
 

@@ -9,6 +9,7 @@
 // GridProcedures (app/procedures), which also runs the procedures.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QWidget>
 #include <string>
@@ -117,6 +118,12 @@ class GridWindow : public QWidget {
   void SetNotes(const QString& text);
   QString PanelText(const QString& key) const;  // "Notes", "Records" or "Vars"
 
+  // Progress of a long file operation (open, save, export): ShowProgress(true) before
+  // it, the callback during it, ShowProgress(false) after it. The bar shows once the
+  // work has taken about half a second, and the window keeps painting meanwhile.
+  void ShowProgress(bool shown);
+  DataFileProgress ProgressCallback();
+
   // Shows a text on the output tab without changing RunOutput.
   void ShowOutputText(const std::string& text);
   void ShowTab(int tab);
@@ -188,8 +195,6 @@ class GridWindow : public QWidget {
   void AfterHistoryStep();
   void UpdateUndoActions();
 
-  void ShowProgress(bool shown);
-  DataFileProgress ProgressCallback();
 
   Services& services_;
   DataSheet sheet_;
@@ -220,6 +225,10 @@ class GridWindow : public QWidget {
   int editRecord_ = 1;
   int editVariable_ = 1;
   bool fractionPanelWidths_ = false;
+  static constexpr qint64 kProgressDelayMs = 500;
+  bool progressArmed_ = false;
+  QElapsedTimer progressClock_;
+  qint64 lastPaint_ = 0;
 };
 
 }  // namespace tarvelin

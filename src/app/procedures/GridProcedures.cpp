@@ -2,7 +2,6 @@
 #include "app/procedures/GridProcedures.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -98,23 +97,14 @@ void GridProcedures::SetBusy(bool busy) {
   }
 }
 
-// The one way a procedure adds a variable (Save Z, Save Resid).
+// The one way a procedure adds a variable (Save Z, Save Resid): one undoable step.
 void GridProcedures::AddColumn(ComputedColumn column) {
-  // Through the sheet's edit path, so Undo takes the new variable away again.
-  const DataSheet& sheet = window_.Sheet();
-  DataSheet added(sheet.Records(), 1);
-  added.SetCell(1, kNameRow, column.name);
-  const int records = std::min<int>(sheet.Records(), static_cast<int>(column.cells.size()));
-  for (int record = 1; record <= records; ++record) {
-    const std::string& text = column.cells[static_cast<std::size_t>(record - 1)];
-    if (!text.empty()) added.SetCell(1, RecordRow(record), text);
-  }
-  window_.AppendVariables(std::move(added));
+  window_.AppendVariables(ComputedColumnSheet(column, window_.Sheet().Records()));
   window_.SetCurrentCell(1, window_.Sheet().Variables());
 }
 
 void GridProcedures::ProcedureDone(const ProcedureOutput& output) {
-  if (output.chartWindowText) services_.chartSideText = *output.chartWindowText;
+  if (output.chartWindowText) ChartWindow::ReplaceSideText(services_, *output.chartWindowText);
   const bool cleared = charts_.gridChart.kind == ChartPicture::Kind::Empty && charts_.chartTable.empty() &&
                        charts_.frequencyTable.empty() && charts_.chartPoints.empty();
   if (cleared) {
@@ -133,10 +123,9 @@ void GridProcedures::SubsetStarted() {
   grid->setPalette(palette);
 }
 
-// The one way a subset replaces the sheet's records.
+// The one way a subset replaces the sheet's records: one undoable step.
 void GridProcedures::ReplaceRecords(DataSheet subset) {
-  tarvelin::ReplaceRecords(window_.Sheet(), std::move(subset));
-  window_.SheetRebuilt();
+  window_.ReplaceWholeSheet(std::move(subset));
   window_.SetCurrentCell(1, 1);
   window_.Grid()->scrollToTop();
   window_.Grid()->horizontalScrollBar()->setValue(0);

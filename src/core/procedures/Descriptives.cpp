@@ -169,6 +169,7 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   RecordTest test(context.columns, context.selection.cases, context.dependent, 0, true);
   const ColumnValues& column = test.Dependent();
   std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(sheet.Records()));
   double sum = 0;
   long long excluded = 0;
   for (int record = 1; record <= sheet.Records(); ++record) {

@@ -109,6 +109,8 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
   std::vector<ChartBar> bars;
   bars.reserve(rows.size());
   double cumulative = 0;
+  // Rows with the same count share their percent field.
+  std::unordered_map<long long, std::string> percentFields;
   for (const Row& row : rows) {
     std::string value = Trimmed(row.text);
     if (justify) value = RightField(value, width);
@@ -119,7 +121,9 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
     report += "    ";
     report += RightField(std::to_string(row.count), 7);
     report += "    ";
-    report += percent == 0 ? Blanks(10) : SignedField(percent, "0.00", 10);
+    auto [field, added] = percentFields.try_emplace(row.count);
+    if (added) field->second = percent == 0 ? Blanks(10) : SignedField(percent, "0.00", 10);
+    report += field->second;
     report += "    ";
     report += RightField(FormatNumber(cumulative, "0.00"), 10);
     report += "\r\n";
