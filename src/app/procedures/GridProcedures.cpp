@@ -12,7 +12,9 @@
 #include "app/procedures/OutputTab.h"
 #include "app/procedures/ProcedurePanels.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
+#include "core/procedures/MultipleRegression.h"
 #include "core/procedures/SheetEdits.h"
 #include "core/procedures/Subset.h"
 
@@ -56,6 +58,8 @@ void GridProcedures::Connect() {
 
 void GridProcedures::Run() {
   panels_->ReadControls();
+  // Multiple regression writes its work file under the user's documents folder.
+  SetRegressionDocumentsFolder(FindSystemFolder().toStdString());
   RunProcedures(window_.Sheet(), panels_->Selection(), {services_.output, charts_, services_.regressionResults}, *this);
   while (busy_ > 0) SetBusy(false);
 }

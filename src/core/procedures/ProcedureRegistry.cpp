@@ -8,6 +8,11 @@ const ProcedureTable& RegisteredProcedures() {
     ProcedureTable t;
     t.frequencies = RunFrequencies;
     t.descriptives = RunDescriptives;
+    t.tTest = RunIndependentTTest;
+    t.anova = RunOneWayAnova;
+    t.crosstabs = RunCrosstabs;
+    t.correlation = RunGridCorrelation;
+    t.multipleRegression = RunMultipleRegression;
     return t;
   }();
   return table;

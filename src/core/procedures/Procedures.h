@@ -8,5 +8,11 @@ namespace tarvelin {
 
 ProcedureOutput RunFrequencies(ProcedureContext& context);
 ProcedureOutput RunDescriptives(ProcedureContext& context);
+ProcedureOutput RunIndependentTTest(ProcedureContext& context);
+ProcedureOutput RunOneWayAnova(ProcedureContext& context);
+ProcedureOutput RunCrosstabs(ProcedureContext& context);
+// Correlation, and Regression with one independent variable.
+ProcedureOutput RunGridCorrelation(ProcedureContext& context);
+ProcedureOutput RunMultipleRegression(ProcedureContext& context);
 
 }  // namespace tarvelin

@@ -19,8 +19,11 @@ struct DecimalText {
 
 // Digits d1..d15 and exponent e with value = d1.d2...d15 x 10^e.
 void SignificantDigits(double magnitude, std::string& digits, int& exponent) {
+  // std::to_chars rounds correctly as printf's "%.14e" does, several times faster
+  // (a Save Resid column formats a million numbers).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+  const auto result = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 14);
+  *result.ptr = '\0';
   digits.clear();
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)

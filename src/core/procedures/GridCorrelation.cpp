@@ -1,0 +1,212 @@
+// Correlation and simple regression: pairs, centred sums, r and its p, the
+// regression line, residuals, the scattergram and the report.
+#include "core/procedures/GridCorrelation.h"
+
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/Procedures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numeric/Distributions.h"
+#include "core/procedures/TextScattergram.h"
+#include "core/stattests/TestFormats.h"
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
+
+namespace tarvelin {
+namespace {
+
+std::string BlockLine(std::string_view label, double value) {
+  return std::string(label) + PatternField(Defined(value), "0.0000", 18) + "\r\n";
+}
+
+}  // namespace
+
+std::vector<ChartPoint> ChartSample(const std::vector<ChartPoint>& points) {
+  if (points.size() < kMaxChartPoints) return points;
+  const long long step = std::max(1LL, RoundHalfEven(static_cast<double>(points.size()) / kMaxChartPoints));
+  std::vector<ChartPoint> out;
+  for (std::size_t k = 0; k < points.size() && out.size() < kMaxChartPoints; k += static_cast<std::size_t>(step))
+    out.push_back(points[k]);
+  return out;
+}
+
+ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const RunSelection& selection = context.selection;
+  const bool regression = selection.procedure == Procedure::Regression;
+  const std::string nameY(sheet.Name(context.dependent)), nameX(sheet.Name(context.independent));
+  if (context.dependent < 1 || context.independent < 1)
+    return out.Error("Correlation Comparison: " + nameY + " by " + nameX,
+                     "You must select a dependent and independent variable.");
+  if (sheet.Records() == 0) return out;
+
+  const RecordTest test(context.columns, selection.cases, context.dependent, context.independent, true);
+  std::vector<double> ys, xs;
+  std::vector<int> records;
+  for (int record = 1; record <= sheet.Records(); ++record) {
+    if (!test.Passes(record)) continue;
+    ys.push_back(test.Dependent().Number(record));
+    xs.push_back(test.Independent()->Number(record));
+    records.push_back(record);
+  }
+  const std::size_t count = ys.size();
+  if (count < 2)
+    return out.Error("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
+  const double n = static_cast<double>(count);
+
+  // Means first, then the sums of squares and products about them.
+  const double meanY = SafeMean(ys), meanX = SafeMean(xs);
+  double ssy = 0, ssx = 0, spxy = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double dy = ys[k] - meanY, dx = xs[k] - meanX;
+    ssy += dy * dy;
+    ssx += dx * dx;
+    spxy += dx * dy;
+  }
+  const bool flatY = std::all_of(ys.begin(), ys.end(), [&](double v) { return v == ys[0]; });
+  const bool flatX = std::all_of(xs.begin(), xs.end(), [&](double v) { return v == xs[0]; });
+
+  double r = kNoValue;
+  if (!flatX && !flatY) {
+    r = spxy / (std::sqrt(ssx) * std::sqrt(ssy));
+    if (std::isfinite(r)) r = std::clamp(r, -1.0, 1.0);
+  }
+  double t = 0;
+  if (std::isfinite(r) && std::fabs(r) != 1) t = r * std::sqrt((n - 2) / (1 - r * r));
+  const double rounded = std::isfinite(r) ? RoundHalfAway(r, 3) : kNoValue;
+  std::string pText;
+  if (!std::isfinite(rounded)) {
+    pText = std::string(kNotComputedText);
+  } else if (std::fabs(LeadingNumber(NumberText(rounded))) == 1) {
+    pText = ".";  // a perfect relation, positive or negative
+  } else {
+    const double p = n > 2 ? StudentTTail(n - 2, t) : kNoValue;
+    pText = PatternText(Defined(p), "0.000");
+  }
+
+  // The regression of Y on X.
+  const double sdY = std::sqrt(ssy / (n - 1)), sdX = std::sqrt(ssx / (n - 1));
+  const double slope = flatX ? kNoValue : (flatY ? 0.0 : spxy / ssx);
+  const double intercept = meanY - slope * meanX;
+  const double rSquared = rounded * rounded;
+  double sse = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double e = ys[k] - (slope * xs[k] + intercept);
+    sse += e * e;
+  }
+  const double seSlope = n > 2 && !flatX ? std::sqrt((sse / (n - 2)) / ssx) : kNoValue;
+  double seEstimate = kNoValue;
+  if (std::isfinite(rSquared) && n > 2) {
+    seEstimate = std::sqrt(1 - rSquared) * sdY;
+    if (count < 30) seEstimate *= std::sqrt((n - 1) / (n - 2));
+  }
+
+  NotComputedList notComputed;
+  if (!std::isfinite(rounded)) notComputed.Add("r");
+  if (pText == kNotComputedText) notComputed.Add("p");
+  if (regression) {
+    notComputed.Check(meanY, "the mean of Y");
+    notComputed.Check(meanX, "the mean of X");
+    notComputed.Check(sdY, "the deviation of Y");
+    notComputed.Check(sdX, "the deviation of X");
+    notComputed.Check(rSquared, "R Squared");
+    notComputed.Check(intercept, "Y Intercept (a)");
+    notComputed.Check(seEstimate, "Std Err of Estimate");
+    notComputed.Check(slope, "Slope (b)");
+    notComputed.Check(seSlope, "Std Error (b)");
+  }
+  if (flatX && flatY) notComputed.reason = "X and Y have no variation";
+  else if (flatX) notComputed.reason = "X has no variation";
+  else if (flatY) notComputed.reason = "Y has no variation";
+  else if (count == 2) notComputed.reason = "two cases";
+  else notComputed.reason = "the values are too large for the arithmetic";
+
+  const std::string lineY = nameY + ": " + std::string(sheet.Label(context.dependent));
+  const std::string lineX = nameX + ": " + std::string(sheet.Label(context.independent));
+  // Records that did not enter, less the records whose every cell is empty
+  // (counted here, so an edited sheet is counted as it stands now).
+  int missing = 0;
+  {
+    std::size_t next = 0;
+    for (int record = 1; record <= sheet.Records(); ++record) {
+      if (next < count && records[next] == record) {
+        ++next;
+        continue;
+      }
+      for (int v = 1; v <= sheet.Variables(); ++v)
+        if (!sheet.RecordCell(v, record).empty()) {
+          ++missing;
+          break;
+        }
+    }
+  }
+  const std::string summary = "Number of cases: " + std::to_string(count) + "\r\n" + "Missing: " +
+                              std::to_string(missing) + "\r\n" + "Pearson Correlation: " +
+                              (std::isfinite(rounded) ? NumberText(rounded) : std::string(kNotComputedText)) +
+                              "\r\n" + "p < (2-tailed signif.): " + pText + "\r\n\r\n";
+  std::string block;
+  if (regression) {
+    block = BlockLine("Variable Y Mean    ", meanY) + BlockLine("Variable Y Std Dev ", sdY) +
+            BlockLine("Variable X Mean    ", meanX) + BlockLine("Variable X Std Dev ", sdX) +
+            BlockLine("R Squared          ", rSquared) + BlockLine("Y Intercept (a)    ", intercept) +
+            BlockLine("Std Err of Estimate", seEstimate) + BlockLine("Slope (b)          ", slope) +
+            BlockLine("Std Error (b)      ", seSlope) + "Ho:(b)=0, p <      " + pText + "\r\n";
+  }
+  const std::string heading = regression ? "Simple Regression" : "Pearson's Correlation";
+
+  std::string report;
+  const std::string controlLine = ControlLine(sheet, selection.cases);
+  report += controlLine;
+  report += heading + "\r\n\r\n";
+  report += lineY + "\r\n\r\n";
+  report += TextScattergram(ys, xs) + "\r\n";
+  report += Blanks(8) + lineX + "\r\n\r\n\r\n";
+  report += summary;
+  if (regression) report += block + "\r\n\r\n";
+  report += notComputed.Line();
+
+  out.Report(report, report);
+
+  // The points go to the grid's chart when one pair is selected; otherwise both
+  // charts are cleared.
+  ClearChartData(context.charts);
+  if (selection.dependents.size() == 1 && selection.independents.size() == 1) {
+    std::vector<ChartPoint> points(count);
+    for (std::size_t k = 0; k < count; ++k) points[k] = {xs[k], ys[k]};
+    context.charts.chartPoints = ChartSample(points);
+    ChartPicture& chart = context.charts.gridChart;
+    chart.kind = ChartPicture::Kind::Scatter;
+    chart.title = nameY + " by " + nameX;
+    chart.xTitle = nameX;
+    chart.yTitle = nameY;
+    chart.points = context.charts.chartPoints;
+  }
+  std::string chartText = controlLine;
+  chartText += heading + "\r\n\r\n";
+  chartText += "Y = " + nameY + ":   " + std::string(sheet.Label(context.dependent)) + "\r\n";
+  chartText += "X = " + nameX + ":   " + std::string(sheet.Label(context.independent)) + "\r\n\r\n";
+  chartText += summary;
+  if (regression) chartText += "\r\n\r\n" + block;
+  out.chartWindowText = chartText;
+
+  // Save Resid: every record that entered the statistics gets its residual.
+  if (regression && selection.saveResid) {
+    out.completedNotes = false;
+    ComputedColumn column;
+    column.name = "R-" + nameY;
+    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
+    if (std::isfinite(slope) && std::isfinite(intercept))
+      for (std::size_t k = 0; k < count; ++k)
+        column.cells[static_cast<std::size_t>(records[k] - 1)] =
+            FormatNumber(ys[k] - (slope * xs[k] + intercept), "0.00000");
+    out.newColumn = std::move(column);
+  }
+  return out;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,191 @@
+// One-way ANOVA: the group table, the analysis of variance in centred form, the
+// Bonferroni block and the report.
+#include "core/procedures/OneWayAnova.h"
+
+#include "core/datasheet/DataSheet.h"
+#include "core/procedures/Procedures.h"
+#include "core/procedures/ValueLabels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/numeric/Distributions.h"
+#include "core/stattests/TestFormats.h"
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
+
+namespace tarvelin {
+namespace {
+
+struct Group {
+  std::string_view value;
+  std::string label;
+  std::vector<double> values;
+  double mean = 0;
+  double ss = 0;
+  double n() const { return static_cast<double>(values.size()); }
+};
+
+std::string LabelField(std::string_view text) { return RightFieldOrBlank(text, 20) + " "; }
+
+std::string SumField(double value) {
+  if (!std::isfinite(value)) return RightField(kNotComputedText, 15);
+  return MagnitudeField(value, "0.00");
+}
+
+std::string DfField(double df) { return " " + RightField(FormatNumber(df, "0"), 8) + " " + "   "; }
+
+std::string PointField(double value, std::size_t width) {
+  return RightField(PatternText(Defined(value), ".000"), width) + " ";
+}
+
+}  // namespace
+
+AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
+  AnovaSums a;
+  double N = 0;
+  for (std::span<const double> values : groups) {
+    GroupMoments g;
+    g.n = static_cast<double>(values.size());
+    g.mean = SafeMean(values);
+    for (double v : values) g.ss += (v - g.mean) * (v - g.mean);
+    a.groups.push_back(g);
+    N += g.n;
+  }
+  double grand = 0;
+  for (const GroupMoments& g : a.groups) grand += g.n / N * g.mean;
+  for (const GroupMoments& g : a.groups) {
+    a.ssb += g.n * (g.mean - grand) * (g.mean - grand);
+    a.ssw += g.ss;
+  }
+  a.sst = a.ssb + a.ssw;
+  a.dfB = static_cast<double>(groups.size()) - 1;
+  a.dfW = N - static_cast<double>(groups.size());
+  a.msb = a.dfB > 0 ? a.ssb / a.dfB : kNoValue;
+  a.msw = a.dfW > 0 ? a.ssw / a.dfW : kNoValue;
+  a.f = a.msw > 0 ? a.msb / a.msw : kNoValue;
+  a.p = std::isfinite(a.f) ? FTail(a.dfB, a.dfW, a.f) : kNoValue;
+  return a;
+}
+
+ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const std::string depName(sheet.Name(context.dependent)), indName(sheet.Name(context.independent));
+  if (context.dependent == 0 || context.independent == 0)
+    return out.Error("ANOVA Comparison: " + depName + " by " + indName,
+                     "You must select a dependent and independent variable.");
+  if (sheet.Records() == 0) return out;
+  ClearChartData(context.charts);
+
+  const RecordTest test(context.columns, context.selection.cases, context.dependent, context.independent, false);
+  // Groups are found by text through a hash map, then put in text order.
+  std::vector<Group> groups;
+  std::unordered_map<std::string_view, std::size_t> index;
+  std::size_t pairs = 0;
+  for (int record = 1; record <= sheet.Records(); ++record) {
+    if (!test.Passes(record)) continue;
+    // A dependent cell that is text, not a number, is left out like a missing one.
+    if (!test.Dependent().Numeric(record)) continue;
+    const double value = test.Dependent().Number(record);
+    if (!std::isfinite(value)) continue;
+    auto [it, added] = index.try_emplace(test.Independent()->Text(record), groups.size());
+    if (added) {
+      if (groups.size() >= static_cast<std::size_t>(kMaxGroups))
+        return out.Error("ANOVA Comparison: " + depName + " by " + indName,
+                         "The table is too large: the independent variable has more than " +
+                             std::to_string(kMaxGroups) + " different values.");
+      groups.push_back(Group{it->first, {}, {}, 0, 0});
+    }
+    groups[it->second].values.push_back(value);
+    ++pairs;
+  }
+  if (pairs < 1)
+    return out.Error("Summary Comparison: " + depName + " by " + indName, "There are no observations.");
+  std::sort(groups.begin(), groups.end(), [](const Group& l, const Group& r) { return l.value < r.value; });
+
+  const ValueLabels labels = LoadValueLabels(sheet, context.independent);
+  std::vector<std::span<const double>> spans;
+  for (Group& g : groups) {
+    g.label = labels.LabelForValue(g.value);
+    spans.emplace_back(g.values);
+  }
+  const AnovaSums sums = ComputeAnovaSums(spans);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i].mean = sums.groups[i].mean;
+    groups[i].ss = sums.groups[i].ss;
+  }
+  const double k = static_cast<double>(groups.size());
+  const double ssb = sums.ssb, ssw = sums.ssw, sst = sums.sst, dfB = sums.dfB, dfW = sums.dfW;
+  const double dfT = dfB + dfW, msb = sums.msb, msw = sums.msw, f = sums.f, p = sums.p;
+
+  NotComputedList notComputed;
+  if (!std::isfinite(msb)) notComputed.Add("the between-groups mean square");
+  if (!std::isfinite(msw)) notComputed.Add("the within-groups mean square");
+  if (!std::isfinite(f)) notComputed.Add("F");
+  if (!std::isfinite(p)) notComputed.Add("p");
+  bool singleRecordGroup = false;
+  for (const Group& g : groups) singleRecordGroup = singleRecordGroup || g.values.size() < 2;
+  if (singleRecordGroup) notComputed.Add("the deviation and comparisons of a group of one record");
+  std::string r;
+  r += ControlLine(sheet, context.selection.cases);
+  r += "Analysis of Variance (ANOVA) --- " + depName + " (Means)" + "  by  " + indName + " (Groups)\r\n\r\n";
+  r += "Independent Variable Label: " + std::string(sheet.Label(context.independent)) + "\r\n";
+  r += "Dependent Variable Label: " + std::string(sheet.Label(context.dependent)) + "\r\n\r\n\r\n";
+  r += "Group Summary Statistics\r\n\r\n";
+  r += LabelField("Group") + RightField("N", 10) + " " + RightField("Mean", 15) + " " + RightField("Std. Dev.", 15) +
+       " \r\n";
+  r += std::string(64, '-') + "\r\n";
+  for (const Group& g : groups) {
+    const double sd = g.values.size() > 1 ? std::sqrt(g.ss / (g.n() - 1)) : kNoValue;
+    if (g.values.size() > 1) notComputed.Check(sd, "a group's deviation");
+    notComputed.Check(g.mean, "a group's mean");
+    r += LabelField(g.label) + RightField(FormatNumber(g.n(), "0"), 10) + " " +
+         PatternField(Defined(g.mean), "0.000", 15) + " " + PatternField(Defined(sd), "0.000", 15) + " \r\n";
+  }
+  r += "\r\n\r\n\r\n\r\nAnalysis of Variance\r\n\r\n";
+  r += "                     Sum of Squares        df        Mean Squares \r\n";
+  r += "                 -------------------    ------   -----------------\r\n";
+  r += "Between Groups " + Blanks(5) + SumField(ssb) + " " + DfField(dfB) + " " + SumField(msb) + "\r\n";
+  r += " Within Groups " + Blanks(5) + SumField(ssw) + " " + DfField(dfW) + " " + SumField(msw) + "\r\n";
+  r += "         Total " + Blanks(5) + SumField(sst) + " " + DfField(dfT) + "\r\n\r\n";
+  r += "                   F Statistic            p <\r\n";
+  r += "                  -------------         ------\r\n";
+  r += Blanks(15) + S14(Defined(f)) + Blanks(12) + PatternText(Defined(p), "0.000") + "\r\n\r\n\r\n";
+
+  r += "\r\n\r\nBonferroni Post Hoc Comparison of Means (Assume homogeneity of variance)\r\n\r\n";
+  r += LabelField("Group 1") + LabelField("Group 2") + RightField("G1-G2", 13) + " " + RightField("SE", 11) + " " +
+       RightField("p<", 7) + " \r\n";
+  r += std::string(76, '-') + "\r\n";
+  const double comparisons = k * (k - 1) / 2;
+  bool flatPair = false;
+  for (const Group& g1 : groups) {
+    for (const Group& g2 : groups) {
+      if (&g1 == &g2) continue;
+      const double diff = g1.mean - g2.mean;
+      double se = kNoValue, adjusted = kNoValue;
+      if (g1.values.size() > 1 && g2.values.size() > 1) {
+        const double df = (g1.n() - 1) + (g2.n() - 1);
+        se = std::sqrt((g1.ss + g2.ss) / df) * std::sqrt(1 / g1.n() + 1 / g2.n());
+        const double t = diff / se;
+        if (std::isfinite(t)) adjusted = std::min(1.0, comparisons * StudentTTail(df, t));
+        else flatPair = true;
+      }
+      r += LabelField(g1.label) + LabelField(g2.label) + PointField(diff, 13) + PointField(se, 11) +
+           PointField(adjusted, 7) + "\r\n";
+    }
+  }
+  if (flatPair) notComputed.Add("the p of a comparison of two groups without variation");
+  if (dfB <= 0) notComputed.reason = "only one group";
+  else if (dfW <= 0) notComputed.reason = "no more records than groups";
+  else if (msw == 0 || flatPair) notComputed.reason = "no variation within the groups";
+  else if (singleRecordGroup) notComputed.reason = "a group of one record has no deviation";
+  else notComputed.reason = "the values are too large for the arithmetic";
+  r += notComputed.Line();
+
+  return out.Report(r, r);
+}
+
+}  // namespace tarvelin

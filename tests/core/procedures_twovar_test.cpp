@@ -1,0 +1,592 @@
+// The two-variable procedures of the data grid: t-test, one-way ANOVA with
+// Bonferroni comparisons, crosstabs, correlation and simple regression, multiple
+// regression. Whole reports of small examples are pinned in
+// tests/fixtures/reports; the tables below pin the decisions, the error blocks,
+// data far from zero and bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/procedures/GridCorrelation.h"
+#include "core/procedures/IndependentTTest.h"
+#include "core/procedures/MultipleRegression.h"
+#include "core/text/Fields.h"
+#include "support/ProcedureSheets.h"
+#include "support/ReportLines.h"
+#include "support/SheetBuilder.h"
+
+namespace tarvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ProcedureFn = ProcedureOutput (*)(ProcedureContext&);
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The whole report compared with its pinned text (CR LF line ends).
+void ExpectReport(const ProcedureOutput& out, const std::string& fixture) {
+  ASSERT_TRUE(IsReport(out)) << OnlyText(out);
+  const fs::path path = fs::path(TARVELIN_FIXTURES) / "reports" / fixture;
+  if (std::getenv("TARVELIN_WRITE_REPORTS")) std::ofstream(path, std::ios::binary) << OnlyText(out);
+  EXPECT_EQ(OnlyText(out), ReadFile(path)) << fixture;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  const std::vector<std::string> lines = Lines(text);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Nothing in a text reads like a failed computation.
+void ExpectNoNonFinite(const std::string& text) {
+  for (const char* bad : {"nan", "NaN", "inf", "Inf", "INF", "NAN"}) EXPECT_EQ(text.find(bad), std::string::npos) << text;
+}
+
+void SetLabels(DataSheet& sheet, int variable, const std::string& label, std::vector<std::string> valueLabels) {
+  sheet.SetCell(variable, kLabelRow, label);
+  for (std::size_t k = 0; k < valueLabels.size(); ++k)
+    sheet.SetCell(variable, kFirstValueLabelRow + static_cast<int>(k), valueLabels[k]);
+}
+
+// ---- T-test -----------------------------------------------------------------
+
+DataSheet TTestSheet() {
+  return MakeSheet({{"SCORE", {"5", "6", "7", "8", "9", "1", "2", "3", "4", "5", "6"}, ""},
+                    {"SEX", {"1", "1", "1", "1", "1", "2", "2", "2", "2", "2", "2"}, ""}});
+}
+
+TEST(TTest, ExampleReport) {
+  ProcedureRun run(TTestSheet());
+  SetLabels(run.sheet, 1, "Test score", {});
+  SetLabels(run.sheet, 2, "Sex of pupil", {"1=Male", "2=Female"});
+  run.selection.procedure = Procedure::TTest;
+  run.selection.groupA = "1";
+  run.selection.groupB = "2";
+  const ProcedureOutput out = run.Run(RunIndependentTTest, 1, 2);
+  ExpectReport(out, "ttest_example.txt");
+  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText);
+  EXPECT_TRUE(out.completedNotes);
+}
+
+TEST(TTest, DataFarFromZero) {
+  // The example's groups shifted by a billion: the same deviations, t and p.
+  std::vector<std::string> scores;
+  for (const char* v : {"5", "6", "7", "8", "9", "1", "2", "3", "4", "5", "6"}) scores.push_back(std::string("100000000") + v);
+  ProcedureRun run(MakeSheet({{"SCORE", scores, ""}, {"SEX", {"1", "1", "1", "1", "1", "2", "2", "2", "2", "2", "2"}, ""}}));
+  run.selection.groupA = "1";
+  run.selection.groupB = "2";
+  const std::string report = OnlyText(run.Run(RunIndependentTTest, 1, 2));
+  EXPECT_TRUE(HasLine(report, "Std Deviation              1.5811           1.8708")) << report;
+  EXPECT_TRUE(HasLine(report, "Equal Variance           3.3070           9            0.0091")) << report;
+  EXPECT_TRUE(HasLine(report, "               F-ratio  1.46   DF (5, 4)  p < 0.368")) << report;
+}
+
+TEST(TTest, ErrorBlocks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> scores, groups;
+    std::string groupA, groupB, sentence;
+  };
+  const std::vector<std::string> ten = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  const std::vector<std::string> split = {"1", "1", "1", "1", "1", "2", "2", "2", "2", "2"};
+  const std::vector<Case> cases = {
+      {"four in group A", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, {"1", "1", "1", "1", "2", "2", "2", "2", "2"},
+       "1", "2", "Procedure was aborted. There are less than five observations in each group."},
+      {"group box 1 does not match 1.0", ten, {"1.0", "1.0", "1.0", "1.0", "1.0", "2", "2", "2", "2", "2"}, "1", "2",
+       "Procedure was aborted. There are less than five observations in each group."},
+      {"no variance", {"3", "3", "3", "3", "3", "1", "2", "3", "4", "5"}, split, "1", "2",
+       "There is no variance in one of the variables, so this procedure was aborted."},
+      {"empty group box", ten, split, "1", "", "You must select two valid values."},
+      {"text cells leave group A short", {"1", "2", "x", "4", "5", "6", "7", "8", "9", "10"}, split, "1", "2",
+       "Procedure was aborted. There are less than five observations in each group."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcedureRun run(MakeSheet({{"SCORE", c.scores, ""}, {"SEX", c.groups, ""}}));
+    run.selection.groupA = c.groupA;
+    run.selection.groupB = c.groupB;
+    const ProcedureOutput out = run.Run(RunIndependentTTest, 1, 2);
+    ASSERT_TRUE(IsError(out));
+    EXPECT_EQ(OnlyText(out).rfind("T-Test Comparison: SCORE by SEX\r\n\r\n" + c.sentence, 0), 0u) << OnlyText(out);
+  }
+}
+
+TEST(TTest, SeparateVarianceDfBelowFiveShowsErr) {
+  ProcedureRun run(MakeSheet({{"Y", {"0", "100", "200", "300", "400", "1", "2", "1", "2", "1"}, ""},
+                              {"G", {"a", "a", "a", "a", "a", "b", "b", "b", "b", "b"}, ""}}));
+  run.selection.groupA = "a";
+  run.selection.groupB = "b";
+  const std::string report = OnlyText(run.Run(RunIndependentTTest, 1, 2));
+  const std::vector<std::string> lines = Lines(report);
+  const auto unequal = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Unequal", 0) == 0; });
+  ASSERT_NE(unequal, lines.end());
+  EXPECT_EQ(*unequal, "Unequal Variance " + SignedField(2.809, "0.0000", 14) + "  " + RightField("4", 10) + " " +
+                          "   " + RightField("Err", 14));
+  EXPECT_EQ(*(unequal + 1), kTTestMinimumDfLine);
+  // The variance ratio's tiny p is shown as 0.0001.
+  EXPECT_NE(report.find("DF (4, 4)  p < 0.0001"), std::string::npos) << report;
+}
+
+TEST(TTest, ControlAndUnmatchedGroupsStayOut) {
+  // Records 11 and 12 match no box; record 6 fails the control SEL = 1.
+  ProcedureRun run(MakeSheet({{"Y", {"5", "6", "7", "8", "9", "100", "1", "2", "3", "4", "5", "6"}, ""},
+                              {"G", {"1", "1", "1", "1", "1", "1", "2", "2", "2", "2", "3", "3"}, ""},
+                              {"SEL", {"1", "1", "1", "1", "1", "0", "1", "1", "1", "1", "1", "1"}, ""}}));
+  run.selection.groupA = "1";
+  run.selection.groupB = "2";
+  run.selection.cases.controlVariable = 3;
+  run.selection.cases.condition = Condition::Equal;
+  run.selection.cases.valueTexts[2] = "1";
+  const ProcedureOutput out = run.Run(RunIndependentTTest, 1, 2);
+  ASSERT_TRUE(IsError(out));  // group B has only four records left
+  run.sheet.SetCell(2, RecordRow(11), "2");
+  const std::string report = OnlyText(run.Run(RunIndependentTTest, 1, 2));
+  EXPECT_EQ(report.rfind("Controlling for SEL = 1\r\n\r\nTwo-Sample Difference of Means", 0), 0u) << report;
+  EXPECT_TRUE(HasLine(report, "Sample Mean                7.0000           3.0000")) << report;
+}
+
+// ---- ANOVA ------------------------------------------------------------------
+
+TEST(Anova, ExampleReportWithBonferroniBlock) {
+  ProcedureRun run(MakeSheet({{"SCORE", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, ""},
+                              {"CLASS", {"1", "1", "1", "2", "2", "2", "3", "3", "3"}, ""}}));
+  SetLabels(run.sheet, 1, "Test score", {});
+  SetLabels(run.sheet, 2, "Class", {"1=Morning", "3=Evening"});
+  ExpectReport(run.Run(RunOneWayAnova, 1, 2), "anova_example.txt");
+}
+
+TEST(Anova, GroupsInTextOrderAndExclusions) {
+  // "10" sorts before "9"; the text dependent "x" and the declared-missing group
+  // "99" stay out.
+  ProcedureRun run(MakeSheet({{"Y", {"1", "2", "3", "4", "5", "6", "x", "50"}, ""},
+                              {"G", {"9", "9", "9", "10", "10", "10", "10", "99"}, "99||||||"}}));
+  const std::string report = OnlyText(run.Run(RunOneWayAnova, 1, 2));
+  const std::vector<std::string> lines = Lines(report);
+  const auto table = std::find(lines.begin(), lines.end(), std::string(64, '-'));
+  ASSERT_NE(table, lines.end());
+  EXPECT_EQ(*(table + 1), RightField("10", 20) + " " + RightField("3", 10) + " " + RightField("5.000", 15) + " " +
+                              RightField("1.000", 15) + " ");
+  EXPECT_EQ(*(table + 2), RightField("9", 20) + " " + RightField("3", 10) + " " + RightField("2.000", 15) + " " +
+                              RightField("1.000", 15) + " ");
+  EXPECT_EQ(*(table + 3), "");
+}
+
+TEST(Anova, GroupOfOneRecord) {
+  ProcedureRun run(MakeSheet({{"Y", {"1", "2", "3", "4", "5", "6", "7"}, ""},
+                              {"G", {"a", "a", "a", "b", "b", "b", "c"}, ""}}));
+  const std::string report = OnlyText(run.Run(RunOneWayAnova, 1, 2));
+  EXPECT_TRUE(HasLine(report, RightField("c", 20) + " " + RightField("1", 10) + " " + RightField("7.000", 15) + " " +
+                                  RightField("n/a", 15) + " "))
+      << report;
+  EXPECT_TRUE(HasLine(report, RightField("a", 20) + " " + RightField("c", 20) + " " + RightField("-5.000", 13) + " " +
+                                  RightField("n/a", 11) + " " + RightField("n/a", 7) + " "))
+      << report;
+  EXPECT_TRUE(HasLine(report, RightField("a", 20) + " " + RightField("b", 20) + " " + RightField("-3.000", 13) + " " +
+                                  RightField(".816", 11) + " " + RightField(".064", 7) + " "))
+      << report;
+  EXPECT_NE(report.find("Not computed (a group of one record has no deviation): "), std::string::npos) << report;
+}
+
+TEST(Anova, DataFarFromZeroKeepEveryDigit) {
+  for (const char* offset : {"1000000", "1000000000"}) {
+    SCOPED_TRACE(offset);
+    std::vector<std::string> y;
+    for (int k = 1; k <= 9; ++k) y.push_back(std::string(offset) + "." + std::to_string(k));
+    ProcedureRun run(MakeSheet({{"Y", y, ""}, {"G", {"1", "1", "1", "2", "2", "2", "3", "3", "3"}, ""}}));
+    const std::string report = OnlyText(run.Run(RunOneWayAnova, 1, 2));
+    // Spread 0.1 of the example: sums of squares a hundredth of 54 and 6.
+    EXPECT_TRUE(HasLine(report, "Between Groups " + Blanks(5) + Blanks(11) + "0.54" + " " + " " + RightField("2", 8) +
+                                    " " + "   " + " " + Blanks(11) + "0.27"))
+        << report;
+    EXPECT_TRUE(HasLine(report, Blanks(15) + SignedField(27, "0.0000", 14) + Blanks(12) + "0.001")) << report;
+  }
+}
+
+TEST(Anova, ErrorBlocks) {
+  ProcedureRun empty(MakeSheet({{"Y", {"", ""}, ""}, {"G", {"1", "2"}, ""}}));
+  EXPECT_EQ(OnlyText(empty.Run(RunOneWayAnova, 1, 2)),
+            "Summary Comparison: Y by G\r\n\r\nThere are no observations.\r\n\r\n");
+  // A group per record would list k(k-1) comparison lines: refused.
+  std::vector<std::string> y, g;
+  for (int k = 0; k < 1000; ++k) {
+    y.push_back(std::to_string(k));
+    g.push_back(std::to_string(k));
+  }
+  ProcedureRun many(MakeSheet({{"Y", y, ""}, {"G", g, ""}}));
+  const ProcedureOutput out = many.Run(RunOneWayAnova, 1, 2);
+  ASSERT_TRUE(IsError(out));
+  EXPECT_NE(OnlyText(out).find("The table is too large"), std::string::npos);
+}
+
+// ---- Crosstabs --------------------------------------------------------------
+
+DataSheet CrossSheet(const std::vector<std::vector<int>>& counts, const std::vector<std::string>& rowValues,
+                     const std::vector<std::string>& colValues) {
+  std::vector<std::string> r, c;
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    for (std::size_t j = 0; j < counts[i].size(); ++j)
+      for (int k = 0; k < counts[i][j]; ++k) {
+        r.push_back(rowValues[i]);
+        c.push_back(colValues[j]);
+      }
+  return MakeSheet({{"ROW", r, ""}, {"COL", c, ""}});
+}
+
+TEST(Crosstabs, TwoByTwoExampleReport) {
+  ProcedureRun run(CrossSheet({{10, 20}, {30, 40}}, {"1", "2"}, {"1", "2"}));
+  SetLabels(run.sheet, 1, "Smoker", {"1=Yes", "2=No"});
+  SetLabels(run.sheet, 2, "Illness", {"1=Asthmatic"});
+  const ProcedureOutput out = run.Run(RunCrosstabs, 1, 2);
+  ExpectReport(out, "crosstab_2x2.txt");
+  EXPECT_FALSE(out.completedNotes);
+}
+
+TEST(Crosstabs, ThreeByFourMeasures) {
+  ProcedureRun run(CrossSheet({{12, 5, 3, 0}, {4, 10, 6, 2}, {1, 3, 9, 7}}, {"a", "b", "c"}, {"p", "q", "r", "s"}));
+  const std::string report = OnlyText(run.Run(RunCrosstabs, 1, 2));
+  EXPECT_TRUE(HasLine(report, RightField("27.872", 15) + RightField("6", 11) + RightField("0.000", 12))) << report;
+  for (const std::string line : {"      Cramer's V                  .474", "      Pearson C                   .557",
+                                 "      Lambda Symmetric            .345", "      Lambda Dependent=Row        .400",
+                                 "      Lambda Dependent=Column     .295",
+                                 "    Note: 25.00% of the cells have an expected frequency <5 "})
+    EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report;
+}
+
+TEST(Crosstabs, CategoriesAndSingleRow) {
+  ProcedureRun run(CrossSheet({{1, 2}, {3, 4}, {5, 6}}, {"1", "2", "10"}, {"x", "y"}));
+  const std::string report = OnlyText(run.Run(RunCrosstabs, 1, 2));
+  const std::size_t one = report.find("\r\n            1 |"), ten = report.find("\r\n           10 |"),
+                    two = report.find("\r\n            2 |");
+  ASSERT_NE(ten, std::string::npos) << report;
+  EXPECT_LT(one, ten);
+  EXPECT_LT(ten, two);
+
+  ProcedureRun single(CrossSheet({{4, 6}}, {"1"}, {"x", "y"}));
+  const std::string flat = OnlyText(single.Run(RunCrosstabs, 1, 2));
+  EXPECT_TRUE(HasLine(flat, RightField("0.000", 15) + RightField("0", 11) + RightField("n/a", 12))) << flat;
+  EXPECT_TRUE(HasLine(flat, "      Cramer's V                  n/a")) << flat;
+  EXPECT_NE(flat.find("Not computed (a single row): p, Cramer's V"), std::string::npos) << flat;
+}
+
+TEST(Crosstabs, ErrorBlocksAndAbort) {
+  ProcedureRun run(CrossSheet({{1, 2}}, {"1"}, {"x", "y"}));
+  ProcedureOutput out = run.Run(RunCrosstabs, 1, 0);
+  ASSERT_TRUE(IsError(out));
+  EXPECT_TRUE(out.abortRun);
+  EXPECT_EQ(OnlyText(out),
+            "Crosstab Comparison: ROW by \r\n\r\nYou must select an independent and dependent variable.\r\n\r\n");
+
+  // Two continuous variables: every record its own row and column.
+  std::vector<std::string> a, b;
+  for (int k = 0; k < 2000; ++k) {
+    a.push_back(std::to_string(k) + ".5");
+    b.push_back(std::to_string(k * 7));
+  }
+  ProcedureRun wide(MakeSheet({{"A", a, ""}, {"B", b, ""}}));
+  out = wide.Run(RunCrosstabs, 1, 2);
+  ASSERT_TRUE(IsError(out));
+  EXPECT_FALSE(out.abortRun);
+  EXPECT_NE(OnlyText(out).find("The table is too large: more than 250,000 cells."), std::string::npos);
+}
+
+// ---- Correlation and simple regression --------------------------------------
+
+DataSheet CorrelationSheet() {
+  // Record 6 has a blank Y, record 10 a text Y; record 11 is empty and is not
+  // counted as missing.
+  return MakeSheet({{"Y", {"1", "3", "2", "5", "4", "", "6", "8", "7", "abc", ""}, ""},
+                    {"X", {"1", "2", "3", "4", "5", "3", "6", "7", "8", "2", ""}, ""}});
+}
+
+TEST(Correlation, RegressionReportScattergramChartAndResiduals) {
+  ProcedureRun run(CorrelationSheet());
+  SetLabels(run.sheet, 1, "Sales", {});
+  SetLabels(run.sheet, 2, "Advertising", {});
+  run.selection.procedure = Procedure::Regression;
+  run.selection.saveResid = true;
+  run.regression.slope = 42;  // the Statistical Tests window's own result
+  const ProcedureOutput out = run.Run(RunGridCorrelation, 1, 2);
+  ExpectReport(out, "regression_simple.txt");
+  EXPECT_EQ(run.regression.slope, 42);
+
+  ASSERT_TRUE(out.newColumn.has_value());
+  EXPECT_EQ(out.newColumn->name, "R-Y");
+  ASSERT_EQ(out.newColumn->cells.size(), 11u);
+  EXPECT_EQ(out.newColumn->cells[0], "-0.25000");  // 1 - (0.9286 * 1 + 0.3214)
+  EXPECT_EQ(out.newColumn->cells[5], "");          // blank Y
+  EXPECT_EQ(out.newColumn->cells[9], "");          // text Y
+  EXPECT_FALSE(out.completedNotes);
+
+  EXPECT_EQ(run.charts.gridChart.kind, ChartPicture::Kind::Scatter);
+  EXPECT_EQ(run.charts.gridChart.title, "Y by X");
+  ASSERT_EQ(run.charts.chartPoints.size(), 8u);
+  EXPECT_EQ(run.charts.chartPoints[3].x, 4);
+  EXPECT_EQ(run.charts.chartPoints[3].y, 5);
+  ASSERT_TRUE(out.chartWindowText.has_value());
+  EXPECT_EQ(out.chartWindowText->rfind("Simple Regression\r\n\r\nY = Y:   Sales\r\nX = X:   Advertising\r\n\r\n"
+                                       "Number of cases: 8\r\nMissing: 2\r\n",
+                                       0),
+            0u)
+      << *out.chartWindowText;
+}
+
+TEST(Correlation, DecisionsOnUndefinedFigures) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> y, x;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"r = -1", {"5", "4", "3", "2", "1"}, {"1", "2", "3", "4", "5"},
+       {"Pearson Correlation: -1", "p < (2-tailed signif.): ."}},
+      {"r = 1", {"2", "4", "6", "8"}, {"1", "2", "3", "4"}, {"Pearson Correlation: 1", "p < (2-tailed signif.): ."}},
+      {"X without variation", {"1", "2", "3"}, {"4", "4", "4"},
+       {"Pearson Correlation: n/a", "p < (2-tailed signif.): n/a",
+        "Slope (b)          " + RightField("n/a", 18),
+        "Not computed (X has no variation): r, p, R Squared, Y Intercept (a), Std Err of Estimate, Slope (b), Std "
+        "Error (b)."}},
+      {"two cases", {"1", "3"}, {"1", "2"},
+       {"Pearson Correlation: 1", "Std Err of Estimate" + RightField("n/a", 18),
+        "Slope (b)          " + RightField("2.0000", 18),
+        "Not computed (two cases): Std Err of Estimate, Std Error (b)."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcedureRun run(MakeSheet({{"Y", c.y, ""}, {"X", c.x, ""}}));
+    run.selection.procedure = Procedure::Regression;
+    const std::string report = OnlyText(run.Run(RunGridCorrelation, 1, 2));
+    for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report;
+    ExpectNoNonFinite(report);
+  }
+  ProcedureRun one(MakeSheet({{"Y", {"1", ""}, ""}, {"X", {"1", "2"}, ""}}));
+  EXPECT_EQ(OnlyText(one.Run(RunGridCorrelation, 1, 2)),
+            "Correlation Comparison: Y by X\r\n\r\nTwo or more cases are required.\r\n\r\n");
+}
+
+TEST(Correlation, ChartOnlyForOnePairAndThinnedToTwoThousand) {
+  ProcedureRun run(CorrelationSheet());
+  run.selection.procedure = Procedure::Correlation;
+  run.selection.dependents = {1, 2};
+  run.selection.independents = {2};
+  run.Run(RunGridCorrelation, 1, 2);
+  EXPECT_EQ(run.charts.gridChart.kind, ChartPicture::Kind::Empty);
+  EXPECT_TRUE(run.charts.chartPoints.empty());
+
+  std::vector<ChartPoint> points(4000);
+  for (std::size_t k = 0; k < points.size(); ++k) points[k] = {static_cast<double>(k), 0};
+  std::vector<ChartPoint> sample = ChartSample(points);
+  ASSERT_EQ(sample.size(), 2000u);
+  EXPECT_EQ(sample[1].x, 2);
+  points.resize(2500);  // k = 1.25 rounds to 1: the first 2000
+  sample = ChartSample(points);
+  ASSERT_EQ(sample.size(), 2000u);
+  EXPECT_EQ(sample.back().x, 1999);
+}
+
+TEST(Correlation, DataFarFromZero) {
+  // The same pairs shifted by a million and by a billion give the same r, slope
+  // and deviations; only the means and the intercept move.
+  const std::vector<std::string> y = {"1", "3", "2", "5", "4", "6", "8", "7"};
+  const std::vector<std::string> x = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  for (const char* offset : {"1000000", "1000000000"}) {
+    SCOPED_TRACE(offset);
+    std::vector<std::string> ys, xs;
+    for (std::size_t k = 0; k < y.size(); ++k) {
+      ys.push_back(std::string(offset) + y[k].substr(0, 0) + "." + y[k]);
+      xs.push_back(std::string(offset) + "." + x[k]);
+    }
+    ProcedureRun run(MakeSheet({{"Y", ys, ""}, {"X", xs, ""}}));
+    run.selection.procedure = Procedure::Regression;
+    const std::string report = OnlyText(run.Run(RunGridCorrelation, 1, 2));
+    EXPECT_TRUE(HasLine(report, "Pearson Correlation: 0.929")) << report;
+    EXPECT_TRUE(HasLine(report, "Slope (b)          " + RightField("0.9286", 18))) << report;
+    EXPECT_TRUE(HasLine(report, "Variable Y Std Dev " + RightField("0.2449", 18))) << report;
+  }
+}
+
+// ---- Multiple regression ----------------------------------------------------
+
+class MultipleRegressionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) / ("mreg-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    SetRegressionDocumentsFolder(folder_.string());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(folder_, fs::perms::owner_all, ec);
+    fs::remove_all(folder_, ec);
+  }
+  ProcedureOutput Run(ProcedureRun& run, std::vector<int> xs) {
+    run.selection.procedure = Procedure::Regression;
+    run.selection.dependents = {1};
+    run.selection.independents = std::move(xs);
+    return run.Run(RunMultipleRegression, 1, 0);
+  }
+  fs::path folder_;
+};
+
+DataSheet RegressionSheet() {
+  return MakeSheet({{"Y", {"3", "5", "4", "8", "9", "7", "11", "12", "", "4"}, ""},
+                    {"X1", {"1", "2", "2", "4", "5", "4", "6", "7", "3", "abc"}, ""},
+                    {"X2", {"2", "1", "3", "2", "4", "5", "3", "4", "1", "1"}, ""}});
+}
+
+TEST_F(MultipleRegressionTest, WholeReportWorkFileAndResiduals) {
+  ProcedureRun run(RegressionSheet());
+  run.sheet.SetCell(3, RecordRow(2), "1");
+  run.selection.saveResid = true;
+  const ProcedureOutput out = Run(run, {2, 3});
+  ExpectReport(out, "regression_multiple.txt");
+  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText + "\r\n\r\n\r\n");
+  EXPECT_FALSE(out.completedNotes);
+  EXPECT_EQ(ReadFile(folder_ / "Tarvelin Data" / "RegTemp.txt"),
+            "Y\tX1\tX2\r\n3\t1\t2\r\n5\t2\t1\r\n4\t2\t3\r\n8\t4\t2\r\n9\t5\t4\r\n7\t4\t5\r\n11\t6\t3\r\n12\t7\t4\r\n");
+  ASSERT_TRUE(out.newColumn.has_value());
+  EXPECT_EQ(out.newColumn->name, "R-Y");
+  EXPECT_NE(out.newColumn->cells[0], "");
+  EXPECT_EQ(out.newColumn->cells[8], "");
+  EXPECT_EQ(out.newColumn->cells[9], "");
+  double sum = 0;
+  for (int k = 0; k < 8; ++k) sum += std::stod(out.newColumn->cells[k]);
+  EXPECT_NEAR(sum, 0, 1e-9);  // least-squares residuals with a constant sum to 0
+}
+
+TEST_F(MultipleRegressionTest, ControlLineInModelHeading) {
+  ProcedureRun run(RegressionSheet());
+  run.selection.cases.controlVariable = 3;
+  run.selection.cases.condition = Condition::Greater;
+  run.selection.cases.valueTexts[0] = "1";
+  const std::string report = OnlyText(Run(run, {2, 3}));
+  EXPECT_TRUE(HasLine(report, "Explanatory Model  (Controlling for X2 > 1)")) << report;
+  // Records 2, 9 (blank Y) and 10 (text X1) stay out.
+  EXPECT_EQ(report.find("\r\n          7       0.999 "), report.find("\r\n          7 ")) << report;
+  EXPECT_NE(report.find("\r\n          7 "), std::string::npos) << report;
+}
+
+TEST_F(MultipleRegressionTest, LongNamesWrapUnderTheFirstPlus) {
+  ProcedureRun run(MakeSheet({{"INCOME", {"3", "5", "4", "8", "9", "7", "11", "12"}, ""},
+                              {"YEARS_OF_SCHOOLING_COMPLETED", {"1", "2", "2", "4", "5", "4", "6", "7"}, ""},
+                              {"HOURS_WORKED_PER_WEEK_AVERAGE", {"2", "1", "3", "2", "4", "5", "3", "4"}, ""},
+                              {"AGE", {"30", "41", "25", "33", "52", "47", "38", "29"}, ""}}));
+  const std::string report = OnlyText(Run(run, {2, 3, 4}));
+  EXPECT_NE(report.find("INCOME = Constant + YEARS_OF_SCHOOLING_COMPLETED + HOURS_WORKED_PER_WEEK_AVERAGE\r\n" +
+                        Blanks(17) + " + AGE + e\r\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(MultipleRegressionTest, ErrorBlocks) {
+  ProcedureRun three(MakeSheet({{"Y", {"1", "2", "4"}, ""}, {"A", {"1", "3", "2"}, ""}, {"B", {"5", "3", "2"}, ""}}));
+  EXPECT_EQ(OnlyText(Run(three, {2, 3})),
+            "Regression Comparison for Y = Y\r\n\r\nRegression requires that the number of observations be greater "
+            "than the number of variables used in the model.\r\n\r\n");
+  ProcedureRun one(MakeSheet({{"Y", {"1", ""}, ""}, {"A", {"1", "3"}, ""}, {"B", {"5", "3"}, ""}}));
+  EXPECT_EQ(OnlyText(Run(one, {2, 3})), "Regression Comparison for Y = Y\r\n\r\nTwo or more cases are required.\r\n\r\n");
+
+  // A documents folder that cannot be written: an error block naming it.
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::geteuid() == 0) {
+    // root writes anyway: make the work folder a file instead.
+    fs::permissions(folder_, fs::perms::owner_all);
+    std::ofstream(folder_ / "Tarvelin Data") << "a file";
+  }
+  ProcedureRun run(RegressionSheet());
+  const ProcedureOutput out = Run(run, {2, 3});
+  ASSERT_TRUE(IsError(out));
+  EXPECT_NE(OnlyText(out).find("could not be written in the folder " + (folder_ / "Tarvelin Data").string()),
+            std::string::npos)
+      << OnlyText(out);
+}
+
+TEST_F(MultipleRegressionTest, UndefinedFigures) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> y, a, b;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"Y without variation", {"4", "4", "4", "4", "4"}, {"1", "2", "3", "4", "6"}, {"2", "1", "4", "3", "5"},
+       "Not computed (Y has no variation): R, R Square, Adj Rsq, F, p, BetaWgt, t."},
+      {"perfect fit", {"9", "8", "19", "18", "28"}, {"1", "2", "3", "4", "6"}, {"2", "1", "4", "3", "5"},
+       "Not computed (perfect fit): F, p, t."},
+      {"perfect fit shows n/a for t and p", {"9", "8", "19", "18", "28"}, {"1", "2", "3", "4", "6"},
+       {"2", "1", "4", "3", "5"}, "     n/a        n/a \r\n"},
+      {"X2 twice X1", {"3", "1", "4", "1", "5", "9"}, {"1", "2", "3", "4", "5", "6"}, {"2", "4", "6", "8", "10", "12"},
+       "Not computed (collinear with other variables): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcedureRun run(MakeSheet({{"Y", c.y, ""}, {"A", c.a, ""}, {"B", c.b, ""}}));
+    const ProcedureOutput out = Run(run, {2, 3});
+    ASSERT_TRUE(IsReport(out)) << OnlyText(out);
+    EXPECT_NE(OnlyText(out).find(c.note), std::string::npos) << OnlyText(out);
+    ExpectNoNonFinite(OnlyText(out));
+  }
+}
+
+TEST_F(MultipleRegressionTest, DataFarFromZero) {
+  // Shifting every X by a billion changes only the constant.
+  ProcedureRun near(RegressionSheet());
+  const std::string small = OnlyText(Run(near, {2, 3}));
+  DataSheet shifted = RegressionSheet();
+  for (int v = 2; v <= 3; ++v)
+    for (int r = 1; r <= 8; ++r)
+      shifted.SetCell(v, RecordRow(r), std::to_string(1000000000 + std::stoi(std::string(shifted.RecordCell(v, r)))));
+  ProcedureRun far(std::move(shifted));
+  const std::string big = OnlyText(Run(far, {2, 3}));
+  for (const std::string prefix : {"         X1  ", "         X2  ", "          8 "}) {
+    const auto line = [&](const std::string& text) {
+      for (const std::string& l : Lines(text))
+        if (l.rfind(prefix, 0) == 0) return l;
+      return std::string();
+    };
+    EXPECT_FALSE(line(small).empty()) << prefix;
+    EXPECT_EQ(line(big), line(small)) << big;
+  }
+}
+
+// ---- Bad input, every procedure ---------------------------------------------
+
+TEST(TwoVariableProcedures, BadInputNeverPrintsNonFiniteFigures) {
+  const std::vector<std::vector<std::string>> columns = {
+      {"1e300", "-1e300", "1.7e308", "-1.7e308", "abc", "", "5", "6", "1e300", "7", "1e-320", "8"},
+      {"1", "1", "1", "1", "1", "1", "2", "2", "2", "2", "2", "2"},
+      {"1e308", "1e308", "-1e308", "3", "4", "5", "1e308", "7", "8", "9", "10", "11"},
+  };
+  const std::vector<std::pair<const char*, ProcedureFn>> procedures = {
+      {"t-test", RunIndependentTTest}, {"anova", RunOneWayAnova},         {"crosstabs", RunCrosstabs},
+      {"correlation", RunGridCorrelation}, {"regression", RunMultipleRegression}};
+  SetRegressionDocumentsFolder(::testing::TempDir());
+  for (const auto& [name, procedure] : procedures) {
+    for (int dependent : {1, 3}) {
+      for (int independent : {1, 2, 3}) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(dependent) + " by " + std::to_string(independent));
+        ProcedureRun run(MakeSheet({{"A", columns[0], ""}, {"G", columns[1], ""}, {"C", columns[2], ""}}));
+        run.selection.groupA = "1";
+        run.selection.groupB = "2";
+        run.selection.procedure = Procedure::Regression;
+        run.selection.dependents = {dependent};
+        run.selection.independents = {independent, independent == 3 ? 2 : 3};
+        const ProcedureOutput out = run.Run(procedure, dependent, independent);
+        ASSERT_EQ(out.blocks.size(), 1u);
+        ExpectNoNonFinite(out.blocks[0].runText);
+        ExpectNoNonFinite(out.blocks[0].logText);
+        if (out.chartWindowText) ExpectNoNonFinite(*out.chartWindowText);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvelin
