@@ -43,3 +43,32 @@ inline void WriteBenchFile(const std::string& path, int records, int variables) 
   std::fclose(f);
 }
 
+// A comma file of the same values with a names row var1..varN, written straight
+// to disk like the data file.
+inline void WriteCommaBenchFile(const std::string& path, int records, int variables) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::mt19937 random(42);
+  std::string line;
+  auto flush = [&] {
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+    line.clear();
+  };
+  for (int j = 1; j <= variables; ++j) {
+    if (j > 1) line += ',';
+    line += "var" + std::to_string(j);
+  }
+  flush();
+  for (int k = 1; k <= records; ++k) {
+    for (int j = 1; j <= variables; ++j) {
+      if (j > 1) line += ',';
+      line += std::to_string(random() % 1000);
+    }
+    flush();
+  }
+  std::fclose(f);
+}

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "BenchFiles.h"
 #include "app/datasheet/SpreadsheetFile.h"
 #include "core/datasheet/DelimitedText.h"
 
@@ -42,35 +43,6 @@ double CpuSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Streams the file to disk so that writing it adds nothing to the peak.
-void WriteBenchFile(const std::string& path, int records, int variables) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::mt19937 random(42);
-  std::string line;
-  auto flush = [&] {
-    line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    line.clear();
-  };
-  for (int j = 1; j <= variables; ++j) {
-    if (j > 1) line += ',';
-    line += "var" + std::to_string(j);
-  }
-  flush();
-  for (int k = 1; k <= records; ++k) {
-    for (int j = 1; j <= variables; ++j) {
-      if (j > 1) line += ',';
-      line += std::to_string(random() % 1000);
-    }
-    flush();
-  }
-  std::fclose(f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +54,7 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / "tarvelin_importexport_bench";
   fs::create_directories(folder);
   const std::string input = (folder / "input.csv").string();
-  WriteBenchFile(input, records, variables);
+  WriteCommaBenchFile(input, records, variables);
   const double fileMb = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
   std::printf("file: %d records x %d variables with names, %.1f MB\n", records, variables, fileMb);
 
