@@ -168,6 +168,21 @@ bool DataSheet::Append(Column& column, std::size_t row, std::string_view text) {
   return column.Push(text);
 }
 
+void DataSheet::SetRowCells(int row, const std::string_view* texts, std::size_t count) {
+  if (row < 0 || row > LastRow()) return;
+  count = std::min(count, columns_.size());
+  const auto r = static_cast<std::size_t>(row);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view text = texts[i];
+    if (text.empty()) continue;
+    // The next row of a column with no overlay: the cell goes straight to the end
+    // of its arena, as Append would put it.
+    Column* column = columns_[i].get();
+    if (column && column->edits.empty() && !column->runs.empty() && r == column->EndRow() && column->Push(text)) continue;
+    SetCell(static_cast<int>(i) + 1, row, text);
+  }
+}
+
 DataSheet::Column& DataSheet::Writable(int variable) {
   ColumnPtr& slot = columns_[static_cast<std::size_t>(variable - 1)];
   if (!slot) slot = std::make_unique<Column>();

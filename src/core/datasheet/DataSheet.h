@@ -75,6 +75,12 @@ class DataSheet {
   void SetCell(int variable, int row, std::string_view text);
   // Stores a computed number as its plain text.
   void SetNumber(int variable, int row, double value);
+  // Sets the cells of one row in one go, texts[i] into variable i + 1 (texts past
+  // the last variable are ignored), for a sheet filled row by row such as a file
+  // being read. Empty texts leave their cells as they are. A row past every stored
+  // row of a column is appended straight to its arena without the lookups SetCell
+  // makes for each cell; other cells are set as SetCell sets them.
+  void SetRowCells(int row, const std::string_view* texts, std::size_t count);
 
   std::string_view Name(int variable) const { return Cell(variable, kNameRow); }
   std::string_view Label(int variable) const { return Cell(variable, kLabelRow); }

@@ -170,6 +170,7 @@ class Importer {
   std::vector<Field> fields_;
   std::size_t fieldLimit_ = static_cast<std::size_t>(kMaxImportVariables) + 1;
   std::string scratch_;
+  std::vector<std::string_view> texts_;  // the record's fields as stored
   std::vector<std::pair<const char*, const char*>> quoted_;  // spans of quoted fields in this record
   const char* recordEnd_ = nullptr;                          // the record's raw end (before its line end)
   const char* blanksChecked_ = nullptr;                      // blanks before here are not trailing
@@ -423,10 +424,9 @@ int Importer::CountFirstLineDelimiters(const char* start, const char* end) const
 
 void Importer::Store(DataSheet& sheet, int row) {
   const std::size_t n = std::min(fields_.size(), static_cast<std::size_t>(sheet.Variables()));
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view text = FieldText(fields_[i]);
-    if (!text.empty()) sheet.SetCell(static_cast<int>(i) + 1, row, text);
-  }
+  texts_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) texts_[i] = FieldText(fields_[i]);
+  sheet.SetRowCells(row, texts_.data(), n);
 }
 
 DelimitedStatus Importer::Run(DataSheet& result) {
