@@ -5,7 +5,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/datasheet/CellBlock.h"
 #include "core/datasheet/DataSheet.h"
@@ -46,8 +48,8 @@ TEST(DataSheetCells, OutsideTheSheetReadsEmptyAndIgnoresWrites) {
 }
 
 // Random edits, rewrites, deletions and insertions checked against a plain map:
-// covers appends past the stored rows, in-place rewrites, the overlay and its fold,
-// and (with long texts) columns whose 64-row blocks pass 64 KiB.
+// covers appends past the stored rows, rows set in one call, in-place rewrites, the
+// overlay and its fold, and (with long texts) columns whose 64-row blocks pass 64 KiB.
 void CheckAgainstPlainModel(bool longTexts) {
   std::mt19937 random(7);
   DataSheet sheet(300, 4);
@@ -59,9 +61,21 @@ void CheckAgainstPlainModel(bool longTexts) {
     if (longTexts && n % 8 == 5) return std::string(12000 + n % 7, 'L');
     return std::string(pool[n % 8]);
   };
+  int lastSetRow = kNameRow;
   for (int step = 0; step < 20000; ++step) {
     const int op = static_cast<int>(random() % 100);
-    if (op < 90) {
+    if (op < 8) {
+      // A whole row in one call, often the next row at the end of the columns (the
+      // import's path), with texts past the last variable; empty texts change nothing.
+      const int row = op < 5 ? std::min(records + 15, lastSetRow + 1) : static_cast<int>(random() % (records + 16));
+      std::vector<std::string> texts;
+      for (int j = 1; j <= variables + 2; ++j) texts.push_back(j % 3 == 0 ? std::string() : text(random()));
+      std::vector<std::string_view> views(texts.begin(), texts.end());
+      sheet.SetRowCells(row, views.data(), views.size());
+      for (int j = 1; j <= variables; ++j)
+        if (!texts[j - 1].empty()) model[{j, row}] = texts[j - 1];
+      lastSetRow = row;
+    } else if (op < 90) {
       const int j = 1 + static_cast<int>(random() % variables);
       const int row = static_cast<int>(random() % (records + 16));
       const std::string t = text(random());
