@@ -8,6 +8,7 @@ TARVELIN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev qt6-qpa-plugins
   libqt6opengl6-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+  libhowardhinnant-date-dev
   fonts-liberation
   gstreamer1.0-plugins-good
 )

@@ -326,7 +326,7 @@ bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view
   return true;
 }
 
-DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+DataFileStatus WriteFileReplacing(const std::string& path, const std::function<bool(const DataFileSink&)>& write) {
   std::error_code ec;
   fs::path target(path);
   if (path.empty() || !target.has_filename()) return DataFileStatus::CannotWrite;
@@ -358,11 +358,8 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const Dat
   }
   if (!handle) return DataFileStatus::CannotWrite;
 
-  sheet.CountBlankRecords();
   std::FILE* out = handle.get();
-  bool ok = WriteDataFileTo(
-      sheet, [out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); },
-      progress);
+  bool ok = write([out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); });
   ok = std::fflush(out) == 0 && ok;
   ok = std::fclose(handle.release()) == 0 && ok;
   if (ok && fs::exists(targetStatus)) fs::permissions(temp, targetStatus.permissions(), ec);
@@ -375,6 +372,13 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const Dat
     return DataFileStatus::CannotWrite;
   }
   return DataFileStatus::Ok;
+}
+
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+  return WriteFileReplacing(path, [&](const DataFileSink& sink) {
+    sheet.CountBlankRecords();
+    return WriteDataFileTo(sheet, sink, progress);
+  });
 }
 
 }  // namespace tarvelin

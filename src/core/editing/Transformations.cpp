@@ -1,0 +1,243 @@
+// Recode, Compute, Combine, Compare Dates and Trim as functions from the sheet and
+// the dialog's texts to the cells of one column.
+#include "core/editing/Transformations.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "core/datasheet/DataSheet.h"
+#include "core/datasheet/VariableFormat.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
+
+namespace tarvelin {
+namespace {
+
+constexpr Refusal kNoVariable{kProcedureAbortedTitle, kSelectVariableText};
+constexpr Refusal kNoOperator{kProcedureAbortedTitle, kSelectOperatorText};
+constexpr Refusal kEmptyBox{kProcedureAbortedTitle, kCompleteBoxesText};
+constexpr Refusal kNotNumeric{kNumericWarningTitle, kOnlyNumbersText};
+constexpr Refusal kNotADate{kProcedureAbortedTitle, kNotADateText};
+
+bool InSheet(const DataSheet& sheet, int variable) { return variable >= 1 && variable <= sheet.Variables(); }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+MissingValueTest MissingTest(const DataSheet& sheet, int variable) {
+  return MissingValueTest(ReadMissingValues(sheet.Cell(variable, kMissingValueRow)));
+}
+
+// The record cells of the target, sized to the sheet.
+void Size(const DataSheet& sheet, std::vector<std::string>& cells) {
+  cells.resize(static_cast<std::size_t>(sheet.Records()));
+}
+
+std::optional<double> Arithmetic(Operator op, double a, double b) {
+  double r = 0;
+  switch (op) {
+    case Operator::Plus: r = a + b; break;
+    case Operator::Minus: r = a - b; break;
+    case Operator::Times: r = a * b; break;
+    case Operator::Divide:
+      if (a == 0 || b == 0) return 0.0;
+      r = a / b;
+      break;
+    case Operator::Power: r = std::pow(a, b); break;
+    case Operator::None: return std::nullopt;
+  }
+  if (!std::isfinite(r)) return std::nullopt;
+  return r;
+}
+
+}  // namespace
+
+std::string NewVariableName(std::string_view box) { return std::string(Trim(box)); }
+
+ColumnEdit NewVariable(std::string_view name, std::vector<std::string> cells) {
+  ColumnEdit edit;
+  edit.kind = ColumnEdit::Kind::AddVariable;
+  edit.name = NewVariableName(name);
+  edit.records = std::move(cells);
+  return edit;
+}
+
+ColumnEdit RewriteVariable(int variable, std::vector<std::string> cells) {
+  ColumnEdit edit;
+  edit.kind = ColumnEdit::Kind::ReplaceCells;
+  edit.variable = variable;
+  edit.records = std::move(cells);
+  return edit;
+}
+
+// ---------------------------------------------------------------------------
+// Recode
+
+std::optional<Refusal> CheckRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReading& dates) {
+  if (!InSheet(sheet, rule.source)) return kNoVariable;
+  if (rule.comparison == Comparison::None) return kNoOperator;
+  if (rule.oldValue.empty() || rule.newValue.empty() || rule.newVar.empty()) return kEmptyBox;
+  if (NewVariableName(rule.newVar).empty()) return kEmptyBox;
+  if (rule.asDate) {
+    if (!ReadDate(rule.oldValue, dates)) return kNotADate;
+  } else if (rule.comparison != Comparison::Equal && !IsNumeric(rule.oldValue)) {
+    return kNotNumeric;
+  }
+  return std::nullopt;
+}
+
+void ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReading& dates,
+                 std::vector<std::string>& cells) {
+  Size(sheet, cells);
+  if (!InSheet(sheet, rule.source)) return;
+  const MissingValueTest missing = MissingTest(sheet, rule.source);
+  const std::string newValue(Trim(rule.newValue));
+  const double number = LeadingNumber(rule.oldValue);
+  const std::optional<long> day = rule.asDate ? ReadDate(rule.oldValue, dates) : std::nullopt;
+  if (rule.asDate && !day) return;
+  const long oldDay = day.value_or(0);
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::string_view cell = sheet.RecordCell(rule.source, k);
+    if (missing.IsMissing(cell)) continue;
+    bool match = false;
+    if (rule.asDate) {
+      const std::optional<long> d = ReadDate(cell, dates);
+      if (!d) continue;  // a cell that is no date is not recoded
+      match = rule.comparison == Comparison::Less ? *d < oldDay : rule.comparison == Comparison::Greater ? *d > oldDay : *d == oldDay;
+    } else if (rule.comparison == Comparison::Equal) {
+      match = cell == rule.oldValue;
+    } else {
+      const double x = LeadingNumber(cell);
+      match = rule.comparison == Comparison::Less ? x < number : x > number;
+    }
+    if (match) cells[static_cast<std::size_t>(k - 1)] = newValue;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Compute
+
+std::optional<Refusal> CheckCompute(const DataSheet& sheet, const ComputeRule& rule) {
+  if (!InSheet(sheet, rule.source)) return kNoVariable;
+  if (rule.duplicate || rule.logarithm) {
+    if (NewVariableName(rule.newVar).empty()) return kEmptyBox;
+    return std::nullopt;
+  }
+  if (rule.op == Operator::None) return kNoOperator;
+  if (NewVariableName(rule.newVar).empty() || rule.value.empty()) return kEmptyBox;
+  if (!IsNumeric(rule.value)) return kNotNumeric;
+  return std::nullopt;
+}
+
+void ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, std::vector<std::string>& cells) {
+  Size(sheet, cells);
+  if (!InSheet(sheet, rule.source)) return;
+  const MissingValueTest missing = MissingTest(sheet, rule.source);
+  const double v = LeadingNumber(rule.value);
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::string_view cell = sheet.RecordCell(rule.source, k);
+    if (missing.IsMissing(cell)) continue;
+    const std::optional<double> r = Arithmetic(rule.op, LeadingNumber(cell), v);
+    std::string& out = cells[static_cast<std::size_t>(k - 1)];
+    if (r) out = NumberText(*r);
+    else out.clear();
+  }
+}
+
+ColumnEdit DuplicateVariable(const DataSheet& sheet, int source, std::string_view name) {
+  ColumnEdit edit = NewVariable(name, ColumnRecords(sheet, source));
+  edit.header.emplace();
+  // Row 0 is the file's own header line, not part of the variable's entry.
+  for (int row = 1; row < kNameRow; ++row) (*edit.header)[static_cast<std::size_t>(row)].assign(sheet.Cell(source, row));
+  (*edit.header)[kNameRow] = edit.name;
+  return edit;
+}
+
+ColumnEdit LogVariable(const DataSheet& sheet, int source, std::string_view name) {
+  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::optional<double> x = ParseNumber(sheet.RecordCell(source, k));
+    if (!x || !(*x > 0)) continue;
+    const double r = std::log(*x);
+    if (std::isfinite(r)) cells[static_cast<std::size_t>(k - 1)] = NumberText(r);
+  }
+  return NewVariable(name, std::move(cells));
+}
+
+// ---------------------------------------------------------------------------
+// Combine Two Variables and Compare Dates
+
+std::optional<Refusal> CheckCombine(const DataSheet& sheet, const CombineRule& rule) {
+  if (rule.date1.empty() || rule.date2.empty() || NewVariableName(rule.newVar).empty()) return kEmptyBox;
+  if (rule.op == Operator::None || rule.op == Operator::Power) return kNoOperator;
+  if (!InSheet(sheet, rule.var1) || !InSheet(sheet, rule.var2)) return kNoVariable;
+  return std::nullopt;
+}
+
+ColumnEdit CombineVariables(const DataSheet& sheet, const CombineRule& rule) {
+  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
+  if (InSheet(sheet, rule.var1) && InSheet(sheet, rule.var2)) {
+    const MissingValueTest missing1 = MissingTest(sheet, rule.var1);
+    const MissingValueTest missing2 = MissingTest(sheet, rule.var2);
+    for (int k = 1; k <= sheet.Records(); ++k) {
+      const std::string_view a = sheet.RecordCell(rule.var1, k);
+      const std::string_view b = sheet.RecordCell(rule.var2, k);
+      if (missing1.IsMissing(a) || missing2.IsMissing(b)) continue;
+      const std::optional<double> r = Arithmetic(rule.op, LeadingNumber(a), LeadingNumber(b));
+      if (r) cells[static_cast<std::size_t>(k - 1)] = FormatNumber(*r, "0.00000");
+    }
+  }
+  return NewVariable(rule.newVar, std::move(cells));
+}
+
+std::optional<Refusal> CheckCompareDates(const DataSheet& sheet, const CombineRule& rule) {
+  if (rule.date1.empty() || rule.date2.empty() || NewVariableName(rule.newVar).empty()) return kEmptyBox;
+  if (!InSheet(sheet, rule.var1) || !InSheet(sheet, rule.var2)) return kNoVariable;
+  return std::nullopt;
+}
+
+ColumnEdit CompareDates(const DataSheet& sheet, const CombineRule& rule, const DateReading& dates) {
+  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
+  if (InSheet(sheet, rule.var1) && InSheet(sheet, rule.var2)) {
+    const MissingValueTest missing1 = MissingTest(sheet, rule.var1);
+    const MissingValueTest missing2 = MissingTest(sheet, rule.var2);
+    for (int k = 1; k <= sheet.Records(); ++k) {
+      const std::string_view a = sheet.RecordCell(rule.var1, k);
+      const std::string_view b = sheet.RecordCell(rule.var2, k);
+      if (missing1.IsMissing(a) || missing2.IsMissing(b)) continue;
+      const std::optional<long> d1 = ReadDate(a, dates);
+      const std::optional<long> d2 = ReadDate(b, dates);
+      if (d1 && d2) cells[static_cast<std::size_t>(k - 1)] = std::to_string(*d2 - *d1);
+    }
+  }
+  return NewVariable(rule.newVar, std::move(cells));
+}
+
+// ---------------------------------------------------------------------------
+// Trim Extreme Values
+
+std::optional<Refusal> CheckTrim(const DataSheet& sheet, const TrimRule& rule) {
+  if (!InSheet(sheet, rule.source)) return kNoVariable;
+  if (rule.lower.empty() || rule.upper.empty() || NewVariableName(rule.newVar).empty()) return kEmptyBox;
+  if (!IsNumeric(rule.lower) || !IsNumeric(rule.upper)) return kNotNumeric;
+  return std::nullopt;
+}
+
+void ApplyTrim(const DataSheet& sheet, const TrimRule& rule, std::vector<std::string>& cells) {
+  Size(sheet, cells);
+  if (!InSheet(sheet, rule.source)) return;
+  const MissingValueTest missing = MissingTest(sheet, rule.source);
+  const double lo = LeadingNumber(rule.lower);
+  const double hi = LeadingNumber(rule.upper);
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::string_view cell = sheet.RecordCell(rule.source, k);
+    if (missing.IsMissing(cell)) continue;
+    const double x = LeadingNumber(cell);
+    if (lo <= x && x <= hi) cells[static_cast<std::size_t>(k - 1)].assign(cell);
+  }
+}
+
+}  // namespace tarvelin
