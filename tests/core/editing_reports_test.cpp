@@ -83,20 +83,20 @@ TEST(ReplaceTest, CellRules) {
 
 TEST(ReplaceTest, TouchesOneVariableAndUndoIsOneStep) {
   DataSheet sheet = Sheet({{"male", "", "female", "Male"}, {"male", "male", "", "male"}});
-  const Cells other = ColumnRecords(sheet, 2);
-  const Cells original = ColumnRecords(sheet, 1);
+  const Cells other = ColumnRecords(sheet, 2).Strings();
+  const Cells original = ColumnRecords(sheet, 1).Strings();
   const ColumnEdit undo1 = ApplyColumnEdit(sheet, ReplaceInVariable(sheet, 1, "male", "1"));
-  EXPECT_EQ(ColumnRecords(sheet, 1), (Cells{"1", "", "fe1", "Male"}));
-  const Cells afterFirst = ColumnRecords(sheet, 1);
+  EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), (Cells{"1", "", "fe1", "Male"}));
+  const Cells afterFirst = ColumnRecords(sheet, 1).Strings();
   const ColumnEdit undo2 = ApplyColumnEdit(sheet, ReplaceInVariable(sheet, 1, "", "0"));
-  EXPECT_EQ(ColumnRecords(sheet, 1), (Cells{"1", "0", "fe1", "Male"}));
-  EXPECT_EQ(ColumnRecords(sheet, 2), other);
+  EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), (Cells{"1", "0", "fe1", "Male"}));
+  EXPECT_EQ(ColumnRecords(sheet, 2).Strings(), other);
   // Undo after the second Replace restores the state before it, not before the first.
   ApplyColumnEdit(sheet, undo2);
-  EXPECT_EQ(ColumnRecords(sheet, 1), afterFirst);
+  EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), afterFirst);
   ApplyColumnEdit(sheet, undo1);
-  EXPECT_EQ(ColumnRecords(sheet, 1), original);
-  EXPECT_EQ(ColumnRecords(sheet, 2), other);
+  EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), original);
+  EXPECT_EQ(ColumnRecords(sheet, 2).Strings(), other);
 }
 
 // ---------------------------------------------------------------------------
@@ -120,7 +120,7 @@ TEST(FormatBoxesTest, StoredRowsCellsAndBytes) {
   for (int row = 1; row <= 11; ++row) stored.emplace_back(sheet.Cell(1, row));
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(sheet.Name(1), "SEX");
-  EXPECT_EQ(ColumnRecords(sheet, 1), (Cells{"1", "2"}));
+  EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), (Cells{"1", "2"}));
 
   // Reopened: "5=" is shorter than 3 characters and reads back as an empty slot.
   const VariableFormatBoxes again = LoadFormatBoxes(sheet, 1);
@@ -224,8 +224,8 @@ TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
   ASSERT_EQ(read.status, DataFileStatus::Ok);
   EXPECT_EQ(read.sheet.Records(), 4);
   EXPECT_EQ(read.sheet.Variables(), 2);
-  EXPECT_EQ(ColumnRecords(read.sheet, 1), (Cells{"1", "3", "", "6"}));
-  EXPECT_EQ(ColumnRecords(read.sheet, 2), (Cells{"a", "", "", "f"}));
+  EXPECT_EQ(ColumnRecords(read.sheet, 1).Strings(), (Cells{"1", "3", "", "6"}));
+  EXPECT_EQ(ColumnRecords(read.sheet, 2).Strings(), (Cells{"a", "", "", "f"}));
   EXPECT_EQ(read.sheet.Name(2), "V3");
   // A location that cannot be written leaves nothing behind and says so.
   EXPECT_EQ(SaveSplitDataFile(sheet, {1}, "/proc/no/such/folder/x.gwd"), DataFileStatus::CannotWrite);

@@ -30,7 +30,7 @@ DataSheet Sheet(const std::vector<Cells>& columns) {
   return sheet;
 }
 
-Cells Records(const DataSheet& sheet, int variable) { return ColumnRecords(sheet, variable); }
+Cells Records(const DataSheet& sheet, int variable) { return ColumnRecords(sheet, variable).Strings(); }
 
 const DateReading kMdy{DateOrder::MonthDayYear, 30};
 const DateReading kDmy{DateOrder::DayMonthYear, 30};
@@ -75,8 +75,7 @@ Cells Recode(const DataSheet& sheet, Comparison comparison, std::string oldValue
              bool asDate = false, Cells start = {}) {
   RecodeRule rule{1, comparison, std::move(oldValue), std::move(newValue), "R", asDate};
   EXPECT_FALSE(CheckRecode(sheet, rule, kMdy));
-  ApplyRecode(sheet, rule, kMdy, start);
-  return start;
+  return ApplyRecode(sheet, rule, kMdy, CellColumn(start)).Strings();
 }
 
 TEST(RecodeTest, ComparisonsOnNumbersAndTexts) {
@@ -138,8 +137,7 @@ TEST(RecodeTest, RefusalsInOrder) {
 Cells Compute(const DataSheet& sheet, Operator op, std::string value, Cells start = {}) {
   ComputeRule rule{1, op, "C", std::move(value), false, false};
   EXPECT_FALSE(CheckCompute(sheet, rule));
-  ApplyCompute(sheet, rule, start);
-  return start;
+  return ApplyCompute(sheet, rule, CellColumn(start)).Strings();
 }
 
 TEST(ComputeTest, EachOperator) {
@@ -235,7 +233,7 @@ TEST(CombineTest, FiveDecimalsAndZeroDivision) {
     EXPECT_FALSE(CheckCombine(sheet, rule));
     const ColumnEdit edit = CombineVariables(sheet, rule);
     EXPECT_EQ(edit.kind, ColumnEdit::Kind::AddVariable);
-    EXPECT_EQ(edit.records, c.expected);
+    EXPECT_EQ(edit.records.Strings(), c.expected);
   }
   EXPECT_EQ(CheckCombine(sheet, {1, 2, "V1", "", "C", Operator::Plus})->text, kCompleteBoxesText);
   EXPECT_EQ(CheckCombine(sheet, {1, 2, "V1", "V2", "C", Operator::None})->text, kSelectOperatorText);
@@ -247,20 +245,19 @@ TEST(CompareDatesTest, DaysAcrossALeapYearBothWays) {
                                  {"12/31/2001", "3/1/2024", "2/28/2024", "2025-01-01", "notadate", "1/1/2000"}});
   const CombineRule rule{1, 2, "V1", "V2", "D", Operator::None};
   EXPECT_FALSE(CheckCompareDates(sheet, rule));
-  EXPECT_EQ(CompareDates(sheet, rule, kMdy).records, (Cells{"-1", "2", "-2", "367", "", ""}));
+  EXPECT_EQ(CompareDates(sheet, rule, kMdy).records.Strings(), (Cells{"-1", "2", "-2", "367", "", ""}));
 }
 
 TEST(TrimTest, BoundsIncludedAndReRunKeepsEarlierCells) {
   const DataSheet sheet = Sheet({{"9", "10", "15", "20", "21", "", "abc", "5"}});
-  Cells cells;
   TrimRule rule{1, "10", "20", "T"};
   EXPECT_FALSE(CheckTrim(sheet, rule));
-  ApplyTrim(sheet, rule, cells);
-  EXPECT_EQ(cells, (Cells{"", "10", "15", "20", "", "", "", ""}));
+  CellColumn cells = ApplyTrim(sheet, rule);
+  EXPECT_EQ(cells.Strings(), (Cells{"", "10", "15", "20", "", "", "", ""}));
   rule.lower = "0";
   rule.upper = "9";
-  ApplyTrim(sheet, rule, cells);
-  EXPECT_EQ(cells, (Cells{"9", "10", "15", "20", "", "", "abc", "5"}));
+  cells = ApplyTrim(sheet, rule, cells);
+  EXPECT_EQ(cells.Strings(), (Cells{"9", "10", "15", "20", "", "", "abc", "5"}));
   EXPECT_EQ(CheckTrim(sheet, {1, "a", "9", "T"})->text, kOnlyNumbersText);
   EXPECT_EQ(CheckTrim(sheet, {1, "1", "", "T"})->text, kCompleteBoxesText);
 }
@@ -271,7 +268,7 @@ TEST(TrimTest, BoundsIncludedAndReRunKeepsEarlierCells) {
 TEST(ColumnEditTest, InverseRestoresTheSheetExactly) {
   DataSheet sheet = Sheet({{"a", "", "c"}, {"1", "2", "3"}});
   const Cells before = Records(sheet, 1);
-  const ColumnEdit undo = ApplyColumnEdit(sheet, RewriteVariable(1, {"x", "long text", ""}));
+  const ColumnEdit undo = ApplyColumnEdit(sheet, RewriteVariable(1, CellColumn({"x", "long text", ""})));
   EXPECT_EQ(Records(sheet, 1), (Cells{"x", "long text", ""}));
   EXPECT_EQ(Records(sheet, 2), (Cells{"1", "2", "3"}));
   const ColumnEdit redo = ApplyColumnEdit(sheet, undo);
@@ -279,14 +276,14 @@ TEST(ColumnEditTest, InverseRestoresTheSheetExactly) {
   ApplyColumnEdit(sheet, redo);
   EXPECT_EQ(Records(sheet, 1), (Cells{"x", "long text", ""}));
 
-  const ColumnEdit remove = ApplyColumnEdit(sheet, NewVariable(" New ", {"", "n"}));
+  const ColumnEdit remove = ApplyColumnEdit(sheet, NewVariable(" New ", CellColumn({"", "n"})));
   EXPECT_EQ(sheet.Variables(), 3);
   EXPECT_EQ(sheet.Name(3), "New");
   EXPECT_EQ(Records(sheet, 3), (Cells{"", "n", ""}));
   ApplyColumnEdit(sheet, remove);
   EXPECT_EQ(sheet.Variables(), 2);
   // An edit of a variable that is gone changes nothing.
-  const ColumnEdit none = ApplyColumnEdit(sheet, RewriteVariable(5, {"z"}));
+  const ColumnEdit none = ApplyColumnEdit(sheet, RewriteVariable(5, CellColumn({"z"})));
   EXPECT_EQ(none.variable, 0);
   EXPECT_EQ(sheet.Variables(), 2);
 }

@@ -116,6 +116,44 @@ void DataSheet::SetCell(int variable, int row, std::string_view text) {
   if (column.edits.size() >= kFoldMinimum && column.edits.size() * 4 >= column.Rows()) Rebuild(column);
 }
 
+void DataSheet::SetRecordCells(int variable, std::size_t count,
+                               const std::function<std::string_view(std::size_t)>& records) {
+  if (variable < 1 || variable > Variables()) return;
+  Column& column = columns_[static_cast<std::size_t>(variable - 1)];
+  count = std::min(count, static_cast<std::size_t>(records_));
+  auto text = [&column](std::size_t r) -> std::string_view {
+    if (!column.edits.empty()) {
+      auto it = column.edits.find(static_cast<int>(r));
+      if (it != column.edits.end()) return it->second;
+    }
+    return column.Base(r);
+  };
+  const std::size_t firstRecord = kHeaderRows;
+  const std::size_t endRecords = firstRecord + count;
+  std::size_t rows = std::max(column.Rows(), endRecords);
+  for (const auto& [row, t] : column.edits)
+    if (!t.empty()) rows = std::max(rows, static_cast<std::size_t>(row) + 1);
+  auto cell = [&](std::size_t r) -> std::string_view {
+    return (r >= firstRecord && r < endRecords) ? records(r - firstRecord) : text(r);
+  };
+  while (rows > 0 && cell(rows - 1).empty()) --rows;
+  Column rebuilt;
+  std::size_t bytes = 0;
+  for (std::size_t r = 0; r < rows; ++r) bytes += cell(r).size();
+  rebuilt.bytes.reserve(std::min(bytes, kMaxArena));
+  rebuilt.ends16.reserve(rows);
+  rebuilt.blockStarts.reserve(rows / kBlockRows + 1);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::string_view t = cell(r);
+    if (!rebuilt.Push(t)) {
+      // Past 4 GiB: the rest stays in the overlay, where it reads the same.
+      rebuilt.edits.emplace(static_cast<int>(rebuilt.Rows()), std::string(t));
+      rebuilt.Push({});
+    }
+  }
+  column = std::move(rebuilt);
+}
+
 void DataSheet::SetNumber(int variable, int row, double value) { SetCell(variable, row, NumberText(value)); }
 
 void DataSheet::Rebuild(Column& column, int skipFirst, int skipCount) {

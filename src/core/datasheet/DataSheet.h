@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,10 @@ class DataSheet {
   bool IsEmpty(int variable, int row) const { return Cell(variable, row).empty(); }
   // Sets a cell; ignored outside the sheet.
   void SetCell(int variable, int row, std::string_view text);
+  // Sets the cells of records 1..count of a variable at once, record k to
+  // cell(k - 1) (later records keep theirs); the column is rebuilt in one pass
+  // instead of cell by cell.
+  void SetRecordCells(int variable, std::size_t count, const std::function<std::string_view(std::size_t)>& cell);
   // Stores a computed number as its plain text.
   void SetNumber(int variable, int row, double value);
 

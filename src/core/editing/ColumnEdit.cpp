@@ -5,10 +5,27 @@
 
 namespace tarvelin {
 
-std::vector<std::string> ColumnRecords(const DataSheet& sheet, int variable) {
-  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
-  if (variable < 1 || variable > sheet.Variables()) return cells;
-  for (int k = 1; k <= sheet.Records(); ++k) cells[static_cast<std::size_t>(k - 1)].assign(sheet.RecordCell(variable, k));
+CellColumn::CellColumn(const std::vector<std::string>& cells) {
+  for (const std::string& cell : cells) push_back(cell);
+}
+
+std::vector<std::string> CellColumn::Strings() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+CellColumn ColumnRecords(const DataSheet& sheet, int variable) {
+  CellColumn cells;
+  if (variable < 1 || variable > sheet.Variables()) {
+    for (int k = 1; k <= sheet.Records(); ++k) cells.push_back({});
+    return cells;
+  }
+  std::size_t bytes = 0;
+  for (int k = 1; k <= sheet.Records(); ++k) bytes += sheet.RecordCell(variable, k).size();
+  cells.reserve(static_cast<std::size_t>(sheet.Records()), bytes);
+  for (int k = 1; k <= sheet.Records(); ++k) cells.push_back(sheet.RecordCell(variable, k));
   return cells;
 }
 
@@ -22,8 +39,7 @@ ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit) {
       if (edit.header) {
         for (int row = 1; row < kHeaderRows; ++row) sheet.SetCell(j, row, (*edit.header)[static_cast<std::size_t>(row)]);
       }
-      // Rows of a new column are appended in order, straight into its arena.
-      for (int k = 1; k <= records; ++k) sheet.SetCell(j, RecordRow(k), edit.records[static_cast<std::size_t>(k - 1)]);
+      sheet.SetRecordCells(j, static_cast<std::size_t>(records), [&edit](std::size_t i) { return edit.records[i]; });
       inverse.kind = ColumnEdit::Kind::RemoveVariable;
       inverse.variable = j;
       return inverse;
@@ -40,11 +56,12 @@ ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit) {
           sheet.SetCell(j, row, (*edit.header)[static_cast<std::size_t>(row)]);
         }
       }
-      inverse.records.resize(static_cast<std::size_t>(records));
-      for (int k = 1; k <= records; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        inverse.records[i].assign(sheet.RecordCell(j, k));
-        if (inverse.records[i] != edit.records[i]) sheet.SetCell(j, RecordRow(k), edit.records[i]);
+      for (int k = 1; k <= records; ++k) inverse.records.push_back(sheet.RecordCell(j, k));
+      // A whole column is rebuilt in one pass; a few cells are set one by one.
+      if (records > 64) {
+        sheet.SetRecordCells(j, static_cast<std::size_t>(records), [&edit](std::size_t i) { return edit.records[i]; });
+      } else {
+        for (int k = 1; k <= records; ++k) sheet.SetCell(j, RecordRow(k), edit.records[static_cast<std::size_t>(k - 1)]);
       }
       return inverse;
     }

@@ -9,12 +9,42 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "core/datasheet/DataSheet.h"
 
 namespace tarvelin {
+
+// The record cells of one column, 1..size(), their texts one after another in one
+// buffer, so that a million new cells cost one allocation, not a million. A
+// position past the end reads as an empty cell.
+class CellColumn {
+ public:
+  CellColumn() = default;
+  explicit CellColumn(const std::vector<std::string>& cells);
+
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    if (i >= ends_.size()) return {};
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_.data() + begin, ends_[i] - begin);
+  }
+  void push_back(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+  }
+  void reserve(std::size_t cells, std::size_t bytes) {
+    ends_.reserve(cells);
+    bytes_.reserve(bytes);
+  }
+  std::vector<std::string> Strings() const;
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
 
 struct ColumnEdit {
   enum class Kind {
@@ -33,7 +63,7 @@ struct ColumnEdit {
   std::string name;
   // The cells of records 1..records.size() (a shorter vector leaves the later records
   // alone for ReplaceCells and empty for AddVariable).
-  std::vector<std::string> records;
+  CellColumn records;
 };
 
 // Applies the edit and returns its inverse. An edit that names no variable of the
@@ -41,6 +71,6 @@ struct ColumnEdit {
 ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit);
 
 // The record cells 1..R of a variable, the starting point of a re-run into it.
-std::vector<std::string> ColumnRecords(const DataSheet& sheet, int variable);
+CellColumn ColumnRecords(const DataSheet& sheet, int variable);
 
 }  // namespace tarvelin

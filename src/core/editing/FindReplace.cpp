@@ -45,9 +45,18 @@ ColumnEdit ReplaceInVariable(const DataSheet& sheet, int variable, std::string_v
   edit.kind = ColumnEdit::Kind::ReplaceCells;
   edit.variable = variable;
   if (variable < 1 || variable > sheet.Variables()) return edit;
-  edit.records.resize(static_cast<std::size_t>(sheet.Records()));
-  for (int k = 1; k <= sheet.Records(); ++k)
-    edit.records[static_cast<std::size_t>(k - 1)] = ReplaceInCell(sheet.RecordCell(variable, k), find, replacement);
+  edit.records.reserve(static_cast<std::size_t>(sheet.Records()), static_cast<std::size_t>(sheet.Records()) * 4);
+  std::string cell;
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::string_view text = sheet.RecordCell(variable, k);
+    // Most cells hold no match and are taken as they are.
+    if (!find.empty() ? text.find(find) == std::string_view::npos : !text.empty()) {
+      edit.records.push_back(text);
+      continue;
+    }
+    cell = ReplaceInCell(text, find, replacement);
+    edit.records.push_back(cell);
+  }
   return edit;
 }
 

@@ -31,10 +31,30 @@ MissingValueTest MissingTest(const DataSheet& sheet, int variable) {
   return MissingValueTest(ReadMissingValues(sheet.Cell(variable, kMissingValueRow)));
 }
 
-// The record cells of the target, sized to the sheet.
-void Size(const DataSheet& sheet, std::vector<std::string>& cells) {
-  cells.resize(static_cast<std::size_t>(sheet.Records()));
-}
+// Builds a column record by record: each record gets a new text or keeps the
+// previous one.
+class ColumnBuilder {
+ public:
+  ColumnBuilder(const DataSheet& sheet, const CellColumn& previous) : previous_(previous) {
+    cells_.reserve(static_cast<std::size_t>(sheet.Records()), static_cast<std::size_t>(sheet.Records()) * 4);
+  }
+  void Set(std::string_view text) { cells_.push_back(text); }
+  void Keep() { cells_.push_back(previous_[cells_.size()]); }
+  void Empty() { cells_.push_back({}); }
+  void SetNumber(double value) {
+    char buf[kNumberTextMax];
+    cells_.push_back(std::string_view(buf, NumberTextChars(value, buf)));
+  }
+  // Records not reached keep their previous text.
+  CellColumn Done(const DataSheet& sheet) {
+    while (cells_.size() < static_cast<std::size_t>(sheet.Records())) Keep();
+    return std::move(cells_);
+  }
+
+ private:
+  const CellColumn& previous_;
+  CellColumn cells_;
+};
 
 std::optional<double> Arithmetic(Operator op, double a, double b) {
   double r = 0;
@@ -57,7 +77,7 @@ std::optional<double> Arithmetic(Operator op, double a, double b) {
 
 std::string NewVariableName(std::string_view box) { return std::string(Trim(box)); }
 
-ColumnEdit NewVariable(std::string_view name, std::vector<std::string> cells) {
+ColumnEdit NewVariable(std::string_view name, CellColumn cells) {
   ColumnEdit edit;
   edit.kind = ColumnEdit::Kind::AddVariable;
   edit.name = NewVariableName(name);
@@ -65,7 +85,7 @@ ColumnEdit NewVariable(std::string_view name, std::vector<std::string> cells) {
   return edit;
 }
 
-ColumnEdit RewriteVariable(int variable, std::vector<std::string> cells) {
+ColumnEdit RewriteVariable(int variable, CellColumn cells) {
   ColumnEdit edit;
   edit.kind = ColumnEdit::Kind::ReplaceCells;
   edit.variable = variable;
@@ -89,23 +109,29 @@ std::optional<Refusal> CheckRecode(const DataSheet& sheet, const RecodeRule& rul
   return std::nullopt;
 }
 
-void ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReading& dates,
-                 std::vector<std::string>& cells) {
-  Size(sheet, cells);
-  if (!InSheet(sheet, rule.source)) return;
+CellColumn ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReading& dates,
+                       const CellColumn& previous) {
+  ColumnBuilder out(sheet, previous);
+  if (!InSheet(sheet, rule.source)) return out.Done(sheet);
   const MissingValueTest missing = MissingTest(sheet, rule.source);
   const std::string newValue(Trim(rule.newValue));
   const double number = LeadingNumber(rule.oldValue);
   const std::optional<long> day = rule.asDate ? ReadDate(rule.oldValue, dates) : std::nullopt;
-  if (rule.asDate && !day) return;
+  if (rule.asDate && !day) return out.Done(sheet);
   const long oldDay = day.value_or(0);
   for (int k = 1; k <= sheet.Records(); ++k) {
     const std::string_view cell = sheet.RecordCell(rule.source, k);
-    if (missing.IsMissing(cell)) continue;
+    if (missing.IsMissing(cell)) {
+      out.Keep();
+      continue;
+    }
     bool match = false;
     if (rule.asDate) {
       const std::optional<long> d = ReadDate(cell, dates);
-      if (!d) continue;  // a cell that is no date is not recoded
+      if (!d) {
+        out.Keep();  // a cell that is no date is not recoded
+        continue;
+      }
       match = rule.comparison == Comparison::Less ? *d < oldDay : rule.comparison == Comparison::Greater ? *d > oldDay : *d == oldDay;
     } else if (rule.comparison == Comparison::Equal) {
       match = cell == rule.oldValue;
@@ -113,8 +139,10 @@ void ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReadi
       const double x = LeadingNumber(cell);
       match = rule.comparison == Comparison::Less ? x < number : x > number;
     }
-    if (match) cells[static_cast<std::size_t>(k - 1)] = newValue;
+    if (match) out.Set(newValue);
+    else out.Keep();
   }
+  return out.Done(sheet);
 }
 
 // ---------------------------------------------------------------------------
@@ -132,19 +160,22 @@ std::optional<Refusal> CheckCompute(const DataSheet& sheet, const ComputeRule& r
   return std::nullopt;
 }
 
-void ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, std::vector<std::string>& cells) {
-  Size(sheet, cells);
-  if (!InSheet(sheet, rule.source)) return;
+CellColumn ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, const CellColumn& previous) {
+  ColumnBuilder out(sheet, previous);
+  if (!InSheet(sheet, rule.source)) return out.Done(sheet);
   const MissingValueTest missing = MissingTest(sheet, rule.source);
   const double v = LeadingNumber(rule.value);
   for (int k = 1; k <= sheet.Records(); ++k) {
     const std::string_view cell = sheet.RecordCell(rule.source, k);
-    if (missing.IsMissing(cell)) continue;
+    if (missing.IsMissing(cell)) {
+      out.Keep();
+      continue;
+    }
     const std::optional<double> r = Arithmetic(rule.op, LeadingNumber(cell), v);
-    std::string& out = cells[static_cast<std::size_t>(k - 1)];
-    if (r) out = NumberText(*r);
-    else out.clear();
+    if (r) out.SetNumber(*r);
+    else out.Empty();
   }
+  return out.Done(sheet);
 }
 
 ColumnEdit DuplicateVariable(const DataSheet& sheet, int source, std::string_view name) {
@@ -157,14 +188,15 @@ ColumnEdit DuplicateVariable(const DataSheet& sheet, int source, std::string_vie
 }
 
 ColumnEdit LogVariable(const DataSheet& sheet, int source, std::string_view name) {
-  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
+  const CellColumn none;
+  ColumnBuilder out(sheet, none);
   for (int k = 1; k <= sheet.Records(); ++k) {
     const std::optional<double> x = ParseNumber(sheet.RecordCell(source, k));
-    if (!x || !(*x > 0)) continue;
-    const double r = std::log(*x);
-    if (std::isfinite(r)) cells[static_cast<std::size_t>(k - 1)] = NumberText(r);
+    const double r = x && *x > 0 ? std::log(*x) : 0;
+    if (x && *x > 0 && std::isfinite(r)) out.SetNumber(r);
+    else out.Empty();
   }
-  return NewVariable(name, std::move(cells));
+  return NewVariable(name, out.Done(sheet));
 }
 
 // ---------------------------------------------------------------------------
@@ -178,19 +210,22 @@ std::optional<Refusal> CheckCombine(const DataSheet& sheet, const CombineRule& r
 }
 
 ColumnEdit CombineVariables(const DataSheet& sheet, const CombineRule& rule) {
-  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
+  const CellColumn none;
+  ColumnBuilder out(sheet, none);
   if (InSheet(sheet, rule.var1) && InSheet(sheet, rule.var2)) {
     const MissingValueTest missing1 = MissingTest(sheet, rule.var1);
     const MissingValueTest missing2 = MissingTest(sheet, rule.var2);
     for (int k = 1; k <= sheet.Records(); ++k) {
       const std::string_view a = sheet.RecordCell(rule.var1, k);
       const std::string_view b = sheet.RecordCell(rule.var2, k);
-      if (missing1.IsMissing(a) || missing2.IsMissing(b)) continue;
-      const std::optional<double> r = Arithmetic(rule.op, LeadingNumber(a), LeadingNumber(b));
-      if (r) cells[static_cast<std::size_t>(k - 1)] = FormatNumber(*r, "0.00000");
+      const std::optional<double> r = missing1.IsMissing(a) || missing2.IsMissing(b)
+                                          ? std::nullopt
+                                          : Arithmetic(rule.op, LeadingNumber(a), LeadingNumber(b));
+      if (r) out.Set(FormatNumber(*r, "0.00000"));
+      else out.Empty();
     }
   }
-  return NewVariable(rule.newVar, std::move(cells));
+  return NewVariable(rule.newVar, out.Done(sheet));
 }
 
 std::optional<Refusal> CheckCompareDates(const DataSheet& sheet, const CombineRule& rule) {
@@ -200,20 +235,22 @@ std::optional<Refusal> CheckCompareDates(const DataSheet& sheet, const CombineRu
 }
 
 ColumnEdit CompareDates(const DataSheet& sheet, const CombineRule& rule, const DateReading& dates) {
-  std::vector<std::string> cells(static_cast<std::size_t>(sheet.Records()));
+  const CellColumn none;
+  ColumnBuilder out(sheet, none);
   if (InSheet(sheet, rule.var1) && InSheet(sheet, rule.var2)) {
     const MissingValueTest missing1 = MissingTest(sheet, rule.var1);
     const MissingValueTest missing2 = MissingTest(sheet, rule.var2);
     for (int k = 1; k <= sheet.Records(); ++k) {
       const std::string_view a = sheet.RecordCell(rule.var1, k);
       const std::string_view b = sheet.RecordCell(rule.var2, k);
-      if (missing1.IsMissing(a) || missing2.IsMissing(b)) continue;
-      const std::optional<long> d1 = ReadDate(a, dates);
-      const std::optional<long> d2 = ReadDate(b, dates);
-      if (d1 && d2) cells[static_cast<std::size_t>(k - 1)] = std::to_string(*d2 - *d1);
+      const bool valid = !missing1.IsMissing(a) && !missing2.IsMissing(b);
+      const std::optional<long> d1 = valid ? ReadDate(a, dates) : std::nullopt;
+      const std::optional<long> d2 = valid ? ReadDate(b, dates) : std::nullopt;
+      if (d1 && d2) out.Set(std::to_string(*d2 - *d1));
+      else out.Empty();
     }
   }
-  return NewVariable(rule.newVar, std::move(cells));
+  return NewVariable(rule.newVar, out.Done(sheet));
 }
 
 // ---------------------------------------------------------------------------
@@ -226,18 +263,20 @@ std::optional<Refusal> CheckTrim(const DataSheet& sheet, const TrimRule& rule) {
   return std::nullopt;
 }
 
-void ApplyTrim(const DataSheet& sheet, const TrimRule& rule, std::vector<std::string>& cells) {
-  Size(sheet, cells);
-  if (!InSheet(sheet, rule.source)) return;
+CellColumn ApplyTrim(const DataSheet& sheet, const TrimRule& rule, const CellColumn& previous) {
+  ColumnBuilder out(sheet, previous);
+  if (!InSheet(sheet, rule.source)) return out.Done(sheet);
   const MissingValueTest missing = MissingTest(sheet, rule.source);
   const double lo = LeadingNumber(rule.lower);
   const double hi = LeadingNumber(rule.upper);
   for (int k = 1; k <= sheet.Records(); ++k) {
     const std::string_view cell = sheet.RecordCell(rule.source, k);
-    if (missing.IsMissing(cell)) continue;
-    const double x = LeadingNumber(cell);
-    if (lo <= x && x <= hi) cells[static_cast<std::size_t>(k - 1)].assign(cell);
+    const bool keep = !missing.IsMissing(cell);
+    const double x = keep ? LeadingNumber(cell) : 0;
+    if (keep && lo <= x && x <= hi) out.Set(cell);
+    else out.Keep();
   }
+  return out.Done(sheet);
 }
 
 }  // namespace tarvelin

@@ -3,9 +3,9 @@
 // Combine Two Variables, Compare Dates and Trim Extreme Values.
 //
 // Each is a pure function of the sheet and the dialog's texts. The rule functions
-// write into `cells`, the record cells 1..R of the target column: empty for a new
-// variable, or the target's present cells for a re-run into it, so that a record
-// the rule does not select keeps what it held. A record whose source cell is
+// return the record cells 1..R of the target column, starting from `previous`:
+// nothing for a new variable, or the target's present cells for a re-run into it,
+// so that a record the rule does not select keeps what it held. A record whose source cell is
 // missing (by the source variable's own definition) is skipped. Arithmetic that
 // has no finite result leaves the record's cell empty; no cell ever holds "nan" or
 // "inf". The checks of the dialog's boxes come first and name the message to show;
@@ -58,8 +58,8 @@ std::optional<Refusal> CheckRecode(const DataSheet& sheet, const RecodeRule& rul
 // "<" and ">" compare leading numbers, "=" compares texts exactly; as dates, both
 // sides are read as dates and a cell that is no date is not recoded. A matching
 // record's cell becomes the new value without surrounding blanks.
-void ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReading& dates,
-                 std::vector<std::string>& cells);
+CellColumn ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const DateReading& dates,
+                       const CellColumn& previous = {});
 
 // ---------------------------------------------------------------------------
 // Compute
@@ -79,7 +79,7 @@ std::optional<Refusal> CheckCompute(const DataSheet& sheet, const ComputeRule& r
 // c op v for every non-missing record, c the cell's and v the value's leading
 // number; "/" gives 0 when c or v is 0; an undefined or overflowing result leaves
 // the cell empty.
-void ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, std::vector<std::string>& cells);
+CellColumn ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, const CellColumn& previous = {});
 // The new variable of "Create exact duplicate": every header row and record of the
 // source, under the new name.
 ColumnEdit DuplicateVariable(const DataSheet& sheet, int source, std::string_view name);
@@ -122,15 +122,15 @@ struct TrimRule {
 std::optional<Refusal> CheckTrim(const DataSheet& sheet, const TrimRule& rule);
 // A copy of every non-missing cell whose leading number lies within the bounds,
 // both included.
-void ApplyTrim(const DataSheet& sheet, const TrimRule& rule, std::vector<std::string>& cells);
+CellColumn ApplyTrim(const DataSheet& sheet, const TrimRule& rule, const CellColumn& previous = {});
 
 // ---------------------------------------------------------------------------
 
 // The name of a new variable: the box's text without surrounding blanks.
 std::string NewVariableName(std::string_view box);
 // A new variable of that name with these record cells.
-ColumnEdit NewVariable(std::string_view name, std::vector<std::string> cells);
+ColumnEdit NewVariable(std::string_view name, CellColumn cells);
 // Cells written back into an existing variable.
-ColumnEdit RewriteVariable(int variable, std::vector<std::string> cells);
+ColumnEdit RewriteVariable(int variable, CellColumn cells);
 
 }  // namespace tarvelin

@@ -16,6 +16,10 @@ namespace tarvelin {
 // Shortest decimal form with up to 15 significant digits; numbers below 1E-4 or
 // from 1E+15 in size are written in exponent form ("1E-05", "1.5E+20").
 std::string NumberText(double value);
+// The same written into `out`, which has room for kNumberTextMax characters; the
+// number of characters written. For writing many numbers without a string each.
+inline constexpr std::size_t kNumberTextMax = 64;
+std::size_t NumberTextChars(double value, char* out);
 
 // Formats a value with a number pattern: zeros before the point give the least
 // number of whole digits (none for a pattern that starts with "."), zeros after it
