@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "app/datasheet/SheetTableModel.h"
+#include "app/editing/VariableCommands.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -89,6 +90,8 @@ GridWindow::GridWindow(Services& services, QWidget* parent)
   SetNotes(Q(kNewDataFileText));
   SetPanelWidths();
   TabChanged(kGridTab);
+  // Format, dictionary, transformations, find/replace and split data.
+  new VariableCommands(*this, services_);
 }
 
 GridWindow::~GridWindow() {

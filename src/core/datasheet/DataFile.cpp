@@ -326,6 +326,59 @@ bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view
   return true;
 }
 
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+  std::error_code ec;
+  fs::path target(path);
+  if (path.empty() || !target.has_filename()) return DataFileStatus::CannotWrite;
+  // A link is followed, so the file it names is replaced and the link kept.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  const auto targetStatus = fs::status(target, ec);
+  if (fs::is_directory(targetStatus)) return DataFileStatus::CannotWrite;
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  // A new file in the same folder, so the rename below stays on one file system.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  fs::path temp;
+  std::unique_ptr<std::FILE, FileCloser> handle;
+  for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+    std::string name = ".";
+    name += target.filename().string();
+    name += suffix;
+    temp = folder / name;
+    errno = 0;
+    handle.reset(std::fopen(temp.c_str(), "wbx"));
+    if (!handle && errno != EEXIST) break;
+  }
+  if (!handle) return DataFileStatus::CannotWrite;
+
+  sheet.CountBlankRecords();
+  std::FILE* out = handle.get();
+  bool ok = WriteDataFileTo(
+      sheet, [out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); },
+      progress);
+  ok = std::fflush(out) == 0 && ok;
+  ok = std::fclose(handle.release()) == 0 && ok;
+  if (ok && fs::exists(targetStatus)) fs::permissions(temp, targetStatus.permissions(), ec);
+  if (ok) {
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(temp, ec);
+    return DataFileStatus::CannotWrite;
+  }
+  return DataFileStatus::Ok;
+}
+
+// The same new-file-and-rename path as the save, for files of another layout
+// (Split Data).
 DataFileStatus WriteFileReplacing(const std::string& path, const std::function<bool(const DataFileSink&)>& write) {
   std::error_code ec;
   fs::path target(path);
@@ -372,13 +425,6 @@ DataFileStatus WriteFileReplacing(const std::string& path, const std::function<b
     return DataFileStatus::CannotWrite;
   }
   return DataFileStatus::Ok;
-}
-
-DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
-  return WriteFileReplacing(path, [&](const DataFileSink& sink) {
-    sheet.CountBlankRecords();
-    return WriteDataFileTo(sheet, sink, progress);
-  });
 }
 
 }  // namespace tarvelin

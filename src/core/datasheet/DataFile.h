@@ -86,15 +86,6 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
 bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& sink,
                      const DataFileProgress& progress = {});
 
-// Where a writer puts its bytes: false when a chunk could not be written.
-using DataFileSink = std::function<bool(std::string_view)>;
-
-// Writes a file through `write` into a new file beside `path`, then renames it over
-// `path` (keeping an existing target's permissions). CannotWrite, when `write`
-// fails or the file cannot be created or put in place, leaves any existing file
-// unchanged.
-DataFileStatus WriteFileReplacing(const std::string& path, const std::function<bool(const DataFileSink&)>& write);
-
 // The save: counts the blank records, then writes a new file in the target's folder
 // and renames it over the target (keeping an existing target's permissions).
 // CannotWrite leaves any existing file unchanged.
@@ -103,5 +94,14 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path,
 
 // The machine's physical memory in bytes (a conservative guess where unknown).
 std::uint64_t PhysicalMemoryBytes();
+
+// Where a writer puts its bytes: false when a chunk could not be written.
+using DataFileSink = std::function<bool(std::string_view)>;
+
+// Writes a file through `write` into a new file beside `path`, then renames it over
+// `path` (keeping an existing target's permissions), as the save does. CannotWrite,
+// when `write` fails or the file cannot be created or put in place, leaves any
+// existing file unchanged.
+DataFileStatus WriteFileReplacing(const std::string& path, const std::function<bool(const DataFileSink&)>& write);
 
 }  // namespace tarvelin

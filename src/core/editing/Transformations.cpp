@@ -13,11 +13,11 @@
 namespace tarvelin {
 namespace {
 
-constexpr Refusal kNoVariable{kProcedureAbortedTitle, kSelectVariableText};
-constexpr Refusal kNoOperator{kProcedureAbortedTitle, kSelectOperatorText};
-constexpr Refusal kEmptyBox{kProcedureAbortedTitle, kCompleteBoxesText};
+constexpr Refusal kNoVariable{kEditAbortedTitle, kSelectVariableText};
+constexpr Refusal kNoOperator{kEditAbortedTitle, kSelectOperatorText};
+constexpr Refusal kEmptyBox{kEditAbortedTitle, kCompleteBoxesText};
 constexpr Refusal kNotNumeric{kNumericWarningTitle, kOnlyNumbersText};
-constexpr Refusal kNotADate{kProcedureAbortedTitle, kNotADateText};
+constexpr Refusal kNotADate{kEditAbortedTitle, kNotADateText};
 
 bool InSheet(const DataSheet& sheet, int variable) { return variable >= 1 && variable <= sheet.Variables(); }
 

@@ -24,7 +24,7 @@ namespace tarvelin {
 
 class DataSheet;
 
-inline constexpr std::string_view kProcedureAbortedTitle = "Procedure Aborted";
+inline constexpr std::string_view kEditAbortedTitle = "Procedure Aborted";
 inline constexpr std::string_view kSelectVariableText = "You must select a variable from the list";
 inline constexpr std::string_view kSelectOperatorText = "You must select an operator button.";
 inline constexpr std::string_view kCompleteBoxesText = "All boxes must be completed.";
