@@ -1,0 +1,74 @@
+// Which records enter an analysis: the control part of the record test, and the
+// control line every report carries.
+//
+// Every procedure visits records 1..R in order and applies, first failure wins:
+//   1. the dependent cell: not missing by the dependent's definition (and numeric
+//      where the procedure needs numbers)      -> ColumnValues::Usable
+//   2. two-variable procedures: the same for the independent cell
+//   3. a control variable is set: PassesControl -> ControlTest::Passes
+// `RecordTest` below bundles the three for the common case.
+//
+// PassesControl with w the control cell: w must be missing under "All Miss" and
+// not missing otherwise; then ">" / "<" / "<>" compare w as a number with the
+// leading number of the value box (an empty box passes every record; a w that is
+// not numeric cannot be compared and does not pass), and "=" compares w with the
+// box as text (an empty box passes).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/procedures/ColumnValues.h"
+#include "core/procedures/RunSelection.h"
+
+namespace tarvelin {
+
+class DataSheet;
+
+// The control test prepared once per procedure run: the control variable's
+// definition and cells are read once (through `columns`).
+class ControlTest {
+ public:
+  ControlTest(RunColumns& columns, const CaseSelection& cases);
+  // False when there is no control variable (then every record passes).
+  bool Active() const { return column_ != nullptr; }
+  bool Passes(int record) const;
+
+ private:
+  const ColumnValues* column_ = nullptr;
+  Condition condition_ = Condition::None;
+  std::string value_;     // the chosen box's text
+  double number_ = 0;     // its leading number
+};
+
+// PassesControl for one record, reading the control variable afresh.
+bool PassesControl(const DataSheet& sheet, const CaseSelection& cases, int record);
+
+// "Controlling for " + the control variable's name + the condition text, a line
+// end and a blank line; empty when no control variable is set.
+std::string ControlLine(const DataSheet& sheet, const CaseSelection& cases);
+// The same without its line ends (the footnote of the enlarged charts).
+std::string ControlCaption(const DataSheet& sheet, const CaseSelection& cases);
+
+// The whole record test of one analysis: dependent, then independent (0 = none),
+// then the control.
+class RecordTest {
+ public:
+  // `needNumber`: the procedure needs numeric analysis values.
+  RecordTest(RunColumns& columns, const CaseSelection& cases, int dependent, int independent, bool needNumber);
+  bool Passes(int record) const {
+    return dependent_.Usable(record, needNumber_) && (!independent_ || independent_->Usable(record, needNumber_)) &&
+           control_.Passes(record);
+  }
+  const ColumnValues& Dependent() const { return dependent_; }
+  const ColumnValues* Independent() const { return independent_; }
+  const ControlTest& Control() const { return control_; }
+
+ private:
+  const ColumnValues& dependent_;
+  const ColumnValues* independent_ = nullptr;
+  ControlTest control_;
+  bool needNumber_;
+};
+
+}  // namespace tarvelin
