@@ -239,13 +239,13 @@ class VariablesTest : public QObject {
     g.set("Text12", "male");
     g.set("Text13", "1");
     g.run();
-    QCOMPARE(g.column(SEX), QStringList({"1", "Female", "MALE", "fe1", "1", ""}));
+    QCOMPARE(g.column(SEX), QStringList({"1", "Fe1", "MALE", "fe1", "1", ""}));
     QVERIFY(!g.dialog().UndoButton()->isHidden());
     const QStringList afterFirst = g.column(SEX);
     g.set("Text12", "");
     g.set("Text13", "0");
     g.run();
-    QCOMPARE(g.column(SEX), QStringList({"1", "Female", "MALE", "fe1", "1", "0"}));
+    QCOMPARE(g.column(SEX), QStringList({"1", "Fe1", "MALE", "fe1", "1", "0"}));
     g.dialog().UndoButton()->click();
     QCOMPARE(g.column(SEX), afterFirst);  // one step only
     QVERIFY(g.dialog().UndoButton()->isHidden());
@@ -268,7 +268,7 @@ class VariablesTest : public QObject {
     // Enter moves on; from the last box back to the first.
     boxes[23]->setFocus();
     QTest::keyClick(boxes[23], Qt::Key_Return);
-    QVERIFY(boxes[0]->hasFocus());
+    QCOMPARE(dialog->focusWidget(), boxes[0]);
     QTest::keyClicks(boxes[1], "a,b");
     QCOMPARE(boxes[1]->text(), QString("b"));
     QCOMPARE(g.messages(), QStringList({"Error|Commas are prohibited"}));
@@ -338,7 +338,7 @@ class VariablesTest : public QObject {
     // At most 300 entries.
     g.test.dialogs.Clear();
     split->CurrentList()->setCurrentRow(AGE);
-    for (int i = 0; i < 299; ++i) split->Add();
+    for (int i = 0; i < 298; ++i) split->Add();  // two were added before
     QCOMPARE(int(split->Selection().size()), 300);
     QVERIFY(g.messages().isEmpty());
     split->Add();

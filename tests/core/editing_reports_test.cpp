@@ -16,6 +16,9 @@
 #include "core/editing/ListVariables.h"
 #include "core/editing/SplitData.h"
 #include "core/editing/VariableFormatBoxes.h"
+#include "core/output/OutputBuffers.h"
+#include "core/procedures/ListVariablesProcedure.h"
+#include "core/procedures/RegressionResults.h"
 #include "support/ReportLines.h"
 
 namespace tarvelin {
@@ -153,9 +156,9 @@ TEST(FormatBoxesTest, NoDefinitionStoresSixBarsAndCopyPasteSkipsNameAndLabel) {
   from.label = "not copied";
   const CopiedFormat copied = CopyFormat(from);
   EXPECT_TRUE(copied.copied);
-  EXPECT_EQ(copied.slots[4], "0");
-  EXPECT_EQ(copied.slots[20], "8");
-  EXPECT_EQ(copied.slots[21], "Eight");
+  EXPECT_EQ(copied.texts[4], "0");
+  EXPECT_EQ(copied.texts[20], "8");
+  EXPECT_EQ(copied.texts[21], "Eight");
   VariableFormatBoxes to = LoadFormatBoxes(sheet, 2);
   PasteFormat(copied, to);
   EXPECT_EQ(to.name, "V2");
@@ -318,6 +321,42 @@ TEST(ListVariablesTest, AbsurdListingIsRefused) {
   EXPECT_TRUE(result.report.empty());
   request.maxObs = "1000";
   EXPECT_FALSE(ListVariablesReport(sheet, request, {}, "").tooLong);
+}
+
+TEST(ListVariablesTest, ProcedureReadsTheControlOfTheSelection) {
+  Cells values, sex;
+  for (int k = 1; k <= 10; ++k) {
+    values.push_back(std::to_string(k));
+    sex.push_back(k % 2 ? "1" : "2");
+  }
+  DataSheet sheet = Sheet({values, sex});
+  RunSelection selection;
+  selection.cases.controlVariable = 2;
+  selection.cases.condition = Condition::Equal;
+  selection.cases.valueTexts[2] = "1";
+  RunColumns columns(sheet);
+  ChartData charts;
+  RegressionResults regression;
+  ProcedureContext context{sheet, selection, columns, charts, regression};
+  ListVariablesRequest request;
+  request.columns = {1, 0, 0, 0};
+  request.names = {"V1", "", "", ""};
+  request.maxObs = "6";
+  const ProcedureOutput out = RunListVariables(context, request);
+  ASSERT_EQ(out.blocks.size(), 1u);
+  const std::vector<std::string> lines = Lines(out.blocks[0].runText);
+  EXPECT_EQ(lines[0], "Controlling for V2 = 1");
+  EXPECT_EQ(lines[2], "List Variables");
+  // Records 1, 3 and 5 of the first six pass, numbered 1 to 3.
+  EXPECT_EQ(lines[6].substr(0, 5), "00001");
+  EXPECT_EQ(lines[8].substr(0, 5), "00003");
+  EXPECT_EQ(lines[8].substr(7, 60), std::string(59, ' ') + "5");
+  EXPECT_EQ(lines[9], std::string(73, '-'));
+  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText);
+
+  selection.cases = {};
+  const ProcedureOutput all = RunListVariables(context, request);
+  EXPECT_EQ(Lines(all.blocks[0].runText)[0], "List Variables");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/editing/FindReplace.h"
 #include "core/editing/ListVariables.h"
 #include "core/output/OutputBuffers.h"
+#include "core/procedures/RunProcedures.h"
 
 namespace tarvelin {
 
@@ -820,7 +821,6 @@ void DataRecode::ChooseListColumn(int slot) {
 }
 
 void DataRecode::RunListVariables() {
-  if (beforeListing_) beforeListing_();
   ListVariablesRequest request;
   bool any = false;
   for (std::size_t k = 0; k < 4; ++k) {
@@ -830,23 +830,31 @@ void DataRecode::RunListVariables() {
     request.names[k] = request.columns[k] > 0 ? S(listNames_[k]->text()) : std::string();
     any = any || request.columns[k] > 0;
   }
+  request.maxObs = S(maxObs_->text());
+  ProcedureOutput output;
+  if (any && listRunner_) {
+    output = listRunner_(request);
+  } else if (any) {
+    const ListVariablesResult result = ListVariablesReport(grid_.Sheet(), request, {}, "");
+    if (result.tooLong) output.Error("List Variables", ListTooLongText(result.lines));
+    else output.Report(result.report, result.report);
+  }
   if (!any) {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kSelectOneVariableText));
     return;
   }
-  request.maxObs = S(maxObs_->text());
-  ListControl control;
-  if (listControl_) control = listControl_();
-  const ListVariablesResult result = ListVariablesReport(grid_.Sheet(), request, control.passes, control.line);
-  if (result.tooLong) {
-    services_.dialogs->Message(Q(kEditAbortedTitle), Q(ListTooLongText(result.lines)));
-    return;
+  for (const OutputBlock& block : output.blocks) {
+    if (block.kind == OutputBlock::Kind::Error) {
+      services_.output.AppendErrorBox(block.runText);
+      return;
+    }
+    services_.output.AppendToOutputLog(block.logText);
+    hide();
+    grid_.ShowOutputText(block.runText + std::string(PageBreakSeparator));
   }
-  services_.output.AppendToOutputLog(result.report);
-  hide();
-  grid_.ShowOutputText(result.report + std::string(PageBreakSeparator));
   if (services_.options.showOutput) grid_.ShowTab(GridWindow::kOutputTab);
-  grid_.SetNotes("Analysis completed!");
+  grid_.OutputBox()->moveCursor(QTextCursor::Start);
+  grid_.SetNotes(Q(kCompletedNotes));
   listColumns_ = {};
   for (QLineEdit* e : listNames_) e->clear();
   maxObs_->clear();

@@ -29,6 +29,8 @@ class QPushButton;
 
 namespace tarvelin {
 
+struct ListVariablesRequest;
+struct ProcedureOutput;
 struct Services;
 class GridWindow;
 
@@ -36,13 +38,6 @@ class DataRecode : public QDialog {
   Q_OBJECT
  public:
   enum class Mode { Recode, Find, Replace, CompareDates, Combine, Compute, Trim, ListVariables };
-
-  // The control condition of the procedure panel, read when a listing runs: the
-  // record test and the control line ("" without a control variable).
-  struct ListControl {
-    std::function<bool(int record)> passes;
-    std::string line;
-  };
 
   DataRecode(GridWindow& grid, Services& services, QWidget* parent = nullptr);
 
@@ -52,11 +47,11 @@ class DataRecode : public QDialog {
   void Open(Mode mode, int variable = -1);
   Mode CurrentMode() const { return mode_; }
 
-  // Where List Variables reads the control condition; unset: no control.
-  void SetListControlProvider(std::function<ListControl()> provider) { listControl_ = std::move(provider); }
-  // Called after a listing was published (the charts of the procedures are cleared
-  // before a listing).
-  void SetBeforeListing(std::function<void()> hook) { beforeListing_ = std::move(hook); }
+  // Runs a listing with the procedure panel's control condition and chart data
+  // (RunListVariables over the window's selection). Unset: the listing runs
+  // without a control condition.
+  using ListRunner = std::function<ProcedureOutput(const ListVariablesRequest&)>;
+  void SetListRunner(ListRunner runner) { listRunner_ = std::move(runner); }
 
   // The controls, for tests.
   QListWidget* List() const { return list_; }
@@ -175,8 +170,7 @@ class DataRecode : public QDialog {
   std::array<QLineEdit*, 4> listNames_{};
   std::array<int, 4> listColumns_{};
   QLineEdit* maxObs_ = nullptr;
-  std::function<ListControl()> listControl_;
-  std::function<void()> beforeListing_;
+  ListRunner listRunner_;
 
   std::optional<Target> target_;
 };

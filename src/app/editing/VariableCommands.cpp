@@ -45,6 +45,9 @@ VariableCommands::VariableCommands(GridWindow& grid, Services& services)
   on("MnuGridEditReplace", [this] { Transformations().Open(Mode::Replace, grid_.CurrentVariable()); });
 }
 
+DataFormat* VariableCommands::FormatDialog() const { return format_.data(); }
+SplitData* VariableCommands::SplitDialog() const { return split_.data(); }
+
 VariableCommands* VariableCommands::Of(GridWindow& grid) { return grid.findChild<VariableCommands*>("VariableCommands"); }
 
 DataRecode& VariableCommands::Transformations() {

@@ -29,8 +29,8 @@ class VariableCommands : public QObject {
   // The transformation dialog, made on first use.
   DataRecode& Transformations();
 
-  DataFormat* FormatDialog() const { return format_; }
-  SplitData* SplitDialog() const { return split_; }
+  DataFormat* FormatDialog() const;
+  SplitData* SplitDialog() const;
 
  private:
   GridWindow& grid_;

@@ -52,24 +52,24 @@ ColumnEdit FormatEdit(const DataSheet& sheet, int variable, const VariableFormat
 
 CopiedFormat CopyFormat(const VariableFormatBoxes& boxes) {
   CopiedFormat copied;
-  for (std::size_t i = 0; i < 4; ++i) copied.slots[i] = boxes.discrete[i];
-  copied.slots[4] = boxes.lessThan;
-  copied.slots[5] = boxes.greaterThan;
+  for (std::size_t i = 0; i < 4; ++i) copied.texts[i] = boxes.discrete[i];
+  copied.texts[4] = boxes.lessThan;
+  copied.texts[5] = boxes.greaterThan;
   for (std::size_t k = 0; k < 8; ++k) {
-    copied.slots[6 + 2 * k] = boxes.values[k];
-    copied.slots[7 + 2 * k] = boxes.labels[k];
+    copied.texts[6 + 2 * k] = boxes.values[k];
+    copied.texts[7 + 2 * k] = boxes.labels[k];
   }
   copied.copied = true;
   return copied;
 }
 
 void PasteFormat(const CopiedFormat& copied, VariableFormatBoxes& boxes) {
-  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = copied.slots[i];
-  boxes.lessThan = copied.slots[4];
-  boxes.greaterThan = copied.slots[5];
+  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = copied.texts[i];
+  boxes.lessThan = copied.texts[4];
+  boxes.greaterThan = copied.texts[5];
   for (std::size_t k = 0; k < 8; ++k) {
-    boxes.values[k] = copied.slots[6 + 2 * k];
-    boxes.labels[k] = copied.slots[7 + 2 * k];
+    boxes.values[k] = copied.texts[6 + 2 * k];
+    boxes.labels[k] = copied.texts[7 + 2 * k];
   }
 }
 

@@ -34,7 +34,7 @@ ColumnEdit FormatEdit(const DataSheet& sheet, int variable, const VariableFormat
 // than, greater than), slots 7..22 Value 1, Label 1, ..., Value 8, Label 8. It lives
 // for the whole run.
 struct CopiedFormat {
-  std::array<std::string, 22> slots;
+  std::array<std::string, 22> texts;
   bool copied = false;
 };
 
