@@ -346,6 +346,63 @@ class VariablesTest : public QObject {
     QCOMPARE(g.messages().size(), 1);
   }
 
+  void listVariablesFromTheDialog() {
+    Grid g;
+    g.dialog().Open(Mode::ListVariables);
+    QCOMPARE(g.dialog().windowTitle(), QString("List Variables"));
+    g.run();
+    QCOMPARE(g.messages(), QStringList({"Procedure Aborted|You must select at least one variable."}));
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("ListAdd1")->click();
+    g.choose(SEX);
+    g.dialog().findChild<QPushButton*>("ListAdd3")->click();
+    g.set("MaxObs", "2.7");
+    g.run();
+    const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+    QVERIFY(log.startsWith("List Variables\r\n\r\n  Obs  " + QString(27, ' ') + "AGE  " + QString(30, ' ') + "  " +
+                           QString(27, ' ') + "SEX"));
+    QVERIFY(log.contains("00002  " + QString(28, ' ') + "25  " + QString(30, ' ') + "  " + QString(24, ' ') + "Female"));
+    QVERIFY(!log.contains("00003"));
+    QVERIFY(g.test.services.output.RunOutput().empty());
+    QVERIFY(!g.dialog().isVisible());
+    QCOMPARE(g.window->PanelText("Notes"), QString("Analysis completed!"));
+    // Opening again shows empty column boxes and an empty Max Obs box.
+    g.dialog().Open(Mode::ListVariables);
+    QCOMPARE(g.dialog().Box("ListName1")->text(), QString());
+    QCOMPARE(g.dialog().Box("MaxObs")->text(), QString());
+  }
+
+  void screenshots() {
+    // Pictures of the dialogs for the documentation, when asked for.
+    const QString folder = qEnvironmentVariable("TARVELIN_SHOTS");
+    if (folder.isEmpty()) QSKIP("TARVELIN_SHOTS not set");
+    Grid g;
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    QTest::qWait(200);
+    g.commands().FormatDialog()->grab().save(folder + "/format-dialog.png");
+    g.commands().FormatDialog()->close();
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatRecode")->trigger();
+    g.dialog().ChooseOperator("<");
+    g.set("OldValue", "20");
+    g.set("NewVar", "AGEGRP");
+    g.set("NewValue", "young");
+    QTest::qWait(200);
+    g.dialog().grab().save(folder + "/transform-recode.png");
+    g.window->Action("MnuGridFormatCompute")->trigger();
+    g.dialog().ChooseOperator("^");
+    g.set("Text1", "ROOT");
+    g.set("Text2", ".5");
+    QTest::qWait(200);
+    g.dialog().grab().save(folder + "/transform-compute.png");
+    g.window->Action("MnuGridEditReplace")->trigger();
+    g.set("Text12", "male");
+    g.set("Text13", "1");
+    QTest::qWait(200);
+    g.dialog().grab().save(folder + "/transform-replace.png");
+  }
+
   void aDeletedVariableIsRefusedNotMisused() {
     Grid g;
     g.window->SetCurrentCell(1, SCORE);

@@ -33,6 +33,7 @@ QLabel* Note(QWidget* parent, const QString& text) {
   label->setFrameShape(QFrame::Box);
   label->setAutoFillBackground(true);
   label->setStyleSheet("background-color: rgb(128, 128, 255); color: white; padding: 4px;");
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return label;
 }
 

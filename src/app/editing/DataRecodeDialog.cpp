@@ -49,6 +49,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& tip, int maxLe
   edit->setObjectName(name);
   edit->setToolTip(tip);
   if (maxLength > 0) edit->setMaxLength(maxLength);
+  edit->setMinimumWidth(TwipsToPixels(1100));
   return edit;
 }
 
@@ -66,6 +67,7 @@ QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* box) {
   l->setSpacing(2);
   l->addWidget(new QLabel(caption, w));
   l->addWidget(box);
+  w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return w;
 }
 
@@ -123,7 +125,7 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
   info_->setObjectName("Text3");
   info_->setReadOnly(true);
   info_->setMaximumBlockCount(0);
-  info_->setFixedHeight(TwipsToPixels(1000));
+  info_->setFixedHeight(TwipsToPixels(1300));
 
   run_ = new QPushButton("Run", this);
   run_->setObjectName("RunButton");
