@@ -73,7 +73,7 @@ class SummaryTabsTest : public QObject, WindowFixture<SummaryStatsWindow> {
     EnterIn("ConfSTD", "10");
     const MarginResult expected = MarginOfErrorForMeans("25", "50", "10");
     QCOMPARE(window->OutputText(), expected.outputText);
-    QVERIFY(window->OutputText().find(" +/- 4.2131  LL 45.7869  UL 54.2131") != std::string::npos);
+    QVERIFY(window->OutputText().find(" +/- 4.1280  LL 45.8720  UL 54.1280") != std::string::npos);
     QCOMPARE(Log(), Block(expected.logReport));
     QCOMPARE(fakes->services.output.LatestOutput(), expected.logReport);
     QCOMPARE(window->Texts().tabResultText[1], "\r\n" + expected.logReport + "\r\n");
@@ -184,18 +184,24 @@ class SummaryTabsTest : public QObject, WindowFixture<SummaryStatsWindow> {
     Set("ZText3", "15");
     window->RunCurrentTab();
     const std::string log = Log();
-    // A score of 0 empties the caption and does nothing else.
-    Set("ZText1", "0");
+    // An empty score empties the caption and does nothing else.
+    Set("ZText1", "");
     window->RunCurrentTab();
     QCOMPARE(Find<QLabel>("Label17")->text(), QString());
     QVERIFY(Find<ZCurvePicture>("Picture2")->MarkerVisible());
     QCOMPARE(Log(), log);
+    // A typed 0 is a score: z = (0 - 100) / 15, reported and logged.
+    Set("ZText1", "0");
+    window->RunCurrentTab();
+    QCOMPARE(Find<QLabel>("Label17")->text(), QString("-6.6667"));
+    QCOMPARE(Log(), log + StandardScore("0", "100", "15").report + std::string(PageBreakSeparator));
+    const std::string withZero = Log();
     // A missing mean: caption and marker, no report.
     Set("ZText1", "30");
     Set("ZText2", "");
     window->RunCurrentTab();
     QCOMPARE(Find<QLabel>("Label17")->text(), QString("2.0000"));
-    QCOMPARE(Log(), log);
+    QCOMPARE(Log(), withZero);
     // No spread: no z at all, and the user is told why.
     Set("ZText2", "100");
     Set("ZText3", "0");
@@ -203,7 +209,7 @@ class SummaryTabsTest : public QObject, WindowFixture<SummaryStatsWindow> {
     QCOMPARE(fakes->dialogs.Messages(), QStringList({"Entry Error!|" + QString::fromUtf8(kZeroDeviationMessage.data())}));
     QCOMPARE(Find<QLabel>("Label17")->text(), QString());
     QVERIFY(!Find<ZCurvePicture>("Picture2")->MarkerVisible());
-    QCOMPARE(Log(), log);
+    QCOMPARE(Log(), withZero);
     // Clear empties the fields and hides the marker; the output box is untouched.
     Set("ZText3", "15");
     window->RunCurrentTab();
@@ -303,8 +309,24 @@ class SummaryTabsTest : public QObject, WindowFixture<SummaryStatsWindow> {
     QCOMPARE(window->OutputText(), SampleSizeOutput(0, 0));
   }
 
+  void powerAsksForAlphaAndPower() {
+    window->SelectTab(SummaryStatsWindow::kPower);
+    Set("Text1", "0.5");
+    Set("Text2", "0.6");
+    Find<QComboBox>("Alpha")->setCurrentIndex(1);
+    window->RunCurrentTab();
+    QCOMPARE(fakes->dialogs.Messages(),
+             QStringList({"Entry Error!|Choose a significance level (Alpha) and a power (1-Beta) to estimate a "
+                          "sample size."}));
+    QCOMPARE(Focus(), Find<QComboBox>("Beta"));
+    QCOMPARE(Log(), std::string());
+    QCOMPARE(window->OutputText(), SampleSizeOutput(0, 0));
+  }
+
   void powerRefusesEqualProportions() {
     window->SelectTab(SummaryStatsWindow::kPower);
+    Find<QComboBox>("Alpha")->setCurrentIndex(1);
+    Find<QComboBox>("Beta")->setCurrentIndex(0);
     Set("Text1", "0.4");
     Set("Text2", "0.4");
     window->RunCurrentTab();

@@ -14,6 +14,7 @@
 
 #include "app/datamodule/DataModuleWindow.h"
 #include "app/platform/Twips.h"
+#include "app/procedures/ChartWindow.h"
 #include "app/summary/SummaryStatsWindow.h"
 #include "core/summary/DescriptiveSummary.h"
 #include "core/text/Fields.h"
@@ -117,6 +118,24 @@ class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
     QTest::mouseClick(Find<QPushButton>("Command28"), Qt::LeftButton);
     QCOMPARE(ListLines().last(), QString("-10"));
     QVERIFY(window->OutputText().find(" Count                        5") != std::string::npos);
+  }
+
+  void aSummaryReplacesTheChartsSideTextEvenWhenOpen() {
+    ChartData data;
+    data.kind = ChartData::Kind::Scatter;
+    data.points = {QPointF(1, 2), QPointF(2, 3)};
+    fakes->services.chartSideText = "Old side text\r\n";
+    ChartWindow* charts = ChartWindow::ShowFor(fakes->services, data, ChartWindow::Layout::WithSideText);
+    auto* side = charts->findChild<QPlainTextEdit*>("Text1");
+    QCOMPARE(side->toPlainText(), QString("Old side text\n"));
+    TypeAll({"2", "4", "4", "5"});
+    QCOMPARE(ToCrLf(side->toPlainText().toStdString()), fakes->services.chartSideText);
+    QVERIFY(side->toPlainText().contains("Reference Scale Intervals"));
+    // Hidden, the window still takes the next summary's text.
+    charts->hide();
+    Type("9");
+    QVERIFY(side->toPlainText().contains(" Count                        5"));
+    delete ChartWindow::Existing();
   }
 
   void valuesAreListedInEntryOrder() {

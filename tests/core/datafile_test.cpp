@@ -208,12 +208,12 @@ TEST_F(DataFileTest, RefusedFilesNameTheirFault) {
 }
 
 TEST_F(DataFileTest, DeclaredRowsMissingFromTheFileTakeNoMemory) {
-  // A truncated file that declares two million records: the missing rows are empty.
-  const DataFileReadResult r = Open(WriteFile("short.gwd", Lines({"2000000 3 Morvane data", "9||||||"})));
+  // A truncated file that declares a million records: the missing rows are empty.
+  const DataFileReadResult r = Open(WriteFile("short.gwd", Lines({"1000000 3 Morvane data", "9||||||"})));
   ASSERT_EQ(r.status, DataFileStatus::Ok);
-  EXPECT_EQ(r.sheet.Records(), 2000000);
+  EXPECT_EQ(r.sheet.Records(), 1000000);
   EXPECT_EQ(r.sheet.Cell(1, 1), "9||||||");
-  EXPECT_EQ(r.sheet.RecordCell(3, 2000000), "");
+  EXPECT_EQ(r.sheet.RecordCell(3, 1000000), "");
   EXPECT_LT(r.sheet.MemoryBytes(), 4096u);
 }
 

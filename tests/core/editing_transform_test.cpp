@@ -10,6 +10,7 @@
 #include "core/editing/ColumnEdit.h"
 #include "core/editing/DateReading.h"
 #include "core/editing/Transformations.h"
+#include "core/text/NumberFormat.h"
 
 namespace tarvelin {
 namespace {
@@ -159,6 +160,15 @@ TEST(ComputeTest, EachOperator) {
       {Operator::Power, "1000", {"", "", "0", "", "", "0", ""}},                        // huge powers: empty
   };
   for (const Case& c : cases) EXPECT_EQ(Compute(sheet, c.op, c.value), c.expected) << c.value;
+}
+
+TEST(ComputeTest, CellNumbersAreThePlainTextOfTheNumber) {
+  const double values[] = {0.5, -0.75, 12, 1.0 / 3, 2.0 / 3 * 1e14, 1e15, 123456789012345678.0, 1e-5, 0.0001, -1e300,
+                           1.7976931348623157e308, 4.9e-324, 9.999999999999999e14};
+  for (double v : values) {
+    char buf[kNumberTextMax];
+    EXPECT_EQ(std::string(buf, NumberTextChars(v, buf)), NumberText(v)) << v;
+  }
 }
 
 TEST(ComputeTest, ReRunReplacesEveryNonMissingRecord) {

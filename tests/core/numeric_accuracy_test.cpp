@@ -13,12 +13,14 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/numeric/Distributions.h"
+#include "core/text/NumberFormat.h"
 
 namespace tarvelin {
 namespace {
@@ -98,6 +100,67 @@ TEST(NumericAccuracy, FTailAgainstReference) {
   }
   // Continued fraction tolerance and Lanczos coefficients: measured 2.6e-9.
   ExpectErrorInBand(m, 1e-9, 4e-9);
+}
+
+// Huge degrees of freedom: above kStudentSeriesLargestDf the p-value comes from
+// the normalising transformation; both evaluations agree at the switch, and
+// every df gives a p-value at once.
+TEST(NumericAccuracy, StudentTTailOnBothSidesOfTheSwitch) {
+  MaxError m, sides;
+  for (double df : {kStudentSeriesLargestDf - 1, kStudentSeriesLargestDf, kStudentSeriesLargestDf + 1, 1e5, 1e6,
+                    99999999.0, 1e8, 1e10}) {
+    const boost::math::students_t_distribution<Real> dist(df);
+    for (double t : Steps(0, 8, 0.05)) {
+      const Real reference = 2 * boost::math::cdf(boost::math::complement(dist, static_cast<Real>(t)));
+      m.Add(StudentTTail(df, t), reference, Args(df, t));
+      m.Add(StudentTTail(df, -t), reference, Args(df, -t));
+    }
+  }
+  for (double t : Steps(0, 8, 0.01)) {
+    const double series = StudentTTail(kStudentSeriesLargestDf, t);
+    const double limit = StudentTTailNormalLimit(kStudentSeriesLargestDf, t);
+    sides.Add(series, limit, Args(kStudentSeriesLargestDf, t));
+    EXPECT_EQ(FormatNumber(series, "0.0000"), FormatNumber(limit, "0.0000")) << t;
+  }
+  // Limited by 2/pi to eight decimals for odd df (3.7e-9 at 9,999 df); the two
+  // evaluations at the switch differ by 8.5e-12.
+  ExpectErrorInBand(m, 1e-13, 5e-9);
+  ExpectErrorInBand(sides, 1e-13, 2e-11);
+}
+
+// F with huge degrees of freedom on both sides: always a probability, and within
+// a few millionths of the reference across the switch to the normal limit.
+TEST(NumericAccuracy, FTailOnBothSidesOfTheSwitch) {
+  EXPECT_NEAR(FTail(100000001, 100000001, 1), 0.5, 1e-4);
+  MaxError m, sides;
+  const double dfs[] = {1, 2, 3, 10, 1000, kFTailBetaLargestDf, kFTailBetaLargestDf + 1, 1e5, 1e6, 1e8 + 1, 1e10};
+  for (double df1 : dfs) {
+    for (double df2 : dfs) {
+      const boost::math::fisher_f_distribution<Real> dist(df1, df2);
+      const double sd = std::sqrt(2 / df1 + 2 / df2);
+      for (double q : Steps(-4, 4, 0.25)) {
+        const double f = std::exp(q * std::min(sd, 1.0));
+        const double p = FTail(df1, df2, f);
+        EXPECT_TRUE(p >= 0 && p <= 1) << Args(df1, df2, f) << " gives " << p;
+        if (std::min(df1, df2) >= 1000)
+          m.Add(p, boost::math::cdf(boost::math::complement(dist, static_cast<Real>(f))), Args(df1, df2, f));
+      }
+    }
+  }
+  const double d = kFTailBetaLargestDf;
+  for (double other : {d, 3 * d, 100 * d}) {
+    const double sd = std::sqrt(2 / d + 2 / other);
+    for (double q : Steps(-4, 4, 0.05)) {
+      const double f = std::exp(q * sd);
+      const double beta = FTail(d, other, f), limit = FTailNormalLimit(d, other, f);
+      sides.Add(beta, limit, Args(d, other, f));
+      EXPECT_EQ(FormatNumber(beta, "0.000"), FormatNumber(limit, "0.000")) << Args(d, other, f);
+    }
+  }
+  std::printf("  against the reference:\n");
+  ExpectErrorInBand(m, 1e-9, 5e-6);
+  std::printf("  the two evaluations at the switch:\n");
+  ExpectErrorInBand(sides, 1e-9, 5e-6);
 }
 
 TEST(NumericAccuracy, ChiSquareTailAgainstReference) {

@@ -79,14 +79,14 @@ TEST(StudentTTail, HugeDegreesOfFreedomFinishAndApproachTheNormal) {
     EXPECT_NEAR(StudentTTail(1e7, t), normal, 1e-7) << t;
     EXPECT_NEAR(StudentTTail(1e7 + 1, t), normal, 1e-7) << t;
   }
-  // Tens of millions of terms: the rounding of the long sum shows at 1e-11.
-  EXPECT_NEAR(StudentTTail(kLargestStudentDf, 12.0), 0.0, 1e-10);
+  EXPECT_NEAR(StudentTTail(1e8, 12.0), 0.0, 1e-10);
+  // Any whole df has a p-value, however large.
+  for (double df : {1e8 + 1, 1e12, 1e300}) EXPECT_NEAR(StudentTTail(df, 1.96), 0.05, 0.0005) << df;
 }
 
 TEST(StudentTTail, OutsideTheDomainGivesNaN) {
   struct Case { double df, t; } cases[] = {
-      {0, 2}, {-1, 2}, {-4, 0}, {0.5, 1}, {2.5, 1}, {10.0001, 1}, {kLargestStudentDf + 1, 1},
-      {1e300, 1}, {kInf, 1}, {kNaN, 1}, {10, kNaN},
+      {0, 2}, {-1, 2}, {-4, 0}, {0.5, 1}, {2.5, 1}, {10.0001, 1}, {kInf, 1}, {kNaN, 1}, {10, kNaN},
   };
   for (const auto& c : cases) EXPECT_TRUE(std::isnan(StudentTTail(c.df, c.t))) << c.df << " " << c.t;
   EXPECT_NEAR(StudentTTail(10, kInf), 0.0, 1e-15);

@@ -9,6 +9,7 @@
 #include "core/procedures/TextScattergram.h"
 #include "core/stattests/PairedCorrelation.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
 
 namespace tarvelin {
 namespace {
@@ -220,6 +221,69 @@ TEST(StatTestsPairs, DegenerateDataSaysWhatCouldNotBeComputed) {
   const PairedCorrelation flatY = ComputePairedCorrelation(Pairs({4, 4, 4}, {1, 2, 3}));
   EXPECT_DOUBLE_EQ(flatY.results.slope, 0);
   EXPECT_DOUBLE_EQ(flatY.results.intercept, 4);
+}
+
+
+// Pairs far from zero with a spread of about 1: the figures are those of the data,
+// worked out exactly (quarter steps, so every value is exact in a double), not those
+// of "N sum XY - sum X sum Y", which loses every digit from an offset of about 1e6.
+TEST(StatTestsPairs, PairsFarFromZeroKeepTheirDigits) {
+  struct Case {
+    double offset;
+    const char* intercept;
+  } cases[] = {
+      {0, "0.0591"},          {1e5, "-96969.6379"},     {1e7, "-9696969.6379"},
+      {1e8, "-96969696.9106"}, {1e9, "-969696969.6379"},
+  };
+  const int e[] = {0, 1, -1, 2, 0, -2, 1, 0, -1, 1};
+  for (const Case& c : cases) {
+    std::vector<double> ys, xs;
+    for (int k = 0; k < 10; ++k) {
+      xs.push_back(c.offset + k / 4.0);
+      ys.push_back(c.offset + 2 * (k / 4.0) + e[k] / 4.0);
+    }
+    const PairedCorrelation r = ComputePairedCorrelation(Pairs(ys, xs));
+    EXPECT_EQ(r.rText, "0.981") << c.offset;
+    EXPECT_EQ(r.pText, "0.000") << c.offset;
+    EXPECT_EQ(r.results.regressionBlock,
+              "Variable Y Mean     " + PatternField(c.offset + 2.275, "0.0000", 18) + "\r\n" +
+                  "Variable Y Std Dev              1.5205\r\n"
+                  "Variable X Mean     " + PatternField(c.offset + 1.125, "0.0000", 18) + "\r\n" +
+                  "Variable X Std Dev              0.7569\r\n"
+                  "R Squared                       0.9615\r\n"
+                  "Y Intercept (a)     " + PatternField(LeadingNumber(c.intercept), "0.0000", 18) + "\r\n" +
+                  "Slope (b)                       1.9697\r\n"
+                  "Std Err of Estimate             0.3165\r\n")
+        << c.offset;
+    const YEstimate est = EstimateY(r.results, c.offset + 1);
+    EXPECT_EQ(est.marginText, "+/- 0.730") << c.offset;  // 0.3165 x 2.306 (df 8)
+  }
+}
+
+// Values near the limits of a double: every figure that exists is printed, the
+// others are "n/a" with their reason, and r and p are those of the same pairs
+// scaled down.
+TEST(StatTestsPairs, ExtremePairsPrintNumbersOrSayWhy) {
+  const std::vector<double> ys = {1e308, -1e308, 1.5e308, -0.5e308, 0, 1.7e308};
+  const std::vector<double> xs = {1.7e308, -1.2e308, 1e308, -1e308, 0.25e308, 1.5e308};
+  std::vector<double> smallY, smallX;
+  for (double y : ys) smallY.push_back(y / 1e300);
+  for (double x : xs) smallX.push_back(x / 1e300);
+  const PairedCorrelation big = ComputePairedCorrelation(Pairs(ys, xs));
+  const PairedCorrelation small = ComputePairedCorrelation(Pairs(smallY, smallX));
+  EXPECT_EQ(big.rText, small.rText);
+  EXPECT_EQ(big.pText, small.pText);
+  EXPECT_NE(big.rText, "Error");
+  const std::string all = big.results.scattergramText + big.results.regressionBlock + big.summaryText;
+  EXPECT_TRUE(HasNoBadNumber(all)) << all;
+  EXPECT_NE(big.results.regressionBlock.find("R Squared                       " +
+                                             FormatNumber(small.results.rSquared, "0.0000")),
+            std::string::npos)
+      << big.results.regressionBlock;
+  if (all.find("n/a") != std::string::npos)
+    EXPECT_NE(big.results.scattergramText.find("Not computed ("), std::string::npos) << all;
+  const YEstimate e = EstimateY(big.results, 1e308);
+  EXPECT_TRUE(HasNoBadNumber(e.logEntry + e.predictedText + e.marginText)) << e.logEntry;
 }
 
 }  // namespace

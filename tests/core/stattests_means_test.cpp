@@ -6,6 +6,7 @@
 
 #include "core/numeric/Distributions.h"
 #include "core/stattests/MeansTest.h"
+#include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
@@ -107,34 +108,57 @@ TEST(StatTestsMeans, ZeroDeviationsAndMissingCasesAreNamedNotPrinted) {
   }
 }
 
-TEST(StatTestsMeans, OneSampleUsesNMinusOneAndNeedsFiveCases) {
-  // SE = 2 / sqrt(24); t = 1 / SE = 2.449...
+TEST(StatTestsMeans, OneSampleUsesTheStandardErrorOfTheMeanAndNeedsFiveCases) {
+  // SE = s / sqrt(n) = 2 / 5; t = 1 / SE = 2.5 with df 24.
   const OneSampleMean r = ComputeOneSampleMean(50, 51, 2, 25);
   ASSERT_TRUE(r.computed);
-  EXPECT_DOUBLE_EQ(*r.t, 2.449);
-  EXPECT_DOUBLE_EQ(*r.p, RoundHalfAway(StudentTTail(24, 1 / (2 / std::sqrt(24.0))), 3));
+  EXPECT_DOUBLE_EQ(*r.t, 2.5);
+  EXPECT_DOUBLE_EQ(*r.p, RoundHalfAway(StudentTTail(24, 2.5), 3));
   EXPECT_EQ(OneSampleMeanScreen(r),
             " One-Sample Difference of Means (2-tail)\r\n\r\n"
             "   Sample Size (n)        25\r\n"
             "   Population Mean        50.0000\r\n"
             "   Sample Mean            51.0000\r\n"
             "   Std Deviation           2.0000\r\n"
-            "   Test statistic          2.4490\r\n"
-            "               p <         0.0220");
+            "   Test statistic          2.5000\r\n"
+            "               p <         0.0200");
   EXPECT_EQ(OneSampleMeanLog(r),
             "One-Sample Difference of Means (2-tail)\r\n\r\n\r\n"
             "Population Mean        50.0000\r\n"
             "Sample Mean            51.0000\r\n"
             "Std Deviation           2.0000\r\n"
             "Sample Size (n)        25\r\n"
-            "Test statistic          2.4490\r\n"
-            "            p <         0.0220\r\n\r\n\r\n");
+            "Test statistic          2.5000\r\n"
+            "            p <         0.0200\r\n\r\n\r\n");
 
-  // Four cases: not computed, shown with t and p as 0.
-  const OneSampleMean few = ComputeOneSampleMean(50, 51, 2, 4);
-  EXPECT_FALSE(few.computed);
-  EXPECT_NE(OneSampleMeanScreen(few).find("   Test statistic          0.0000\r\n               p <         0.0000"),
-            std::string::npos);
+  struct Case { double mu, mean, sd, n; const char* t; const char* p; } cases[] = {
+      {50, 50.75, 2, 25, "1.8750", "0.0730"},   // not 1.837 and 0.079 (s / sqrt(n - 1))
+      {100, 103, 10, 100, "3.0000", "0.0030"},
+      {0, 1, 4, 5, "0.5590", "0.6060"},
+      {0, 0.001, 1, 100000000, "10.0000", "0.0000"},  // df 99,999,999 at once
+  };
+  for (const Case& c : cases) {
+    const OneSampleMean x = ComputeOneSampleMean(c.mu, c.mean, c.sd, c.n);
+    const std::string screen = OneSampleMeanScreen(x);
+    EXPECT_NE(screen.find(std::string("   Test statistic  ") + RightField(c.t, 14)), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string("               p < ") + RightField(c.p, 14)), std::string::npos) << screen;
+  }
+
+  // Fewer than five cases: t and p are "n/a" with the reason, never 0.
+  for (double n : {4.0, 1.0, 0.0}) {
+    const OneSampleMean few = ComputeOneSampleMean(50, 51, 2, n);
+    EXPECT_FALSE(few.computed);
+    EXPECT_NE(OneSampleMeanScreen(few).find("   Test statistic             n/a\r\n"
+                                            "               p <            n/a\r\n"
+                                            "Not computed (at least 5 cases are needed): t, p."),
+              std::string::npos)
+        << OneSampleMeanScreen(few);
+    EXPECT_NE(OneSampleMeanLog(few).find("Test statistic             n/a\r\n"
+                                         "            p <            n/a\r\n"
+                                         "Not computed (at least 5 cases are needed): t, p.\r\n"),
+              std::string::npos)
+        << OneSampleMeanLog(few);
+  }
 
   // A zero deviation: t is not computed and the block says so.
   const OneSampleMean flat = ComputeOneSampleMean(50, 51, 0, 10);

@@ -7,6 +7,7 @@
 #include "core/stattests/AnovaSummary.h"
 #include "core/stattests/ChiSquareTest.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
 
 namespace tarvelin {
 namespace {
@@ -55,6 +56,38 @@ TEST(StatTestsAnova, ThreeGroupExample) {
             "  Within             27.00    27           1.00\r\n"
             "   Total             47.00    29\r\n\r\n"
             "       F Statistic = 10    p < 0.001");
+}
+
+// Means far from zero: the between-groups sum of squares is that of the means'
+// deviations from the grand mean, whatever the offset.
+TEST(StatTestsAnova, MeansFarFromZeroKeepTheirDigits) {
+  struct Case {
+    double offset;
+    std::array<double, 3> means;
+    double sd, n;
+    const char* ssb;
+    const char* f;
+  } cases[] = {
+      {0, {1, 2, 3}, 1, 10, "20.00", "10"},
+      {1e7, {1, 2, 3}, 1, 10, "20.00", "10"},
+      {1e9, {1, 2, 3}, 1, 10, "20.00", "10"},
+      {0, {0.25, 0.75, 1}, 1.5, 30, "8.75", "1.9444"},
+      {1e7, {0.25, 0.75, 1}, 1.5, 30, "8.75", "1.9444"},
+      {1e9, {0.25, 0.75, 1}, 1.5, 30, "8.75", "1.9444"},
+  };
+  for (const Case& c : cases) {
+    const std::array<AnovaGroup, 4> g = {{{c.n, c.offset + c.means[0], c.sd},
+                                          {c.n, c.offset + c.means[1], c.sd},
+                                          {c.n, c.offset + c.means[2], c.sd},
+                                          {0, 0, 0}}};
+    const AnovaSummary r = ComputeAnovaSummary(g);
+    ASSERT_EQ(r.outcome, AnovaSummary::Outcome::Report) << c.offset;
+    EXPECT_EQ(FormatNumber(r.ssBetween, "0.00"), c.ssb) << c.offset;
+    ASSERT_TRUE(r.f.has_value()) << c.offset;
+    EXPECT_EQ(NumberText(*r.f), c.f) << c.offset;
+    EXPECT_EQ(FormatNumber(*r.p, "0.000"), FormatNumber(FTail(2, r.dfWithin, LeadingNumber(c.f)), "0.000"))
+        << c.offset;
+  }
 }
 
 TEST(StatTestsAnova, GroupCountsAndTheCaseMinimum) {

@@ -43,33 +43,33 @@ TEST(TCriticalValues, TableRowsAndBands) {
 TEST(MarginOfErrorForMeans, TwentyFiveCasesExactTexts) {
   const MarginResult r = MarginOfErrorForMeans("25", "50", "10");
   ASSERT_EQ(r.status, MarginResult::Status::Ok);
-  // SE = 10 / sqrt(24) = 2.0412; t 1.711, 2.064, 2.797.
+  // SE = S / sqrt(N) = 10 / 5 = 2; t 1.711, 2.064, 2.797 for df 24.
   EXPECT_EQ(r.outputText,
             " Margin of Error for Means\r\n\r\n"
             " N = 25   Mean = 50   StdDev = 10\r\n\r\n"
             " 90% Confidence Interval\r\n"
-            " +/- 3.4926  LL 46.5074  UL 53.4926\r\n\r\n"
+            " +/- 3.4220  LL 46.5780  UL 53.4220\r\n\r\n"
             " 95% Confidence Interval\r\n"
-            " +/- 4.2131  LL 45.7869  UL 54.2131\r\n\r\n"
+            " +/- 4.1280  LL 45.8720  UL 54.1280\r\n\r\n"
             " 99% Confidence Interval\r\n"
-            " +/- 5.7094  LL 44.2906  UL 55.7094\r\n\r\n"
+            " +/- 5.5940  LL 44.4060  UL 55.5940\r\n\r\n"
             "\r\n");
   EXPECT_EQ(r.logReport,
             "Margin of Error for Means\r\n\r\n"
             "N = 25   Mean = 50   Standard deviation = 10\r\n\r\n" +
                 Blanks(39) + "Margin Limits\r\n" +
                 "Confidence      Error +/-         Lower            Upper\r\n"
-                "    90%            3.4926          46.5074          53.4926\r\n"
-                "    95%            4.2131          45.7869          54.2131\r\n"
-                "    99%            5.7094          44.2906          55.7094\r\n"
+                "    90%            3.4220          46.5780          53.4220\r\n"
+                "    95%            4.1280          45.8720          54.1280\r\n"
+                "    99%            5.5940          44.4060          55.5940\r\n"
                 "\r\n\r\n");
 }
 
 TEST(MarginOfErrorForMeans, BandsAndNormalValuesAreUsed) {
-  // N = 31: df 30 takes 2.042; N = 122: df 121 takes 1.96. SD = sqrt(df) makes SE 1.
-  const auto lines31 = Lines(MarginOfErrorForMeans("31", "0", "5.477225575051661").outputText);
+  // N = 31: df 30 takes 2.042; N = 122: df 121 takes 1.96. SD = sqrt(N) makes SE 1.
+  const auto lines31 = Lines(MarginOfErrorForMeans("31", "0", "5.5677643628300219").outputText);
   EXPECT_EQ(lines31[8], " +/- 2.0420  LL -2.0420  UL 2.0420");
-  const auto lines122 = Lines(MarginOfErrorForMeans("122", "0", "11").outputText);
+  const auto lines122 = Lines(MarginOfErrorForMeans("122", "0", "11.045361017187261").outputText);
   EXPECT_EQ(lines122[5], " +/- 1.6450  LL -1.6450  UL 1.6450");
   EXPECT_EQ(lines122[8], " +/- 1.9600  LL -1.9600  UL 1.9600");
   EXPECT_EQ(lines122[11], " +/- 2.5760  LL -2.5760  UL 2.5760");
@@ -78,14 +78,15 @@ TEST(MarginOfErrorForMeans, BandsAndNormalValuesAreUsed) {
 TEST(MarginOfErrorForMeans, RefusalsAndNegativeLimits) {
   EXPECT_EQ(MarginOfErrorForMeans("", "5", "1").status, MarginResult::Status::NotNumeric);
   EXPECT_EQ(MarginOfErrorForMeans("10", "x", "1").status, MarginResult::Status::NotNumeric);
-  EXPECT_EQ(MarginOfErrorForMeans("1", "5", "1").status, MarginResult::Status::OneObservation);
-  // Below one case the standard error has no value and counts as 0.
-  const MarginResult zero = MarginOfErrorForMeans("0", "5", "1");
-  ASSERT_EQ(zero.status, MarginResult::Status::Ok);
-  EXPECT_NE(zero.outputText.find(" +/- 0.0000  LL 5.0000  UL 5.0000"), std::string::npos);
+  // Fewer than two cases give no interval (not a zero-width one).
+  for (const char* n : {"1", "0", "-3", "1.5", "0.5"})
+    EXPECT_EQ(MarginOfErrorForMeans(n, "5", "1").status, MarginResult::Status::OneObservation) << n;
+  // Two cases: df 1, 12.706 x 1.5 / sqrt(2).
+  const auto two = Lines(MarginOfErrorForMeans("2", "0", "1.5").outputText);
+  EXPECT_EQ(two[8], " +/- 13.4767  LL -13.4767  UL 13.4767");
   // A negative limit carries its sign directly before the number in the log.
   const auto log = Lines(MarginOfErrorForMeans("25", "-1", "10").logReport);
-  EXPECT_EQ(log[7], "    95%            4.2131          -5.2131           3.2131");
+  EXPECT_EQ(log[7], "    95%            4.1280          -5.1280           3.1280");
 }
 
 TEST(MarginOfErrorForMeans, BlankTemplate) {
@@ -214,7 +215,8 @@ TEST(StandardScore, WhatIsReportedForMissingFields) {
   } cases[] = {
       {"", "100", "15", ZScoreResult::Status::NoScore},
       {"abc", "100", "15", ZScoreResult::Status::NoScore},
-      {"0", "100", "15", ZScoreResult::Status::NoScore},
+      {"0", "100", "15", ZScoreResult::Status::Reported},  // a typed 0 is a score
+      {" 0 ", "-3", "1.5", ZScoreResult::Status::Reported},
       {"130", "", "15", ZScoreResult::Status::CaptionOnly},
       {"130", "100", "0", ZScoreResult::Status::ZeroDeviation},
       {"130", "100", "", ZScoreResult::Status::ZeroDeviation},
@@ -222,6 +224,11 @@ TEST(StandardScore, WhatIsReportedForMissingFields) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(StandardScore(c.x, c.m, c.s).status, c.status) << c.x << "|" << c.m << "|" << c.s;
+  // Score 0, mean 100, sd 15: z = -6.67.
+  const ZScoreResult zero = StandardScore("0", "100", "15");
+  EXPECT_EQ(zero.caption, "-6.6667");
+  EXPECT_NE(zero.report.find("Individual Score             0.0000\r\n"), std::string::npos) << zero.report;
+  EXPECT_NE(zero.report.find("Standardized Z-Score        -6.6667\r\n"), std::string::npos) << zero.report;
   // A missing mean counts as 0 for the caption and the marker.
   const ZScoreResult partial = StandardScore("30", "", "15");
   EXPECT_EQ(partial.caption, "2.0000");
@@ -345,13 +352,21 @@ TEST(SampleSize, ProportionsAndMeansAtFivePercentAndEightyPercent) {
             "    Estimated Total Sample Size        = 126\r\n\r\n\r\n");
 }
 
-TEST(SampleSize, NothingChosenGivesZeroTotals) {
-  SampleSizeEstimator est;
-  const auto r = est.Run("0.5", "0.6", "5", "10");
-  ASSERT_EQ(r.status, SampleSizeEstimator::RunResult::Status::Reported);
-  EXPECT_NE(r.logReport.find("(Alpha)   = 0.00\r\n"), std::string::npos);
-  EXPECT_NE(r.logReport.find("(Beta)           = 0.00\r\n"), std::string::npos);
-  EXPECT_EQ(r.outputText, SampleSizeOutput(0, 0));
+// Without both a significance level and a power every total would be 0: the run
+// asks for them and computes nothing.
+TEST(SampleSize, AlphaAndPowerMustBothBeChosen) {
+  struct Case { int alpha, beta; } cases[] = {{-1, -1}, {1, -1}, {-1, 0}};
+  for (const Case& c : cases) {
+    SampleSizeEstimator est;
+    est.ChooseAlpha(c.alpha);
+    est.ChooseBeta(c.beta);
+    const auto r = est.Run("0.5", "0.6", "5", "10");
+    EXPECT_EQ(r.status, SampleSizeEstimator::RunResult::Status::NoLevels) << c.alpha << " " << c.beta;
+    EXPECT_TRUE(r.outputText.empty() && r.logReport.empty());
+    EXPECT_EQ(est.np, 0);
+    EXPECT_EQ(est.nm, 0);
+    EXPECT_EQ(est.p1, 0);
+  }
 }
 
 TEST(SampleSize, SkippedPartsKeepTheirLastFigures) {

@@ -1,6 +1,7 @@
 // The Sum Data tab: statistics, report layout, list editing, chart side text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "core/summary/DescriptiveSummary.h"
 #include "core/summary/SumDataTab.h"
 #include "core/summary/TabTexts.h"
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
 
 #include "support/ReportLines.h"
 
@@ -72,9 +75,9 @@ TEST(SummaryReport, OddCountOneValueEqualValuesAndNegativeMean) {
       {{3, 3, 3}, " Pop. Std Dev     ", "0.0000"},
       // A negative mean gives a negative CV with its sign inside the field.
       {{-1, -3}, " CV               ", "-0.7071"},
-      // A mean of 0 leaves the CV undefined instead of dividing by zero.
-      {{-1, 1}, " CV               ", "undefined"},
-      {{0, 0}, " CV               ", "undefined"},
+      // A mean of 0 leaves the CV not computed instead of dividing by zero.
+      {{-1, 1}, " CV               ", "n/a"},
+      {{0, 0}, " CV               ", "n/a"},
   };
   for (const auto& c : cases) {
     const std::string report = SummaryReport(kSummaryTitle, DescribeValues(c.values));
@@ -83,6 +86,54 @@ TEST(SummaryReport, OddCountOneValueEqualValuesAndNegativeMean) {
     for (const auto& line : Lines(report)) found = found || line == expected;
     EXPECT_TRUE(found) << "missing [" << expected << "] in\n" << report;
   }
+}
+
+bool HasNoBadNumber(const std::string& text) {
+  for (const char* bad : {"NaN", "Infinity", "nan", "inf"})
+    if (text.find(bad) != std::string::npos) return false;
+  return true;
+}
+
+// Values near the double range: the mean is found without an overflowing sum, and
+// every figure that is not a finite number is "n/a" with its reason.
+TEST(SummaryReport, FiguresBeyondTheDoubleRangeAreNotComputed) {
+  const std::string big = FormatNumber(1e308, "0.0000");
+  struct Case {
+    std::vector<double> values;
+    std::vector<std::pair<const char*, std::string>> lines;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {{1e308, 1e308},
+       {{" Sum              ", "n/a"}, {" Mean             ", big}, {" Median           ", big},
+        {" Range            ", "0.0000"}, {" Sample Std Dev   ", "0.0000"}, {" CV               ", "0.0000"}},
+       {"Not computed (beyond the range of numbers): Sum."}},
+      {{1e308, -1e308},
+       {{" Sum              ", "0.0000"}, {" Mean             ", "0.0000"}, {" Median           ", "0.0000"},
+        {" Range            ", "n/a"}, {" Pop. Variance    ", "n/a"}, {" Pop. Std Dev     ", big},
+        {" Standard Error   ", big}, {" CV               ", "n/a"}},
+       {"Not computed (beyond the range of numbers): Range, Pop. Variance, Sample Variance.",
+        "Not computed (the mean is 0): CV."}},
+      {{1.5e308, 1.7e308, 1.6e308},
+       {{" Sum              ", "n/a"}, {" Mean             ", FormatNumber(1.6e308, "0.0000")},
+        {" CV               ", "0.0625"}},
+       {"Not computed (beyond the range of numbers): Sum, Pop. Variance, Sample Variance."}},
+  };
+  for (const Case& c : cases) {
+    const SummaryStatistics stats = DescribeValues(c.values);
+    const std::string report = SummaryReport(kSummaryTitle, stats);
+    const std::string side = ChartSideText(kSummaryTitle, c.values, stats);
+    EXPECT_TRUE(HasNoBadNumber(report + side)) << report << side;
+    const auto lines = Lines(report);
+    for (const auto& [label, value] : c.lines) {
+      const std::string expected = std::string(label) + RightField(value, 18);
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+          << "missing [" << expected << "] in\n" << report;
+    }
+    for (const std::string& note : c.notes)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), note), lines.end()) << note << " in\n" << report;
+  }
+  // Ordinary data carry no note.
+  EXPECT_EQ(Lines(SummaryReport(kSummaryTitle, DescribeValues({2, 4, 4, 5}))).size(), 16u);
 }
 
 TEST(SummaryReport, BlankTemplateAndEmptySummary) {

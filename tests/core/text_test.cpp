@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
@@ -17,6 +18,11 @@ TEST(LeadingNumber, ReadsTheNumberATextStartsWith) {
       {"+7", 7}, {"1.2.3", 1.2}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000},
       {"2E-2z", 0.02}, {"1e", 1}, {"1e+", 1}, {"-", 0}, {".", 0}, {"--5", 0},
       {"1 2", 1}, {"1,000", 1}, {"\r5", 0}, {"1e999", 0}, {"1e-999", 0},
+      // Exponents with more digits than a whole-number type holds: an underflow
+      // reads as 0, an overflow as no number (0 here).
+      {"1e-99999999999999999999", 0}, {"-1e-99999999999999999999x", 0}, {".01e9999999999999999999", 0},
+      {"1e99999999999999999999999999999999", 0}, {"0e99999999999999999999", 0},
+      {"1.79769313486232E+308", 0}, {"1.7976931348623157E+308", 1.7976931348623157e308},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << c.text;
 }
@@ -31,6 +37,34 @@ TEST(IsNumeric, AcceptsOnlyAWholeDecimalNumber) {
   };
   for (const auto& c : cases) EXPECT_EQ(IsNumeric(c.text), c.numeric) << '"' << c.text << '"';
   EXPECT_EQ(ParseNumber(" -2.25 ").value(), -2.25);
+}
+
+TEST(ParseNumber, ExponentsBeyondTheRangeOfAWholeNumber) {
+  struct Case { const char* text; std::optional<double> value; } cases[] = {
+      {"1e-99999999999999999999", 0.0},         {"-1e-99999999999999999999", -0.0},
+      {".01e-9999999999999999999", 0.0},        {"123.5e-9223372036854775808", 0.0},
+      {".01e9999999999999999999", std::nullopt}, {"1e99999999999999999999", std::nullopt},
+      {"-5e+9223372036854775807", std::nullopt}, {"0.0e99999999999999999999", 0.0},
+      {"1e400", std::nullopt},                   {"1e-400", 0.0},
+      {"0.00001e-320", 0.0},                     {"1000000e303", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+}
+
+// Every number the program writes reads back: the 15-digit form, or more digits
+// where that form would round past the range of a double.
+TEST(NumberText, EveryWrittenNumberReadsBack) {
+  const double max = std::numeric_limits<double>::max();
+  EXPECT_EQ(NumberText(max), "1.7976931348623157E+308");
+  EXPECT_EQ(NumberText(-max), "-1.7976931348623157E+308");
+  for (double v : {max, -max, std::nextafter(max, 0.0), 1.7976931348623e308, 1e308, 2.2250738585072014e-308,
+                   4.9406564584124654e-324, -4.9406564584124654e-324, 1e-320, 123.456, 1e15}) {
+    const std::optional<double> back = ParseNumber(NumberText(v));
+    ASSERT_TRUE(back.has_value()) << NumberText(v);
+    EXPECT_NEAR(*back / v, 1.0, 1e-14) << NumberText(v);
+  }
+  EXPECT_EQ(NumberText(1e308), "1E+308");
+  EXPECT_EQ(NumberText(1.7976931348623e308), "1.7976931348623E+308");
 }
 
 TEST(NumberText, ShortestFormWithFifteenDigits) {
@@ -55,6 +89,13 @@ TEST(FormatNumber, PatternsRoundHalfAwayFromZeroOnFifteenDigits) {
       {0.1234, "00.00%", "12.34%"}, {0.05, "00.00%", "05.00%"}, {0.5, "0.0%", "50.0%"},
       {1.0005, "0.000", "1.001"}, {7, "0   ", "7   "}, {1e20, "0", "100000000000000000000"},
       {0.000123, "0.0000", "0.0001"}, {-1234.5678, "0.00", "-1234.57"},
+      // More than 15 whole digits: the exact whole digits, never rounded away.
+      {1e15 + 1, "0.0000", "1000000000000001.0000"}, {1e15 + 5, "0.0000", "1000000000000005.0000"},
+      {5e15 + 20, "0.0000", "5000000000000020.0000"}, {-(1e15 + 3), "0.00", "-1000000000000003.00"},
+      {1e15 + 3, "0", "1000000000000003"}, {1e15 + 0.5, "0.00", "1000000000000000.50"},
+      {1e15 + 0.5, "0", "1000000000000001"}, {999999999999999.9, "0.00", "999999999999999.90"},
+      {9007199254740993.0, "0.0", "9007199254740992.0"}, {1e15 + 1, "0.0%", "100000000000000100.0%"},
+      {123456789012345678.0, "0.00", "123456789012345680.00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.value << " in " << c.pattern;

@@ -84,11 +84,11 @@ bool GridWindow::eventFilter(QObject* watched, QEvent* event) {
 bool GridWindow::GridKeyPress(QKeyEvent* event) {
   // The Edit Grid shortcuts reach the grid's commands wherever the menu bar is.
   const QKeySequence pressed(event->keyCombination());
-  for (const char* name : {"MnuGridEditFind", "MnuGridEditReplace", "MnuGridEditSelectAll", "MnuGridEditCopy", "MnuGridEditPaste",
+  for (const char* name : {"MnuGridEditUndo", "MnuGridEditRedo", "MnuGridEditFind", "MnuGridEditReplace", "MnuGridEditSelectAll", "MnuGridEditCopy", "MnuGridEditPaste",
                            "MnuGridEditCut", "MnuGridEditAddRows", "MnuGridEditAddColumn", "MnuGridEditDeleteRows",
                            "MnuGridEditDeleteColumns"}) {
     QAction* action = Action(name);
-    if (action->shortcut() == pressed) {
+    if (action->shortcuts().contains(pressed)) {
       if (action->isEnabled()) action->trigger();
       return true;
     }
@@ -138,7 +138,8 @@ void GridWindow::CellDoubleClicked(const QModelIndex& index) {
     return;
   }
   SetCurrentCell(index.row() + 1, index.column() + 1);
-  OpenEditBox(SheetTableModel::CellText(sheet_.RecordCell(index.column() + 1, index.row() + 1)), false);
+  OpenEditBox(SheetTableModel::CellText(sheet_.RecordCell(index.column() + 1, index.row() + 1), sheet_.Encoding()),
+              false);
 }
 
 void GridWindow::OpenEditBox(const QString& text, bool typed) {
@@ -168,7 +169,8 @@ void GridWindow::PlaceEditBox() {
 void GridWindow::CommitEdit() {
   if (!editing_) return;
   editing_ = false;
-  sheet_.SetCell(editVariable_, RecordRow(editRecord_), SheetTableModel::CellBytes(editBox_->toPlainText()));
+  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), SheetText(editBox_->toPlainText())))
+    UpdateUndoActions();
   model_->CellsChanged({editRecord_, editRecord_, editVariable_, editVariable_});
   if (editBox_->hasFocus()) grid_->setFocus();
   loadingEditBox_ = true;
@@ -252,9 +254,10 @@ void GridWindow::DeleteCurrentCell() {
   if (!current.isValid()) return;
   const int record = current.row() + 1;
   const int variable = current.column() + 1;
-  sheet_.SetCell(variable, RecordRow(record), {});
+  history_.SetCell(sheet_, variable, RecordRow(record), {});
   // An emptied cell is an unsaved change like any other.
   sheet_.SetSheetChanged(true);
+  UpdateUndoActions();
   model_->CellsChanged({record, record, variable, variable});
 }
 
@@ -279,7 +282,7 @@ void GridWindow::CopyCells() {
   clipboard->clear();
   const int tab = tabs_->currentIndex();
   if (tab == kGridTab) {
-    clipboard->setText(SheetTableModel::CellText(BlockText(sheet_, SelectedBlock())));
+    clipboard->setText(Q(BlockTextUtf8(sheet_, SelectedBlock())));
   } else if (tab == kOutputTab) {
     QString text = outputBox_->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, "\r\n");
@@ -298,8 +301,9 @@ void GridWindow::PasteCells() {
   }
   if (text.isEmpty()) return;
   BusyPointer busy;
-  const CellBlock written = PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), SheetTableModel::CellBytes(text));
+  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), SheetText(text));
   model_->CellsChanged(written);
+  UpdateUndoActions();
 }
 
 void GridWindow::CutCells() {
@@ -308,9 +312,10 @@ void GridWindow::CutCells() {
   clipboard->clear();
   if (tabs_->currentIndex() != kGridTab) return;
   const CellBlock block = SelectedBlock();
-  clipboard->setText(SheetTableModel::CellText(BlockText(sheet_, block)));
-  ClearBlock(sheet_, block);
+  clipboard->setText(Q(BlockTextUtf8(sheet_, block)));
+  history_.ClearBlock(sheet_, block);
   sheet_.SetSheetChanged(true);
+  UpdateUndoActions();
   model_->CellsChanged(block);
 }
 
@@ -322,8 +327,8 @@ void GridWindow::AddTenRows() {
   }
   BusyPointer busy;
   const int variable = CurrentVariable();
-  sheet_.SetSheetChanged(true);
-  sheet_.AddRecords(10);
+  history_.AddRecords(sheet_, 10);
+  UpdateUndoActions();
   model_->Reset();
   ApplyCapacityState();
   UpdateSheetStatus();
@@ -340,10 +345,10 @@ void GridWindow::AddColumn() {
   }
   BusyPointer busy;
   const int record = CurrentRecord();
-  sheet_.SetSheetChanged(true);
   std::string name = "V";
   name += std::to_string(sheet_.Variables() + 1);
-  sheet_.AddVariable(name);
+  history_.AddVariable(sheet_, name);
+  UpdateUndoActions();
   model_->Reset();
   ApplyCapacityState();
   RefreshVariableLists();
@@ -360,8 +365,8 @@ void GridWindow::DeleteRows() {
   if (block.lastRecord - block.firstRecord + 1 >= sheet_.Records()) return;
   BusyPointer busy;
   const int variable = CurrentVariable();
-  sheet_.DeleteRecords(block.firstRecord, block.lastRecord);
-  sheet_.SetSheetChanged(true);
+  history_.DeleteRecords(sheet_, block.firstRecord, block.lastRecord);
+  UpdateUndoActions();
   model_->Reset();
   ApplyCapacityState();
   UpdateSheetStatus();
@@ -376,8 +381,8 @@ void GridWindow::DeleteColumns() {
   if (block.lastVariable - block.firstVariable + 1 >= sheet_.Variables()) return;
   BusyPointer busy;
   const int record = CurrentRecord();
-  sheet_.DeleteVariables(block.firstVariable, block.lastVariable);
-  sheet_.SetSheetChanged(true);
+  history_.DeleteVariables(sheet_, block.firstVariable, block.lastVariable);
+  UpdateUndoActions();
   model_->Reset();
   ApplyCapacityState();
   RefreshVariableLists();

@@ -147,12 +147,17 @@ void GridWindow::BuildMenus() {
   file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin"));
 
   QMenu* edit = menuBar_->addMenu("&Edit Grid");
+  edit->addAction(MakeAction("MnuGridEditUndo", "&Undo", "Ctrl+Z"));
+  edit->addAction(MakeAction("MnuGridEditRedo", "&Redo", "Ctrl+Shift+Z"));
+  Action("MnuGridEditRedo")->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  edit->addSeparator();
   edit->addAction(MakeAction("MnuGridEditFind", "&Find Cell Contents", "Ctrl+F"));
   edit->addAction(MakeAction("MnuGridEditReplace", "&Replace Cell Contents", "Ctrl+R"));
   edit->addSeparator();
   edit->addAction(MakeAction("MnuGridEditSelectAll", "Select &All Cells", "Ctrl+A"));
   edit->addAction(MakeAction("MnuGridEditCopy", "&Copy", "Ctrl+C"));
   edit->addAction(MakeAction("MnuGridEditPaste", "&Paste", "Ctrl+P"));
+  Action("MnuGridEditPaste")->setShortcuts({QKeySequence("Ctrl+P"), QKeySequence("Ctrl+V")});
   edit->addAction(MakeAction("MnuGridEditCut", "&Cut Selected Cells", "Ctrl+X"));
   edit->addSeparator();
   edit->addAction(MakeAction("MnuGridEditAddRows", "Add 10 &Rows", "Ctrl+O"));
@@ -216,6 +221,8 @@ void GridWindow::BuildMenus() {
   connect(Action("MnuGridFileExit"), &QAction::triggered, this, [this] {
     if (services_.exitProgram) services_.exitProgram();
   });
+  connect(Action("MnuGridEditUndo"), &QAction::triggered, this, [this] { UndoEdit(); });
+  connect(Action("MnuGridEditRedo"), &QAction::triggered, this, [this] { RedoEdit(); });
   connect(Action("MnuGridEditSelectAll"), &QAction::triggered, this, [this] { SelectAllCells(); });
   connect(Action("MnuGridEditCopy"), &QAction::triggered, this, [this] { CopyCells(); });
   connect(Action("MnuGridEditPaste"), &QAction::triggered, this, [this] { PasteCells(); });
@@ -515,6 +522,7 @@ void GridWindow::UpdateCommandStates() {
   enable("MnuGridEditReplace", grid);
   enable("MnuGridEditDeleteColumns", grid);
   enable("MnuGridFormatVariables", tab == kGridTab || tab == kProcedureTab);
+  UpdateUndoActions();
 
   // Toolbar buttons shown on each tab.
   const bool outputTab = tab == kOutputTab;
@@ -580,6 +588,7 @@ void GridWindow::SetCaptions(const QString& gridCaption) {
 
 void GridWindow::ReplaceSheet(DataSheet sheet) {
   DiscardEdit();
+  lossNoted_ = false;
   model_->BeginReset();
   sheet_ = std::move(sheet);
   model_->EndReset();
@@ -640,7 +649,8 @@ void GridWindow::NewSheet() {
   SetNotes(Q(kNewDataFileText));
   outputBox_->clear();
   ShowTab(kGridTab);
-  sheet_.SetSheetChanged(false);
+  history_.Reset(sheet_);
+  UpdateUndoActions();
 }
 
 void GridWindow::OpenFile(const QString& path) {
@@ -690,7 +700,8 @@ void GridWindow::OpenDataFile() {
   SetCaptions("Gridwell - " + title);
   UpdateSheetStatus();
   ShowTab(kGridTab);
-  sheet_.SetSheetChanged(false);
+  history_.Reset(sheet_);
+  UpdateUndoActions();
   emit sheetReplaced();
 }
 
@@ -713,7 +724,7 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
   }
   fileInfo_.title = QFileInfo(path).fileName().toStdString();
   SetCaptions("Morvane - " + FileTitle());
-  sheet_.SetSheetChanged(false);
+  history_.MarkSaved(sheet_);
   if (fromMenu) SetNotes(Q(kSaveCompletedText));
   return true;
 }

@@ -17,6 +17,7 @@
 #include "core/datasheet/DataFile.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableList.h"
+#include "core/editing/SheetHistory.h"
 
 class QAction;
 class QLabel;
@@ -71,6 +72,27 @@ class GridWindow : public QWidget {
   void AddColumn();
   void DeleteRows();
   void DeleteColumns();
+
+  // Undo and Redo of the Edit Grid menu.
+  void UndoEdit();
+  void RedoEdit();
+
+  // The sheet's edit path (core/editing/SheetHistory.h): every change of the sheet
+  // goes through it so that it can be undone. Code outside the grid that changes
+  // the sheet through History() calls SheetRebuilt() afterwards; the three calls
+  // below do both.
+  SheetHistory& History() { return history_; }
+  // Computed variables (Save Z, Save Resid, Compute ...) added at the end: a sheet of
+  // the same record count holding them, header rows included.
+  void AppendVariables(DataSheet columns);
+  // New cells of one variable (Replace, Recode into the same variable ...): a
+  // one-variable sheet, for example from Sheet().CopyVariables(j, j).
+  void ReplaceVariable(int variable, DataSheet column);
+  // A new sheet as a whole (subset, import), as one undoable step.
+  void ReplaceWholeSheet(DataSheet sheet);
+  // User text (UTF-8) in the sheet's encoding; a character the encoding cannot hold
+  // becomes "?" and the Notes panel says so, once per sheet.
+  std::string SheetText(const QString& text);
 
   // The sheet and what the rest of the window reads from it.
   DataSheet& Sheet() { return sheet_; }
@@ -160,11 +182,17 @@ class GridWindow : public QWidget {
   void ExportOutputToWord();
   void RunOutputChanged();
 
+  // Redraws the grid after a step was undone or redone and moves to its place.
+  void AfterHistoryStep();
+  void UpdateUndoActions();
+
   void ShowProgress(bool shown);
   DataFileProgress ProgressCallback();
 
   Services& services_;
   DataSheet sheet_;
+  SheetHistory history_;
+  bool lossNoted_ = false;  // the "?" note was shown for this sheet
   DataFileInfo fileInfo_;
   VariableList variableList_;
   QString commandLineFile_;

@@ -1,7 +1,6 @@
 // The data sheet as a table model.
 #include "app/datasheet/SheetTableModel.h"
 
-#include <QByteArrayView>
 #include <QFont>
 
 #include "core/datasheet/DataSheet.h"
@@ -32,7 +31,7 @@ QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return CellText(cell);
+      return CellText(cell, sheet_.Encoding());
     case Qt::FontRole:
       if (bold_.isEmpty() || !IsBold(index.row() + 1, index.column() + 1)) return {};
       {
@@ -56,13 +55,13 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
   }
   switch (role) {
     case Qt::DisplayRole:
-      return CellText(sheet_.Name(section + 1));
+      return CellText(sheet_.Name(section + 1), sheet_.Encoding());
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignCenter);
     case Qt::ToolTipRole: {
       const std::string_view label = sheet_.Label(section + 1);
       if (label.empty()) return {};
-      return CellText(label);
+      return CellText(label, sheet_.Encoding());
     }
     default:
       return {};
@@ -103,12 +102,14 @@ void SheetTableModel::HeadersChanged(int firstVariable, int lastVariable) {
   emit headerDataChanged(Qt::Horizontal, firstVariable - 1, lastVariable - 1);
 }
 
-QString SheetTableModel::CellText(std::string_view bytes) {
-  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (view.isValidUtf8()) return QString::fromUtf8(view);
-  return QString::fromLatin1(view);
+QString SheetTableModel::CellText(std::string_view bytes, SheetEncoding encoding) {
+  const std::string utf8 = FromSheetText(encoding, bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string SheetTableModel::CellBytes(const QString& text) { return text.toUtf8().toStdString(); }
+std::string SheetTableModel::CellBytes(const QString& text, SheetEncoding encoding, bool* lost) {
+  const QByteArray utf8 = text.toUtf8();
+  return ToSheetText(encoding, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), lost);
+}
 
 }  // namespace tarvelin

@@ -4,8 +4,8 @@
 // centred, with the variable's label as its tooltip. A sheet beyond the editing
 // capacity shows only its first 100 records.
 //
-// Cells hold bytes; they are shown as UTF-8, or as Latin-1 when they are not valid
-// UTF-8 (files written by older 8-bit programs), and edits are stored as UTF-8.
+// Cells hold bytes in the sheet's encoding (UTF-8 or Windows-1252); they are
+// decoded cell by cell for the screen.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/datasheet/CellBlock.h"
+#include "core/datasheet/SheetEncoding.h"
 
 namespace tarvelin {
 
@@ -50,8 +51,9 @@ class SheetTableModel : public QAbstractTableModel {
   void ClearAllBold();
   bool IsBold(int record, int variable) const { return bold_.contains({record, variable}); }
 
-  static QString CellText(std::string_view bytes);
-  static std::string CellBytes(const QString& text);
+  static QString CellText(std::string_view bytes, SheetEncoding encoding);
+  // User text in a sheet's encoding; `lost` is set when a character became "?".
+  static std::string CellBytes(const QString& text, SheetEncoding encoding, bool* lost = nullptr);
 
  private:
   const DataSheet& sheet_;

@@ -24,8 +24,7 @@ namespace tarvelin {
 
 namespace {
 
-QString Q(std::string_view text) { return SheetTableModel::CellText(text); }
-std::string S(const QString& text) { return SheetTableModel::CellBytes(text); }
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* Note(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -165,21 +164,26 @@ DataFormat::DataFormat(GridWindow& grid, Services& services, QWidget* parent)
 
 QPushButton* DataFormat::Button(const char* name) const { return findChild<QPushButton*>(name); }
 
+std::string DataFormat::Bytes(const QString& text) const {
+  return SheetTableModel::CellBytes(text, grid_.Sheet().Encoding());
+}
+
 VariableFormatBoxes DataFormat::ReadBoxes() const {
   VariableFormatBoxes boxes;
-  boxes.name = S(name_->text());
-  boxes.label = S(label_->text());
+  boxes.name = Bytes(name_->text());
+  boxes.label = Bytes(label_->text());
   for (std::size_t k = 0; k < 8; ++k) {
-    boxes.values[k] = S(values_[k]->text());
-    boxes.labels[k] = S(labels_[k]->text());
+    boxes.values[k] = Bytes(values_[k]->text());
+    boxes.labels[k] = Bytes(labels_[k]->text());
   }
-  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = S(missing_[i]->text());
-  boxes.lessThan = S(missing_[4]->text());
-  boxes.greaterThan = S(missing_[5]->text());
+  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = Bytes(missing_[i]->text());
+  boxes.lessThan = Bytes(missing_[4]->text());
+  boxes.greaterThan = Bytes(missing_[5]->text());
   return boxes;
 }
 
 void DataFormat::FillBoxes(const VariableFormatBoxes& boxes) {
+  auto Q = [this](const std::string& text) { return SheetTableModel::CellText(text, grid_.Sheet().Encoding()); };
   name_->setText(Q(boxes.name));
   label_->setText(Q(boxes.label));
   for (std::size_t k = 0; k < 8; ++k) {

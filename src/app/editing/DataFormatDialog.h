@@ -37,6 +37,7 @@ class DataFormat : public QDialog {
 
  private:
   VariableFormatBoxes ReadBoxes() const;
+  std::string Bytes(const QString& text) const;
   void FillBoxes(const VariableFormatBoxes& boxes);
   void Ok();
 

@@ -34,7 +34,6 @@ namespace tarvelin {
 namespace {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string S(const QString& text) { return text.toStdString(); }
 
 class BusyPointer {
  public:
@@ -415,8 +414,12 @@ bool DataRecode::eventFilter(QObject* watched, QEvent* event) {
 
 int DataRecode::Source() const { return std::max(list_->currentRow(), 0); }
 
+std::string DataRecode::Bytes(const QString& text) const {
+  return SheetTableModel::CellBytes(text, grid_.Sheet().Encoding());
+}
+
 QString DataRecode::VariableName(int variable) const {
-  return SheetTableModel::CellText(grid_.Sheet().Name(variable));
+  return SheetTableModel::CellText(grid_.Sheet().Name(variable), grid_.Sheet().Encoding());
 }
 
 void DataRecode::RefreshList() {
@@ -681,9 +684,9 @@ void DataRecode::RunRecode() {
   rule.source = Source();
   QAbstractButton* op = recodeOps_->checkedButton();
   rule.comparison = !op ? Comparison::None : op->text() == "<" ? Comparison::Less : op->text() == "=" ? Comparison::Equal : Comparison::Greater;
-  rule.oldValue = S(oldValue_->text());
-  rule.newValue = S(newValue_->text());
-  rule.newVar = S(newVar_->text());
+  rule.oldValue = Bytes(oldValue_->text());
+  rule.newValue = Bytes(newValue_->text());
+  rule.newVar = Bytes(newVar_->text());
   rule.asDate = asDate_->isChecked();
   const DateReading dates = LocaleDateReading();
   if (Refused(CheckRecode(grid_.Sheet(), rule, dates))) return;
@@ -700,8 +703,8 @@ void DataRecode::RunCompute() {
   ComputeRule rule;
   rule.source = Source();
   rule.op = OperatorOf(computeOps_);
-  rule.newVar = S(text1_->text());
-  rule.value = S(text2_->text());
+  rule.newVar = Bytes(text1_->text());
+  rule.value = Bytes(text2_->text());
   rule.duplicate = duplicate_->isChecked();
   rule.logarithm = logarithm_->isChecked();
   if (Refused(CheckCompute(grid_.Sheet(), rule))) return;
@@ -721,14 +724,14 @@ void DataRecode::RunCompute() {
 }
 
 void DataRecode::RunCombine() {
-  CombineRule rule{var1_, var2_, S(date1_->text()), S(date2_->text()), S(dateVar_->text()), OperatorOf(combineOps_)};
+  CombineRule rule{var1_, var2_, Bytes(date1_->text()), Bytes(date2_->text()), Bytes(dateVar_->text()), OperatorOf(combineOps_)};
   if (Refused(CheckCombine(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CombineVariables(grid_.Sheet(), rule));
 }
 
 void DataRecode::RunCompareDates() {
-  CombineRule rule{var1_, var2_, S(date1_->text()), S(date2_->text()), S(dateVar_->text()), Operator::None};
+  CombineRule rule{var1_, var2_, Bytes(date1_->text()), Bytes(date2_->text()), Bytes(dateVar_->text()), Operator::None};
   if (Refused(CheckCompareDates(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CompareDates(grid_.Sheet(), rule, LocaleDateReading()));
@@ -740,7 +743,7 @@ void DataRecode::RunCompareDates() {
 }
 
 void DataRecode::RunTrim() {
-  TrimRule rule{Source(), S(text4_->text()), S(text5_->text()), S(text6_->text())};
+  TrimRule rule{Source(), Bytes(text4_->text()), Bytes(text5_->text()), Bytes(text6_->text())};
   if (Refused(CheckTrim(grid_.Sheet(), rule))) return;
   const int target = ReRunTarget(Mode::Trim);
   if (target > 0) {
@@ -766,7 +769,7 @@ void DataRecode::RunFind() {
   noMatch_->hide();
   QTableView* view = grid_.Grid();
   const int from = findPosition_ > 0 ? findPosition_ : 1;
-  const std::optional<int> match = FindNextMatch(grid_.Sheet(), variable, S(find), from);
+  const std::optional<int> match = FindNextMatch(grid_.Sheet(), variable, Bytes(find), from);
   if (!match) {
     if (from <= grid_.Sheet().Records()) noMatch_->show();
     findPosition_ = 0;
@@ -788,7 +791,7 @@ void DataRecode::RunReplace() {
   }
   QString find = text12_->text();
   find.remove('\r').remove('\n');
-  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, S(find), S(text13_->text()));
+  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Bytes(find), Bytes(text13_->text()));
   undoBuffer_ = ApplySheetEdit(grid_, edit);
   undoName_.assign(grid_.Sheet().Name(variable));
   undoRecords_ = grid_.Sheet().Records();
@@ -829,10 +832,10 @@ void DataRecode::RunListVariables() {
     const int column = listColumns_[k];
     // A variable deleted since it was chosen is no longer listed.
     request.columns[k] = column <= grid_.Sheet().Variables() ? column : 0;
-    request.names[k] = request.columns[k] > 0 ? S(listNames_[k]->text()) : std::string();
+    request.names[k] = request.columns[k] > 0 ? Bytes(listNames_[k]->text()) : std::string();
     any = any || request.columns[k] > 0;
   }
-  request.maxObs = S(maxObs_->text());
+  request.maxObs = Bytes(maxObs_->text());
   ProcedureOutput output;
   if (any && listRunner_) {
     output = listRunner_(request);

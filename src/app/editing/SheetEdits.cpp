@@ -8,7 +8,7 @@
 namespace tarvelin {
 
 ColumnEdit ApplySheetEdit(GridWindow& grid, const ColumnEdit& edit) {
-  ColumnEdit inverse = ApplyColumnEdit(grid.Sheet(), edit);
+  ColumnEdit inverse = ApplyColumnEdit(grid.Sheet(), grid.History(), edit);
   grid.Sheet().SetSheetChanged(true);
   grid.SheetRebuilt();
   grid.UpdateSheetStatus();

@@ -10,9 +10,10 @@ namespace tarvelin {
 
 class GridWindow;
 
-// Applies the edit to the grid's sheet, marks the sheet changed, redraws the grid,
-// rebuilds the variable lists and refreshes the status bar. Returns the inverse
-// edit (what an Undo applies).
+// Applies the edit to the grid's sheet through the grid's edit path (one step of
+// Edit Grid > Undo), marks the sheet changed, redraws the grid, rebuilds the
+// variable lists and refreshes the status bar. Returns the inverse edit (what the
+// transformation dialog's own Undo applies).
 ColumnEdit ApplySheetEdit(GridWindow& grid, const ColumnEdit& edit);
 
 // The order of day, month and year in the user's short date format.

@@ -99,7 +99,7 @@ void SplitData::Open() {
   current_->clear();
   chosen_->clear();
   selection_.clear();
-  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(SheetTableModel::CellText(item));
+  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(SheetTableModel::CellText(item, grid_.Sheet().Encoding()));
   chosen_->addItem("None");
   info_->setPlainText(Q(kSplitInfoText));
   if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
@@ -118,7 +118,7 @@ void SplitData::Add() {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kSplitTooManyText));
     return;
   }
-  chosen_->addItem(SheetTableModel::CellText(grid_.Sheet().Name(p)));
+  chosen_->addItem(SheetTableModel::CellText(grid_.Sheet().Name(p), grid_.Sheet().Encoding()));
   selection_.push_back(p);
 }
 

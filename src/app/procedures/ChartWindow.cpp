@@ -227,6 +227,11 @@ void ChartWindow::RefreshSideText() {
   sideText_->setPlainText(QString::fromStdString(FromCrLf(services_.chartSideText)));
 }
 
+void ChartWindow::ReplaceSideText(Services& services, std::string text) {
+  services.chartSideText = std::move(text);
+  if (ChartWindow* w = Existing()) w->RefreshSideText();
+}
+
 bool ChartWindow::SideTextShown() const { return !sideText_->isHidden(); }
 
 QString ChartWindow::DataText() const {

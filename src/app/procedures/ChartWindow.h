@@ -14,6 +14,8 @@
 // instruction label, the rule lines and the buttons follow the window's size.
 #pragma once
 
+#include <string>
+
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -62,6 +64,9 @@ class ChartWindow : public QWidget {
   const ChartData& Data() const { return data_; }
   // Shows services.chartSideText in the text box.
   void RefreshSideText();
+  // Replaces the side text: services.chartSideText, and the text box of the
+  // window when it exists, whether it is shown or not.
+  static void ReplaceSideText(Services& services, std::string text);
   bool SideTextShown() const;
 
   // The buttons' actions.

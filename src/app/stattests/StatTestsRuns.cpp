@@ -246,8 +246,7 @@ void StatTestsWindow::RunCorrelation() {
   Label("Label43")->setText("Results copied to Regression Module");
 
   chartPoints_ = c.points;
-  services_.chartSideText = res.regressionBlock + c.summaryText;
-  if (ChartWindow* charts = ChartWindow::Existing(); charts && charts->SideTextShown()) charts->RefreshSideText();
+  ChartWindow::ReplaceSideText(services_, res.regressionBlock + c.summaryText);
   QApplication::restoreOverrideCursor();
 
   AppendTestBlock(services_.output, c.logEntry, "\r\n\r\n", true);

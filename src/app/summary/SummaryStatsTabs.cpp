@@ -336,6 +336,10 @@ void SummaryStatsWindow::RunPower() {
     case Status::Stopped: return;
     case Status::EqualProportions: Message(kProportionsTitle, kEqualProportionsMessage); return;
     case Status::ProportionOutOfRange: Message(kProportionsTitle, kProportionRangeMessage); return;
+    case Status::NoLevels:
+      Message(kProportionsTitle, kChooseLevelsMessage);
+      (estimator_.zAlpha == 0 ? alpha_ : beta_)->setFocus();
+      return;
     case Status::Reported: break;
   }
   PublishTabReport(kPower, r.outputText, r.logReport);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/datamodule/DataModuleWindow.h"
+#include "app/procedures/ChartWindow.h"
 #include "app/shell/Services.h"
 #include "core/text/Fields.h"
 
@@ -226,7 +227,7 @@ void SummaryStatsWindow::ComputeSummary() {
   confN_->setText(Q(result->count));
   confMean_->setText(Q(result->mean));
   confStd_->setText(Q(result->sampleStdDev));
-  services_.chartSideText = result->chartSideText;
+  ChartWindow::ReplaceSideText(services_, result->chartSideText);
   QApplication::restoreOverrideCursor();
 }
 

@@ -1,6 +1,8 @@
 // Reading and writing the Gridwell data file.
 #include "core/datasheet/DataFile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
 
@@ -26,6 +30,11 @@ constexpr std::size_t kReadChunk = std::size_t{4} << 20;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr long long kProgressEvery = 4096;
 constexpr char kSeparator = '\x01';
+// What the program keeps for each declared variable besides its cells: the sheet's
+// pointer, the variable list's entry and the items of the lists that show it.
+constexpr std::uint64_t kVariableCostBytes = 256;
+// Declared records beyond the file's last line that are still taken as empty.
+constexpr long long kMaxMissingRecords = 1000000;
 
 const char* const kCannotReadText =
     "The file could not be opened.  Please make sure it exists and that you are allowed to read it.";
@@ -46,12 +55,23 @@ std::string TooLargeText(double records, double variables) {
   return text;
 }
 
+std::string TooFewRecordsText(long long declared, long long held) {
+  std::string text = "This data file declares ";
+  text += GroupThousands(declared);
+  text += " records but holds only ";
+  text += GroupThousands(held);
+  text += ".  The file is damaged; it was not opened and the current data were kept.";
+  return text;
+}
+
 // Reads a file line by line in large chunks. CR LF, LF and a lone CR end a line;
 // the last line may lack an ending. A read error ends the file there.
 class LineReader {
  public:
-  LineReader(std::FILE* file, std::size_t maxLine) : file_(file), buffer_(kReadChunk), maxLine_(maxLine) {}
+  LineReader(std::FILE* file, std::size_t maxLine)
+      : file_(file), buffer_(std::min(kReadChunk, std::max(maxLine, std::size_t{1} << 16))), maxLine_(maxLine) {}
 
+  std::size_t BufferBytes() const { return buffer_.capacity(); }
   // True when a line was longer than the limit; reading stopped there.
   bool TooLong() const { return tooLong_; }
 
@@ -132,33 +152,69 @@ long long WholeCount(double x) {
   return RoundHalfEven(x);
 }
 
-void ReadLines(LineReader& reader, DataSheet& sheet, long long lastRow, const DataFileReadOptions& options,
-               std::uint64_t memoryLimit, bool& tooLarge) {
-  const int variables = sheet.Variables();
-  std::string_view line;
-  std::size_t bytesSinceCheck = 0;
-  for (long long n = 1; n <= lastRow && reader.Next(line); ++n) {
-    const int row = static_cast<int>(n);
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    for (int j = 1; j <= variables; ++j) {
-      const auto* sep = static_cast<const char*>(std::memchr(p, kSeparator, static_cast<std::size_t>(end - p)));
-      const char* cellEnd = sep ? sep : end;
-      if (cellEnd > p) sheet.SetCell(j, row, std::string_view(p, static_cast<std::size_t>(cellEnd - p)));
-      if (!sep) break;
-      p = sep + 1;
-    }
-    // Memory is looked at every few thousand lines, and sooner when lines are long.
-    bytesSinceCheck += line.size();
-    if (n % kProgressEvery == 0 || bytesSinceCheck > kReadChunk) {
-      bytesSinceCheck = 0;
-      if (sheet.MemoryBytes() > memoryLimit) {
-        tooLarge = true;
-        return;
-      }
-      if (options.progress && n % kProgressEvery == 0) options.progress(n, lastRow + 1);
-    }
+// Memory a read may take, counted before it is taken. Every cell is charged an
+// upper bound of what storing it can allocate (its text and offsets twice over, for
+// the growth of the buffers, and a new column's fixed cost the first time), so the
+// charge never falls behind the truth; when the charges reach the limit the real
+// size is measured, and the read stops if that is over the limit too.
+class MemoryBudget {
+ public:
+  MemoryBudget(const DataSheet& sheet, const LineReader& reader, std::uint64_t limit)
+      : sheet_(sheet), reader_(reader), limit_(limit) {
+    Measure();
   }
+  // False when the cell would take the sheet past the limit.
+  bool Charge(int variable, std::size_t textBytes) {
+    charged_ += 2 * textBytes + 48;
+    if (!sheet_.VariableStored(variable)) charged_ += kNewColumnCharge;
+    return charged_ <= limit_ || Measure();
+  }
+  bool Measure() {
+    charged_ = sheet_.MemoryBytes() + reader_.BufferBytes();
+    return charged_ <= limit_;
+  }
+
+ private:
+  static constexpr std::size_t kNewColumnCharge = 512;
+  const DataSheet& sheet_;
+  const LineReader& reader_;
+  std::uint64_t limit_;
+  std::uint64_t charged_ = 0;
+};
+
+// Splits a line at the separators into cells 1..V of `row`; false when memory ran out.
+bool StoreLine(std::string_view line, int row, DataSheet& sheet, MemoryBudget& budget) {
+  const int variables = sheet.Variables();
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (int j = 1; j <= variables; ++j) {
+    const auto* sep = static_cast<const char*>(std::memchr(p, kSeparator, static_cast<std::size_t>(end - p)));
+    const char* cellEnd = sep ? sep : end;
+    if (cellEnd > p) {
+      const auto length = static_cast<std::size_t>(cellEnd - p);
+      if (!budget.Charge(j, length)) return false;
+      sheet.SetCell(j, row, std::string_view(p, length));
+    }
+    if (!sep) break;
+    p = sep + 1;
+  }
+  return true;
+}
+
+// Reads lines 1.. into the sheet; returns the number of the last line read.
+long long ReadLines(LineReader& reader, DataSheet& sheet, long long lastRow, const DataFileReadOptions& options,
+                    MemoryBudget& budget, bool& tooLarge, bool& utf8) {
+  std::string_view line;
+  long long n = 1;
+  for (; n <= lastRow && reader.Next(line); ++n) {
+    if (utf8 && !IsValidUtf8(line)) utf8 = false;
+    if (!StoreLine(line, static_cast<int>(n), sheet, budget)) {
+      tooLarge = true;
+      return n;
+    }
+    if (options.progress && n % kProgressEvery == 0) options.progress(n, lastRow + 1);
+  }
+  return n - 1;
 }
 
 }  // namespace
@@ -221,7 +277,8 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
 
   const std::uint64_t memoryLimit =
       options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
-  LineReader reader(handle.get(), static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit, SIZE_MAX / 2)));
+  // One line may take at most a quarter of the memory a read may use.
+  LineReader reader(handle.get(), static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit / 4, SIZE_MAX / 2)));
   std::string_view firstLine;
   if (!reader.Next(firstLine)) firstLine = {};
   if (reader.TooLong()) {
@@ -240,36 +297,39 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
   }
   const long long maxCount = std::numeric_limits<int>::max() - kHeaderRows;
   if (records > maxCount || variables > maxCount ||
-      static_cast<std::uint64_t>(variables) > memoryLimit / DataSheet::VariableOverheadBytes()) {
+      static_cast<std::uint64_t>(variables) > memoryLimit / kVariableCostBytes) {
     result.status = DataFileStatus::TooLarge;
     result.message = TooLargeText(counts.records, declaredVariables);
     return result;
   }
 
   bool tooLarge = false;
+  bool tooFewLines = false;
+  long long lastLine = 0;
   try {
     DataSheet sheet(static_cast<int>(records), static_cast<int>(variables));
+    MemoryBudget budget(sheet, reader, memoryLimit);
     // A full line holds V - 1 separators and its ending, so the file can fill about
     // size / (V + 1) rows; each column's text is about size / V. Rows the file
-    // lacks take nothing.
+    // lacks take nothing. The room is made ahead only when it stays in proportion
+    // to the file, so a short file that declares many variables costs nothing.
     const auto v = static_cast<std::uintmax_t>(variables);
-    sheet.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows)),
-                  static_cast<std::size_t>(result.fileSize / v + 64));
+    const auto reserveRows = static_cast<std::size_t>(
+        std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows));
+    const auto reserveBytes = static_cast<std::size_t>(result.fileSize / v + 64);
+    const std::uint64_t reserveTotal = static_cast<std::uint64_t>(v) * DataSheet::ReserveBytes(reserveRows, reserveBytes);
+    if (reserveTotal / 4 <= result.fileSize && reserveTotal + sheet.MemoryBytes() <= memoryLimit / 2)
+      sheet.Reserve(reserveRows, reserveBytes);
     // Line 0's parts fill row 0 like every other line.
-    {
-      const char* p = firstLine.data();
-      const char* const end = p + firstLine.size();
-      for (int j = 1; j <= sheet.Variables(); ++j) {
-        const auto* sep = static_cast<const char*>(std::memchr(p, kSeparator, static_cast<std::size_t>(end - p)));
-        const char* cellEnd = sep ? sep : end;
-        if (cellEnd > p) sheet.SetCell(j, 0, std::string_view(p, static_cast<std::size_t>(cellEnd - p)));
-        if (!sep) break;
-        p = sep + 1;
-      }
-    }
-    ReadLines(reader, sheet, records + kNameRow, options, memoryLimit, tooLarge);
-    if (!tooLarge && (reader.TooLong() || sheet.MemoryBytes() > memoryLimit)) tooLarge = true;
-    if (!tooLarge) result.sheet = std::move(sheet);
+    bool utf8 = IsValidUtf8(firstLine);
+    if (!StoreLine(firstLine, 0, sheet, budget)) tooLarge = true;
+    if (!tooLarge) lastLine = ReadLines(reader, sheet, records + kNameRow, options, budget, tooLarge, utf8);
+    if (!tooLarge && (reader.TooLong() || !budget.Measure())) tooLarge = true;
+    // Rows a file lacks cost nothing, but a file that declares far more records than
+    // it holds is damaged: saving it would write them all.
+    if (!tooLarge && records - std::max(lastLine - kNameRow, 0LL) > kMaxMissingRecords) tooFewLines = true;
+    sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
+    if (!tooLarge && !tooFewLines) result.sheet = std::move(sheet);
   } catch (const std::bad_alloc&) {
     tooLarge = true;
   } catch (const std::length_error&) {
@@ -279,6 +339,11 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
     result.sheet = DataSheet();
     result.status = DataFileStatus::TooLarge;
     result.message = TooLargeText(counts.records, declaredVariables);
+    return result;
+  }
+  if (tooFewLines) {
+    result.status = DataFileStatus::TooFewRecords;
+    result.message = TooFewRecordsText(records, std::max(lastLine - kNameRow, 0LL));
     return result;
   }
   if (options.progress) options.progress(records + kHeaderRows, records + kHeaderRows);
@@ -326,6 +391,33 @@ bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view
   return true;
 }
 
+namespace {
+
+// Whether a file or folder may be written: the system must allow it and its
+// permission bits must grant some write access. The second test holds even for a
+// superuser, who may write anything: a file or folder marked read-only is treated
+// as read-only.
+bool Writable(const fs::path& path) {
+  if (::access(path.c_str(), W_OK) != 0) return false;
+  std::error_code ec;
+  const fs::perms perms = fs::status(path, ec).permissions();
+  if (ec) return false;
+  return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
+}
+
+bool WriteAndClose(DataSheet& sheet, std::unique_ptr<std::FILE, FileCloser> handle, const DataFileProgress& progress) {
+  std::FILE* out = handle.get();
+  bool ok = WriteDataFileTo(
+      sheet, [out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); },
+      progress);
+  ok = std::fflush(out) == 0 && ok;
+  ok = ::fsync(::fileno(out)) == 0 && ok;
+  ok = std::fclose(handle.release()) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
 DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
   std::error_code ec;
   fs::path target(path);
@@ -337,35 +429,45 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const Dat
   }
   const auto targetStatus = fs::status(target, ec);
   if (fs::is_directory(targetStatus)) return DataFileStatus::CannotWrite;
+  const bool exists = fs::exists(targetStatus);
+  // A write-protected file is refused, although replacing it would need only the
+  // folder's permission.
+  if (exists && !Writable(target)) return DataFileStatus::CannotWrite;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
-  // A new file in the same folder, so the rename below stays on one file system.
-  std::random_device seed;
-  std::mt19937_64 random(seed());
+  // Normally a new file in the same folder (so the rename below stays on one file
+  // system) that replaces the target only once it is complete.
   fs::path temp;
   std::unique_ptr<std::FILE, FileCloser> handle;
-  for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    std::string name = ".";
-    name += target.filename().string();
-    name += suffix;
-    temp = folder / name;
-    errno = 0;
-    handle.reset(std::fopen(temp.c_str(), "wbx"));
-    if (!handle && errno != EEXIST) break;
+  if (Writable(folder)) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+      std::string name = ".";
+      name += target.filename().string();
+      name += suffix;
+      temp = folder / name;
+      errno = 0;
+      handle.reset(std::fopen(temp.c_str(), "wbx"));
+      if (!handle && errno != EEXIST) break;
+    }
   }
-  if (!handle) return DataFileStatus::CannotWrite;
 
   sheet.CountBlankRecords();
-  std::FILE* out = handle.get();
-  bool ok = WriteDataFileTo(
-      sheet, [out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); },
-      progress);
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(handle.release()) == 0 && ok;
-  if (ok && fs::exists(targetStatus)) fs::permissions(temp, targetStatus.permissions(), ec);
+  if (!handle) {
+    // No new file can be made beside the target: an existing, writable target is
+    // written in place; there is nothing else to write to.
+    if (!exists) return DataFileStatus::CannotWrite;
+    handle.reset(std::fopen(target.c_str(), "wb"));
+    if (!handle) return DataFileStatus::CannotWrite;
+    return WriteAndClose(sheet, std::move(handle), progress) ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
+  }
+
+  bool ok = WriteAndClose(sheet, std::move(handle), progress);
+  if (ok && exists) fs::permissions(temp, targetStatus.permissions(), ec);
   if (ok) {
     fs::rename(temp, target, ec);
     ok = !ec;

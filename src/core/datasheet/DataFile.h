@@ -16,7 +16,9 @@
 // in chunks, straight into the sheet's column arenas.
 //
 // A save writes a new file beside the target and renames it over the target, so a
-// failed save leaves what was on disk untouched.
+// failed save leaves what was on disk untouched. A write-protected target is
+// refused; when no new file can be made in the target's folder, an existing
+// writable target is written in place.
 #pragma once
 
 #include <chrono>
@@ -58,6 +60,7 @@ enum class DataFileStatus {
   CannotRead,     // the file could not be opened or read
   NotADataFile,   // the header gives no positive record or variable count
   TooLarge,       // the declared sheet would not fit in memory
+  TooFewRecords,  // far more records are declared than the file holds (damaged)
   CannotWrite,    // the new file could not be created, written or put in place
 };
 
@@ -86,9 +89,11 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
 bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& sink,
                      const DataFileProgress& progress = {});
 
-// The save: counts the blank records, then writes a new file in the target's folder
-// and renames it over the target (keeping an existing target's permissions).
-// CannotWrite leaves any existing file unchanged.
+// The save: refuses a write-protected target, counts the blank records, then writes
+// a new file in the target's folder and renames it over the target (keeping an
+// existing target's permissions); when the folder takes no new file, an existing
+// writable target is written in place. CannotWrite from the normal path leaves any
+// existing file unchanged.
 DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path,
                             const DataFileProgress& progress = {});
 

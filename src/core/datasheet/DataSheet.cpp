@@ -1,5 +1,6 @@
 // The data sheet's cell storage: one byte arena per variable with row end offsets,
-// an overlay for cells rewritten in place, and lazily empty rows at the end.
+// runs of stored rows, an overlay for cells rewritten in place, and empty rows that
+// take no memory.
 #include "core/datasheet/DataSheet.h"
 
 #include <algorithm>
@@ -19,10 +20,29 @@ constexpr std::size_t kFoldMinimum = 4096;
 
 constexpr std::size_t kBlockRows = 64;
 
+// A gap of up to this many empty rows is stored as empty entries (2 bytes each);
+// a longer one starts a new run (8 bytes).
+constexpr std::size_t kMaxPaddedGap = 4;
+
 }  // namespace
 
 DataSheet::DataSheet(int records, int variables)
     : records_(std::max(records, 0)), columns_(static_cast<std::size_t>(std::max(variables, 0))) {}
+
+DataSheet::DataSheet(DataSheet&&) noexcept = default;
+DataSheet& DataSheet::operator=(DataSheet&&) noexcept = default;
+DataSheet::~DataSheet() = default;
+
+DataSheet::DataSheet(const DataSheet& other)
+    : records_(other.records_), changed_(other.changed_), encoding_(other.encoding_), blankRecords_(other.blankRecords_) {
+  columns_.reserve(other.columns_.size());
+  for (const ColumnPtr& column : other.columns_) columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
+}
+
+DataSheet& DataSheet::operator=(const DataSheet& other) {
+  if (this != &other) *this = DataSheet(other);
+  return *this;
+}
 
 DataSheet DataSheet::Fresh() {
   DataSheet sheet(100, 10);
@@ -34,18 +54,41 @@ DataSheet DataSheet::Fresh() {
   return sheet;
 }
 
-std::string_view DataSheet::Column::Base(std::size_t row) const {
-  if (row >= Rows()) return {};
+std::size_t DataSheet::Column::IndexOf(std::size_t row) const {
+  if (runs.empty()) return kNone;
+  if (runs.size() == 1) {
+    if (row < runs[0].first) return kNone;
+    const std::size_t index = runs[0].second + (row - runs[0].first);
+    return index < Count() ? index : kNone;
+  }
+  auto it = std::upper_bound(runs.begin(), runs.end(), row,
+                             [](std::size_t r, const std::pair<std::uint32_t, std::uint32_t>& run) { return r < run.first; });
+  if (it == runs.begin()) return kNone;
+  const std::size_t limit = it == runs.end() ? Count() : it->second;
+  --it;
+  const std::size_t index = it->second + (row - it->first);
+  return index < limit ? index : kNone;
+}
+
+std::string_view DataSheet::Column::Entry(std::size_t index) const {
   std::size_t begin, end;
   if (wide) {
-    begin = row == 0 ? 0 : ends32[row - 1];
-    end = ends32[row];
+    begin = index == 0 ? 0 : ends32[index - 1];
+    end = ends32[index];
   } else {
-    const std::size_t start = blockStarts[row / kBlockRows];
-    begin = row % kBlockRows == 0 ? start : start + ends16[row - 1];
-    end = start + ends16[row];
+    const std::size_t start = blockStarts[index / kBlockRows];
+    begin = index % kBlockRows == 0 ? start : start + ends16[index - 1];
+    end = start + ends16[index];
   }
   return std::string_view(bytes.data() + begin, end - begin);
+}
+
+std::string_view DataSheet::Column::Text(std::size_t row) const {
+  if (!edits.empty()) {
+    auto it = edits.find(static_cast<int>(row));
+    if (it != edits.end()) return it->second;
+  }
+  return Base(row);
 }
 
 bool DataSheet::Column::Push(std::string_view text) {
@@ -69,27 +112,74 @@ void DataSheet::Column::MakeWide() {
   wide = true;
 }
 
-std::string_view DataSheet::Cell(int variable, int row) const {
-  if (!InSheet(variable, row)) return {};
-  const Column& column = columns_[static_cast<std::size_t>(variable - 1)];
-  if (!column.edits.empty()) {
-    auto it = column.edits.find(row);
-    if (it != column.edits.end()) return it->second;
-  }
-  return column.Base(static_cast<std::size_t>(row));
+std::size_t DataSheet::Column::Bytes() const {
+  std::size_t total = sizeof(Column) + bytes.capacity() + ends16.capacity() * sizeof(std::uint16_t) +
+                      blockStarts.capacity() * sizeof(std::uint32_t) + ends32.capacity() * sizeof(std::uint32_t) +
+                      runs.capacity() * sizeof(runs[0]);
+  for (const auto& [row, text] : edits) total += sizeof(text) + text.capacity() + 32;
+  return total;
 }
 
-bool DataSheet::Append(Column& column, int row, std::string_view text) {
+template <typename F>
+void DataSheet::Column::ForEach(F&& f) const {
+  std::vector<int> overlay;
+  overlay.reserve(edits.size());
+  for (const auto& entry : edits) overlay.push_back(entry.first);
+  std::sort(overlay.begin(), overlay.end());
+  std::size_t next = 0;  // the next overlay row
+  auto flushOverlayBefore = [&](std::size_t row) {
+    while (next < overlay.size() && static_cast<std::size_t>(overlay[next]) < row) {
+      const auto r = static_cast<std::size_t>(overlay[next++]);
+      f(r, std::string_view(edits.at(static_cast<int>(r))));
+    }
+  };
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const std::size_t firstEntry = runs[run].second;
+    const std::size_t endEntry = run + 1 < runs.size() ? runs[run + 1].second : Count();
+    for (std::size_t index = firstEntry; index < endEntry; ++index) {
+      const std::size_t row = runs[run].first + (index - firstEntry);
+      flushOverlayBefore(row);
+      if (next < overlay.size() && static_cast<std::size_t>(overlay[next]) == row) {
+        ++next;
+        f(row, std::string_view(edits.at(static_cast<int>(row))));
+      } else {
+        f(row, Entry(index));
+      }
+    }
+  }
+  flushOverlayBefore(std::numeric_limits<std::size_t>::max());
+}
+
+std::string_view DataSheet::Cell(int variable, int row) const {
+  if (!InSheet(variable, row)) return {};
+  const Column* column = columns_[static_cast<std::size_t>(variable - 1)].get();
+  if (!column) return {};
+  return column->Text(static_cast<std::size_t>(row));
+}
+
+bool DataSheet::Append(Column& column, std::size_t row, std::string_view text) {
   if (column.bytes.size() + text.size() > kMaxArena) return false;
-  while (column.Rows() < static_cast<std::size_t>(row)) column.Push({});
+  const std::size_t end = column.EndRow();
+  if (column.runs.empty() || row - end > kMaxPaddedGap) {
+    column.runs.emplace_back(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column.Count()));
+  } else {
+    while (column.EndRow() < row) column.Push({});
+  }
   return column.Push(text);
+}
+
+DataSheet::Column& DataSheet::Writable(int variable) {
+  ColumnPtr& slot = columns_[static_cast<std::size_t>(variable - 1)];
+  if (!slot) slot = std::make_unique<Column>();
+  return *slot;
 }
 
 void DataSheet::SetCell(int variable, int row, std::string_view text) {
   if (!InSheet(variable, row)) return;
-  Column& column = columns_[static_cast<std::size_t>(variable - 1)];
+  if (text.empty() && !columns_[static_cast<std::size_t>(variable - 1)]) return;
+  Column& column = Writable(variable);
   const auto r = static_cast<std::size_t>(row);
-  if (r >= column.Rows()) {
+  if (r >= column.EndRow()) {
     // Past the last stored row: an empty text is already there; anything else is
     // appended unless the overlay holds the row (only after an arena overflow).
     if (!column.edits.empty()) {
@@ -101,92 +191,53 @@ void DataSheet::SetCell(int variable, int row, std::string_view text) {
       }
     }
     if (text.empty()) return;
-    if (Append(column, row, text)) return;
+    if (Append(column, r, text)) return;
     column.edits[row] = std::string(text);
     return;
   }
-  const std::string_view base = column.Base(r);
-  if (base.size() == text.size()) {
-    // Same length: rewrite the arena in place.
-    if (!text.empty()) std::memmove(column.bytes.data() + (base.data() - column.bytes.data()), text.data(), text.size());
-    if (!column.edits.empty()) column.edits.erase(row);
-    return;
-  }
-  column.edits[row] = std::string(text);
-  if (column.edits.size() >= kFoldMinimum && column.edits.size() * 4 >= column.Rows()) Rebuild(column);
-}
-
-void DataSheet::SetRecordCells(int variable, std::size_t count,
-                               const std::function<std::string_view(std::size_t)>& records) {
-  if (variable < 1 || variable > Variables()) return;
-  Column& column = columns_[static_cast<std::size_t>(variable - 1)];
-  count = std::min(count, static_cast<std::size_t>(records_));
-  auto text = [&column](std::size_t r) -> std::string_view {
-    if (!column.edits.empty()) {
-      auto it = column.edits.find(static_cast<int>(r));
-      if (it != column.edits.end()) return it->second;
+  const std::size_t index = column.IndexOf(r);
+  if (index == Column::kNone) {
+    // Between two runs: the row is empty in the arena.
+    if (text.empty()) column.edits.erase(row);
+    else column.edits[row] = std::string(text);
+  } else {
+    const std::string_view base = column.Entry(index);
+    if (base.size() == text.size()) {
+      // Same length: rewrite the arena in place.
+      if (!text.empty()) std::memmove(column.bytes.data() + (base.data() - column.bytes.data()), text.data(), text.size());
+      if (!column.edits.empty()) column.edits.erase(row);
+      return;
     }
-    return column.Base(r);
-  };
-  const std::size_t firstRecord = kHeaderRows;
-  const std::size_t endRecords = firstRecord + count;
-  std::size_t rows = std::max(column.Rows(), endRecords);
-  for (const auto& [row, t] : column.edits)
-    if (!t.empty()) rows = std::max(rows, static_cast<std::size_t>(row) + 1);
-  auto cell = [&](std::size_t r) -> std::string_view {
-    return (r >= firstRecord && r < endRecords) ? records(r - firstRecord) : text(r);
-  };
-  while (rows > 0 && cell(rows - 1).empty()) --rows;
-  Column rebuilt;
-  std::size_t bytes = 0;
-  for (std::size_t r = 0; r < rows; ++r) bytes += cell(r).size();
-  rebuilt.bytes.reserve(std::min(bytes, kMaxArena));
-  rebuilt.ends16.reserve(rows);
-  rebuilt.blockStarts.reserve(rows / kBlockRows + 1);
-  for (std::size_t r = 0; r < rows; ++r) {
-    const std::string_view t = cell(r);
-    if (!rebuilt.Push(t)) {
-      // Past 4 GiB: the rest stays in the overlay, where it reads the same.
-      rebuilt.edits.emplace(static_cast<int>(rebuilt.Rows()), std::string(t));
-      rebuilt.Push({});
-    }
+    column.edits[row] = std::string(text);
   }
-  column = std::move(rebuilt);
+  if (column.edits.size() >= kFoldMinimum && column.edits.size() * 4 >= column.Count()) Rebuild(column);
 }
 
 void DataSheet::SetNumber(int variable, int row, double value) { SetCell(variable, row, NumberText(value)); }
 
-void DataSheet::Rebuild(Column& column, int skipFirst, int skipCount) {
-  auto text = [&column](std::size_t r) -> std::string_view {
-    if (!column.edits.empty()) {
-      auto it = column.edits.find(static_cast<int>(r));
-      if (it != column.edits.end()) return it->second;
-    }
-    return column.Base(r);
-  };
-  std::size_t rows = column.Rows();
-  for (const auto& [row, t] : column.edits)
-    if (!t.empty()) rows = std::max(rows, static_cast<std::size_t>(row) + 1);
-  while (rows > 0 && text(rows - 1).empty()) --rows;
-
+void DataSheet::Rebuild(Column& column, std::size_t from, std::size_t removeCount, const Column* insert,
+                        std::size_t insertCount) {
   Column rebuilt;
-  std::size_t bytes = 0;
-  for (std::size_t r = 0; r < rows; ++r) bytes += text(r).size();
-  rebuilt.bytes.reserve(std::min(bytes, kMaxArena));
-  rebuilt.ends16.reserve(rows);
-  rebuilt.blockStarts.reserve(rows / kBlockRows + 1);
-  const auto first = static_cast<std::size_t>(std::max(skipFirst, 0));
-  const auto last = first + static_cast<std::size_t>(std::max(skipCount, 0));
-  for (std::size_t r = 0; r < rows; ++r) {
-    if (r >= first && r < last) continue;
-    const std::string_view t = text(r);
-    if (!rebuilt.Push(t)) {
-      // Past 4 GiB: the rest stays in the overlay, where it reads the same.
-      const int to = static_cast<int>(rebuilt.Rows());
-      rebuilt.edits.emplace(to, std::string(t));
-      rebuilt.Push({});
-    }
+  rebuilt.bytes.reserve(std::min(column.bytes.size() + (insert ? insert->bytes.size() : 0), kMaxArena));
+  auto put = [&rebuilt](std::size_t row, std::string_view text) {
+    if (text.empty()) return;
+    // Past 4 GiB: the rest stays in the overlay, where it reads the same.
+    if (!Append(rebuilt, row, text)) rebuilt.edits.emplace(static_cast<int>(row), std::string(text));
+  };
+  column.ForEach([&](std::size_t row, std::string_view text) {
+    if (row < from) put(row, text);
+  });
+  if (insert) {
+    insert->ForEach([&](std::size_t row, std::string_view text) {
+      if (row < insertCount) put(from + row, text);
+    });
   }
+  const std::size_t resume = removeCount > std::numeric_limits<std::size_t>::max() - from
+                                 ? std::numeric_limits<std::size_t>::max()
+                                 : from + removeCount;
+  column.ForEach([&](std::size_t row, std::string_view text) {
+    if (row >= resume) put(row - removeCount + insertCount, text);
+  });
   column = std::move(rebuilt);
 }
 
@@ -201,35 +252,117 @@ void DataSheet::AddVariable(std::string_view name) {
   SetCell(Variables(), kNameRow, name);
 }
 
-void DataSheet::DeleteRecords(int first, int last) {
-  if (first > last) std::swap(first, last);
-  first = std::max(first, 1);
-  last = std::min(last, records_);
-  if (first > last) return;
-  const int count = last - first + 1;
-  for (Column& column : columns_) Rebuild(column, RecordRow(first), count);
-  records_ -= count;
-}
+void DataSheet::DeleteRecords(int first, int last) { TakeRecords(first, last); }
 
-void DataSheet::DeleteVariables(int first, int last) {
+void DataSheet::DeleteVariables(int first, int last) { TakeVariables(first, last); }
+
+DataSheet DataSheet::TakeVariables(int first, int last) {
   if (first > last) std::swap(first, last);
   first = std::max(first, 1);
   last = std::min(last, Variables());
-  if (first > last) return;
+  DataSheet taken(records_, 0);
+  taken.encoding_ = encoding_;
+  if (first > last) return taken;
+  taken.columns_.reserve(static_cast<std::size_t>(last - first + 1));
+  for (int j = first; j <= last; ++j) taken.columns_.push_back(std::move(columns_[static_cast<std::size_t>(j - 1)]));
   columns_.erase(columns_.begin() + (first - 1), columns_.begin() + last);
+  return taken;
+}
+
+DataSheet DataSheet::CopyVariables(int first, int last) const {
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 1);
+  last = std::min(last, Variables());
+  DataSheet copy(records_, 0);
+  copy.encoding_ = encoding_;
+  for (int j = first; j <= last; ++j) {
+    const Column* column = columns_[static_cast<std::size_t>(j - 1)].get();
+    copy.columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
+  }
+  return copy;
+}
+
+void DataSheet::InsertVariables(int at, DataSheet&& columns) {
+  at = std::clamp(at, 1, Variables() + 1);
+  if (columns.records_ > records_) {
+    // Rows past this sheet's last row are dropped.
+    const auto end = static_cast<std::size_t>(LastRow()) + 1;
+    for (ColumnPtr& column : columns.columns_)
+      if (column && column->EndRow() > end) Rebuild(*column, end, std::numeric_limits<std::size_t>::max());
+  }
+  columns_.insert(columns_.begin() + (at - 1), std::make_move_iterator(columns.columns_.begin()),
+                  std::make_move_iterator(columns.columns_.end()));
+  columns.columns_.clear();
+}
+
+void DataSheet::SwapVariable(int variable, DataSheet& other) {
+  if (variable < 1 || variable > Variables() || other.Variables() < 1) return;
+  std::swap(columns_[static_cast<std::size_t>(variable - 1)], other.columns_[0]);
+}
+
+DataSheet DataSheet::TakeRecords(int first, int last) {
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 1);
+  last = std::min(last, records_);
+  if (first > last) {
+    DataSheet none(0, Variables());
+    none.encoding_ = encoding_;
+    return none;
+  }
+  const int count = last - first + 1;
+  DataSheet taken(count, Variables());
+  taken.encoding_ = encoding_;
+  const auto from = static_cast<std::size_t>(RecordRow(first));
+  for (std::size_t j = 0; j < columns_.size(); ++j) {
+    Column* column = columns_[j].get();
+    if (!column || column->EndRow() <= from) continue;  // nothing stored at or below the block
+    Column held;
+    column->ForEach([&](std::size_t row, std::string_view text) {
+      if (row >= from && row < from + static_cast<std::size_t>(count) && !text.empty()) {
+        if (!Append(held, RecordRow(static_cast<int>(row - from) + 1), text))
+          held.edits.emplace(RecordRow(static_cast<int>(row - from) + 1), std::string(text));
+      }
+    });
+    if (held.Count() > 0 || !held.edits.empty()) taken.columns_[j] = std::make_unique<Column>(std::move(held));
+    Rebuild(*column, from, static_cast<std::size_t>(count));
+  }
+  records_ -= count;
+  return taken;
+}
+
+void DataSheet::InsertRecords(int at, DataSheet&& records) {
+  if (records.records_ <= 0 || records.Variables() != Variables()) return;
+  if (records_ > std::numeric_limits<int>::max() - kHeaderRows - records.records_) return;
+  at = std::clamp(at, 1, records_ + 1);
+  const auto from = static_cast<std::size_t>(RecordRow(at));
+  const auto count = static_cast<std::size_t>(records.records_);
+  for (std::size_t j = 0; j < columns_.size(); ++j) {
+    Column* inserted = records.columns_[j].get();
+    Column* column = columns_[j].get();
+    if (!inserted && (!column || column->EndRow() <= from)) continue;  // nothing moves
+    // The inserted sheet holds its records from its own row 16 on.
+    Column shifted;
+    if (inserted) Rebuild(*inserted, 0, static_cast<std::size_t>(kHeaderRows));
+    Column& target = Writable(static_cast<int>(j) + 1);
+    Rebuild(target, from, 0, inserted ? inserted : &shifted, count);
+  }
+  records_ += records.records_;
+  records = DataSheet();
 }
 
 int DataSheet::CountBlankRecords() {
   // Records past every column's last stored row are blank without looking.
   int stored = 0;
-  for (const Column& column : columns_) {
-    stored = std::max(stored, static_cast<int>(column.Rows()) - kHeaderRows);
-    for (const auto& [row, text] : column.edits)
+  for (const ColumnPtr& column : columns_) {
+    if (!column) continue;
+    stored = std::max(stored, static_cast<int>(std::min<std::size_t>(column->EndRow(), std::numeric_limits<int>::max())) - kHeaderRows);
+    for (const auto& [row, text] : column->edits)
       if (!text.empty()) stored = std::max(stored, row - kNameRow);
   }
   stored = std::clamp(stored, 0, records_);
   std::vector<char> used(static_cast<std::size_t>(stored) + 1, 0);
   for (int j = 1; j <= Variables(); ++j) {
+    if (!columns_[static_cast<std::size_t>(j - 1)]) continue;
     for (int k = 1; k <= stored; ++k)
       if (!used[static_cast<std::size_t>(k)] && !RecordCell(j, k).empty()) used[static_cast<std::size_t>(k)] = 1;
   }
@@ -240,27 +373,31 @@ int DataSheet::CountBlankRecords() {
 }
 
 std::size_t DataSheet::MemoryBytes() const {
-  std::size_t total = columns_.size() * sizeof(Column);
-  for (const Column& column : columns_) {
-    total += column.bytes.size() + column.ends16.size() * sizeof(std::uint16_t) +
-             column.blockStarts.size() * sizeof(std::uint32_t) + column.ends32.size() * sizeof(std::uint32_t);
-    for (const auto& [row, text] : column.edits) total += sizeof(text) + text.capacity() + 32;
-  }
+  std::size_t total = columns_.capacity() * sizeof(ColumnPtr);
+  for (const ColumnPtr& column : columns_)
+    if (column) total += column->Bytes();
   return total;
 }
 
+std::size_t DataSheet::ReserveBytes(std::size_t rows, std::size_t bytes) {
+  return sizeof(Column) + rows * sizeof(std::uint16_t) + (rows / kBlockRows + 1) * sizeof(std::uint32_t) +
+         std::min(bytes, kMaxArena) + sizeof(std::pair<std::uint32_t, std::uint32_t>);
+}
+
 void DataSheet::Reserve(std::size_t rows, std::size_t bytes) {
-  for (Column& column : columns_) {
+  for (int j = 1; j <= Variables(); ++j) {
+    Column& column = Writable(j);
     if (column.wide) {
       column.ends32.reserve(rows);
     } else {
       column.ends16.reserve(rows);
       column.blockStarts.reserve(rows / kBlockRows + 1);
     }
+    column.runs.reserve(1);
     column.bytes.reserve(std::min(bytes, kMaxArena));
   }
 }
 
-std::size_t DataSheet::VariableOverheadBytes() { return sizeof(Column); }
+std::size_t DataSheet::VariableOverheadBytes() { return sizeof(ColumnPtr); }
 
 }  // namespace tarvelin

@@ -8,21 +8,27 @@
 // sees. A cell that was never set and a cell holding empty text are the same.
 //
 // Storage scales to files far beyond the grid's editing capacity. Each variable is
-// one column: the texts of its rows lie one after another in a single byte arena,
-// with one 32-bit end offset per stored row, so a cell costs its text plus four
-// bytes and a column is scanned contiguously. Rows past a column's last stored row
-// are empty without taking memory, so a file whose last lines are missing, or rows
-// added at the end, cost nothing until written. Cells rewritten in place (the grid's
-// edits) go to a small overlay map per column, which is folded back into the arena
-// when it grows.
+// one column: the texts of its stored rows lie one after another in a single byte
+// arena, with a compact end offset per stored row, so a cell costs its text plus
+// about two bytes and a column is scanned contiguously. Stored rows come in runs;
+// rows outside every run are empty without taking memory, so rows a file does not
+// fill, long stretches of empty rows and rows added at the end cost nothing until
+// written, and a variable that holds no text costs one pointer. Cells rewritten in
+// place (the grid's edits) go to a small overlay map per column, which is folded
+// back into the arena when it grows.
+//
+// Whole columns and blocks of records can be taken out of a sheet and put back
+// without copying their cells: the undo history keeps what an edit removed that way.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "core/datasheet/SheetEncoding.h"
 
 namespace tarvelin {
 
@@ -45,6 +51,12 @@ class DataSheet {
  public:
   // An empty sheet of `records` records and `variables` variables (all cells empty).
   explicit DataSheet(int records = 0, int variables = 0);
+  // Copies copy every cell; moves move them.
+  DataSheet(const DataSheet& other);
+  DataSheet& operator=(const DataSheet& other);
+  DataSheet(DataSheet&&) noexcept;
+  DataSheet& operator=(DataSheet&&) noexcept;
+  ~DataSheet();
   // The fresh sheet of a new data grid: 100 records, 10 variables named V1..V10.
   static DataSheet Fresh();
 
@@ -61,10 +73,6 @@ class DataSheet {
   bool IsEmpty(int variable, int row) const { return Cell(variable, row).empty(); }
   // Sets a cell; ignored outside the sheet.
   void SetCell(int variable, int row, std::string_view text);
-  // Sets the cells of records 1..count of a variable at once, record k to
-  // cell(k - 1) (later records keep theirs); the column is rebuilt in one pass
-  // instead of cell by cell.
-  void SetRecordCells(int variable, std::size_t count, const std::function<std::string_view(std::size_t)>& cell);
   // Stores a computed number as its plain text.
   void SetNumber(int variable, int row, double value);
 
@@ -79,6 +87,27 @@ class DataSheet {
   // Removes variables first..last, header rows included; the columns to the right
   // move left.
   void DeleteVariables(int first, int last);
+
+  // Moving cells without copying them. TakeVariables removes variables first..last
+  // (header rows included) and returns them as a sheet of the same record count;
+  // InsertVariables puts the variables of `columns` before variable `at` (1..V+1),
+  // dropping rows past this sheet's last row. SwapVariable exchanges variable j with
+  // variable 1 of `other`.
+  DataSheet TakeVariables(int first, int last);
+  // A copy of variables first..last as a sheet of the same record count.
+  DataSheet CopyVariables(int first, int last) const;
+  void InsertVariables(int at, DataSheet&& columns);
+  void SwapVariable(int variable, DataSheet& other);
+  // TakeRecords removes records first..last and returns them as a sheet of that many
+  // records (record 1 = the first taken) and the same variables; InsertRecords puts
+  // the records of `records` (which has this sheet's variable count) before record
+  // `at` (1..R+1).
+  DataSheet TakeRecords(int first, int last);
+  void InsertRecords(int at, DataSheet&& records);
+
+  // The encoding of every cell's text (new sheets: UTF-8).
+  SheetEncoding Encoding() const { return encoding_; }
+  void SetEncoding(SheetEncoding encoding) { encoding_ = encoding; }
 
   // True when the sheet may differ from what was last saved or opened.
   bool SheetChanged() const { return changed_; }
@@ -96,49 +125,81 @@ class DataSheet {
     return static_cast<long long>(records_) * (Variables() + 1LL) < kSheetCapacity;
   }
 
-  // Bytes held by the cells (arenas, offsets and overlays), for diagnostics.
+  // Bytes held by the cells (arenas, offsets, runs and overlays, as allocated).
   std::size_t MemoryBytes() const;
 
-  // Fixed cost of one variable, used to judge whether a declared size fits in memory.
+  // True when the variable holds stored text (its column takes memory).
+  bool VariableStored(int variable) const {
+    return variable >= 1 && variable <= Variables() && columns_[static_cast<std::size_t>(variable - 1)] != nullptr;
+  }
+  // Fixed cost of one variable that holds no text, used to judge whether a declared
+  // size fits in memory.
   static std::size_t VariableOverheadBytes();
 
   // Prepares every column for `rows` stored rows and `bytes` of text, so that a
-  // sheet filled row by row (a file being read) is not copied as it grows.
+  // sheet filled row by row (a file being read) is not copied as it grows. The
+  // memory it takes is ReserveBytes(rows, bytes) per variable.
+  static std::size_t ReserveBytes(std::size_t rows, std::size_t bytes);
   void Reserve(std::size_t rows, std::size_t bytes);
 
  private:
-  // One variable's cells. Row ends are kept compactly: per block of 64 rows the
-  // block's start in the arena (32 bits) and per row its end relative to that start
-  // (16 bits), about 2 bytes a cell. A column whose 64-row block holds more than
-  // 64 KiB of text switches to plain 32-bit ends.
+  // One variable's cells. Row ends are kept compactly: per block of 64 stored rows
+  // the block's start in the arena (32 bits) and per row its end relative to that
+  // start (16 bits), about 2 bytes a cell. A column whose 64-row block holds more
+  // than 64 KiB of text switches to plain 32-bit ends. Stored rows form runs, each
+  // starting at a sheet row; rows between runs and past the last are empty.
   struct Column {
     std::vector<char> bytes;                    // the stored rows' texts, one after another
     std::vector<std::uint32_t> blockStarts;     // compact form
     std::vector<std::uint16_t> ends16;          // compact form
     std::vector<std::uint32_t> ends32;          // wide form
     bool wide = false;
+    // (first sheet row, first stored entry) of each run, in row order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     std::unordered_map<int, std::string> edits;  // rows rewritten since the last fold
 
-    std::size_t Rows() const { return wide ? ends32.size() : ends16.size(); }
-    std::string_view Base(std::size_t row) const;
-    // Appends the next stored row; false when the arena would pass 4 GiB.
+    std::size_t Count() const { return wide ? ends32.size() : ends16.size(); }
+    // One past the last stored row.
+    std::size_t EndRow() const { return runs.empty() ? 0 : runs.back().first + (Count() - runs.back().second); }
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The stored entry of a sheet row, or kNone.
+    std::size_t IndexOf(std::size_t row) const;
+    std::string_view Entry(std::size_t index) const;
+    std::string_view Base(std::size_t row) const {
+      const std::size_t index = IndexOf(row);
+      return index == kNone ? std::string_view() : Entry(index);
+    }
+    // The text of a row with the overlay applied.
+    std::string_view Text(std::size_t row) const;
+    // Appends the next stored entry; false when the arena would pass 4 GiB.
     bool Push(std::string_view text);
     void MakeWide();
+    std::size_t Bytes() const;
+    // Calls f(row, text) for every row that is stored or in the overlay, in row order.
+    template <typename F>
+    void ForEach(F&& f) const;
   };
+  using ColumnPtr = std::unique_ptr<Column>;
 
   bool InSheet(int variable, int row) const {
     return variable >= 1 && variable <= Variables() && row >= 0 && row <= LastRow();
   }
-  // Appends a cell at `row`, at or after the column's last stored row, padding the
-  // rows between with empty cells; false when the arena would pass 4 GiB.
-  static bool Append(Column& column, int row, std::string_view text);
-  // Rebuilds the column with its overlay folded in, leaving out rows
-  // [skipFirst, skipFirst + skipCount) and any empty rows at the end.
-  static void Rebuild(Column& column, int skipFirst = 0, int skipCount = 0);
+  // Appends a cell at `row`, at or after the column's last stored row; a short gap
+  // is filled with empty entries, a longer one starts a new run. False when the
+  // arena would pass 4 GiB.
+  static bool Append(Column& column, std::size_t row, std::string_view text);
+  // Rebuilds the column with its overlay folded in: rows before `from` stay, then
+  // `insertCount` rows of `insert` (its rows 0..) follow, then the rows from
+  // `from + removeCount` on, moved to close or open the gap.
+  static void Rebuild(Column& column, std::size_t from = 0, std::size_t removeCount = 0,
+                      const Column* insert = nullptr, std::size_t insertCount = 0);
+  // The column of a variable, created empty when absent.
+  Column& Writable(int variable);
 
   int records_ = 0;
-  std::vector<Column> columns_;
+  std::vector<ColumnPtr> columns_;  // null: a variable that holds no text
   bool changed_ = false;
+  SheetEncoding encoding_ = SheetEncoding::Utf8;
   int blankRecords_ = 0;
 };
 

@@ -29,19 +29,37 @@ CellColumn ColumnRecords(const DataSheet& sheet, int variable) {
   return cells;
 }
 
-ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit) {
+namespace {
+
+// A one-variable sheet of the sheet's record count: header rows from `header` (or,
+// without one, rows 0..15 of `source`, or only the name), records from `records`
+// up to its size and from `source` after it.
+DataSheet OneColumn(const DataSheet& sheet, int source, const ColumnEdit& edit) {
+  DataSheet column(sheet.Records(), 1);
+  for (int row = 0; row < kHeaderRows; ++row) {
+    if (edit.header && row > 0) column.SetCell(1, row, (*edit.header)[static_cast<std::size_t>(row)]);
+    else if (source > 0) column.SetCell(1, row, sheet.Cell(source, row));
+  }
+  if (!edit.header && source == 0) column.SetCell(1, kNameRow, edit.name);
+  const int given = std::min(static_cast<int>(edit.records.size()), sheet.Records());
+  // Rows are written in order, so each goes straight to the end of the column.
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::string_view text = k <= given ? edit.records[static_cast<std::size_t>(k - 1)]
+                                             : (source > 0 ? sheet.RecordCell(source, k) : std::string_view());
+    if (!text.empty()) column.SetCell(1, RecordRow(k), text);
+  }
+  return column;
+}
+
+}  // namespace
+
+ColumnEdit ApplyColumnEdit(DataSheet& sheet, SheetHistory& history, const ColumnEdit& edit) {
   ColumnEdit inverse;
-  const int records = std::min(static_cast<int>(edit.records.size()), sheet.Records());
   switch (edit.kind) {
     case ColumnEdit::Kind::AddVariable: {
-      sheet.AddVariable(edit.name);
-      const int j = sheet.Variables();
-      if (edit.header) {
-        for (int row = 1; row < kHeaderRows; ++row) sheet.SetCell(j, row, (*edit.header)[static_cast<std::size_t>(row)]);
-      }
-      sheet.SetRecordCells(j, static_cast<std::size_t>(records), [&edit](std::size_t i) { return edit.records[i]; });
+      history.AppendVariables(sheet, OneColumn(sheet, 0, edit));
       inverse.kind = ColumnEdit::Kind::RemoveVariable;
-      inverse.variable = j;
+      inverse.variable = sheet.Variables();
       return inverse;
     }
     case ColumnEdit::Kind::ReplaceCells: {
@@ -51,18 +69,12 @@ ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit) {
       inverse.variable = j;
       if (edit.header) {
         inverse.header.emplace();
-        for (int row = 1; row < kHeaderRows; ++row) {
-          (*inverse.header)[static_cast<std::size_t>(row)].assign(sheet.Cell(j, row));
-          sheet.SetCell(j, row, (*edit.header)[static_cast<std::size_t>(row)]);
-        }
+        for (int row = 1; row < kHeaderRows; ++row) (*inverse.header)[static_cast<std::size_t>(row)].assign(sheet.Cell(j, row));
       }
+      const int records = std::min(static_cast<int>(edit.records.size()), sheet.Records());
+      inverse.records.reserve(static_cast<std::size_t>(records), 0);
       for (int k = 1; k <= records; ++k) inverse.records.push_back(sheet.RecordCell(j, k));
-      // A whole column is rebuilt in one pass; a few cells are set one by one.
-      if (records > 64) {
-        sheet.SetRecordCells(j, static_cast<std::size_t>(records), [&edit](std::size_t i) { return edit.records[i]; });
-      } else {
-        for (int k = 1; k <= records; ++k) sheet.SetCell(j, RecordRow(k), edit.records[static_cast<std::size_t>(k - 1)]);
-      }
+      history.ReplaceVariable(sheet, j, OneColumn(sheet, j, edit));
       return inverse;
     }
     case ColumnEdit::Kind::RemoveVariable: {
@@ -74,11 +86,16 @@ ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit) {
       for (int row = 1; row < kHeaderRows; ++row) (*inverse.header)[static_cast<std::size_t>(row)].assign(sheet.Cell(j, row));
       inverse.name.assign(sheet.Name(j));
       inverse.records = ColumnRecords(sheet, j);
-      sheet.DeleteVariables(j, j);
+      history.DeleteVariables(sheet, j, j);
       return inverse;
     }
   }
   return inverse;
+}
+
+ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit) {
+  SheetHistory history(1);
+  return ApplyColumnEdit(sheet, history, edit);
 }
 
 }  // namespace tarvelin

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/datasheet/DataSheet.h"
+#include "core/editing/SheetHistory.h"
 
 namespace tarvelin {
 
@@ -66,8 +67,11 @@ struct ColumnEdit {
   CellColumn records;
 };
 
-// Applies the edit and returns its inverse. An edit that names no variable of the
-// sheet changes nothing and returns an empty edit (kind ReplaceCells, variable 0).
+// Applies the edit through the sheet's edit path (one undoable step) and returns
+// its inverse. An edit that names no variable of the sheet changes nothing and
+// returns an empty edit (kind ReplaceCells, variable 0).
+ColumnEdit ApplyColumnEdit(DataSheet& sheet, SheetHistory& history, const ColumnEdit& edit);
+// The same outside the grid (tests, benchmarks): no step is kept.
 ColumnEdit ApplyColumnEdit(DataSheet& sheet, const ColumnEdit& edit);
 
 // The record cells 1..R of a variable, the starting point of a re-run into it.

@@ -20,19 +20,42 @@ namespace tarvelin {
 double NormalTail(double z);
 
 // Two-tailed p-value P(|T| >= |t|) of Student's t with df degrees of freedom,
-// from the closed-form finite series in theta = arctan(t / sqrt(df)).
-// Domain: df a whole number from 1 to kLargestStudentDf, t any number but NaN;
-// otherwise NaN. t = 0 gives exactly 1.
+// from the closed-form finite series in theta = arctan(t / sqrt(df)) up to
+// kStudentSeriesLargestDf degrees of freedom, and from StudentTTailNormalLimit
+// above (where the series would take df/2 terms and lose digits to rounding).
+// Domain: df a finite whole number >= 1, t any number but NaN; otherwise NaN.
+// t = 0 gives exactly 1.
 double StudentTTail(double df, double t);
 
-// The largest degrees of freedom StudentTTail accepts, far beyond any data set
-// the program holds. The series has up to df / 2 terms, so this bounds the work
-// of one call (a few tenths of a second at the limit).
-inline constexpr double kLargestStudentDf = 1e8;
+// The largest degrees of freedom summed by the series (measured: both
+// evaluations within 1e-11 of the true value there).
+inline constexpr double kStudentSeriesLargestDf = 10000;
 
-// Upper-tail p-value P(F(df1, df2) >= f), through IncompleteBeta.
-// Domain: df1 > 0, df2 > 0, f >= 0; otherwise NaN. f = 0 gives exactly 1.
+// The two-tailed p-value by Hill's asymptotic normalising transformation of t
+// (CACM Algorithm 395), for large degrees of freedom: y = a ln(1 + t^2/df) with
+// a = df - 1/2, corrected by a rational term in 1/(48 a^2), then 2 NormalTail(-y).
+// Domain: df >= 1 finite, t not NaN; otherwise NaN.
+double StudentTTailNormalLimit(double df, double t);
+
+// Upper-tail p-value P(F(df1, df2) >= f), through IncompleteBeta while the
+// smaller degrees of freedom are at most kFTailBetaLargestDf, and through
+// FTailNormalLimit above (where the continued fraction's 100 iterations no longer
+// converge). Always within [0, 1]. Domain: df1 > 0, df2 > 0, f >= 0; otherwise
+// NaN. f = 0 gives exactly 1.
 double FTail(double df1, double df2, double f);
+
+// Where FTail switches, measured against Boost.Math in long double over F within
+// five standard deviations of 1 and df ratios up to a million: the incomplete
+// beta is within 6e-7 at 3,000 df, 2.4e-6 at 5,000 and 6e-5 at 50,000 (its 100
+// iterations no longer converge); the normal limit is within 2.1e-6 at 5,000 df,
+// and its error falls as about 0.01 / df.
+inline constexpr double kFTailBetaLargestDf = 5000;
+
+// Paulson's normal approximation of F through the cube-root transformation of
+// both chi-square variables: z = ((1 - 2/(9 df2)) f^(1/3) - (1 - 2/(9 df1))) /
+// sqrt(2/(9 df1) + 2/(9 df2) f^(2/3)), the tail NormalTail(-z). Accurate for
+// large df1 and df2 only. Domain as FTail.
+double FTailNormalLimit(double df1, double df2, double f);
 
 // Upper-tail p-value P(chi-square(df) >= x), from the power series of the lower
 // regularised incomplete gamma function, summed until a term falls below 1e-7 of

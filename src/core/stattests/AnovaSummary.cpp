@@ -23,15 +23,19 @@ AnovaSummary ComputeAnovaSummary(const std::array<AnovaGroup, 4>& g) {
   r.groups = g[2].n > 0 ? (g[3].n > 0 ? 4 : 3) : 2;
   r.dfBetween = r.groups - 1;
 
-  double total = 0, sumNM = 0, sumNM2 = 0;
+  double total = 0, sumNM = 0;
   for (const AnovaGroup& group : g) {
     total += group.n;
     sumNM += group.n * group.mean;
-    sumNM2 += group.n * group.mean * group.mean;
     r.ssWithin += group.sd * group.sd * (group.n - 1);
   }
   r.dfWithin = total - (r.dfBetween + 1);
-  r.ssBetween = sumNM2 - sumNM * sumNM / total;
+  // SSB in centred form, the sum of n (m - grand mean)^2: algebraically the
+  // "sum of n m^2 minus (sum of n m)^2 / N", without its cancellation for means
+  // far from zero. Every group with cases enters the grand mean, as it enters N.
+  const double grandMean = sumNM / total;
+  r.ssBetween = 0;
+  for (const AnovaGroup& group : g) r.ssBetween += group.n * (group.mean - grandMean) * (group.mean - grandMean);
 
   if (r.dfWithin < 18) {
     r.outcome = AnovaSummary::Outcome::TooFewCases;

@@ -88,15 +88,18 @@ OneSampleMean ComputeOneSampleMean(double mu, double mean, double sd, double n) 
   OneSampleMean r;
   r.mu = mu, r.mean = mean, r.sd = sd, r.n = n;
   if (!(n >= 5)) {
-    // Too few cases: the test is not run and t and p show as 0.
-    r.t = 0.0;
-    r.p = 0.0;
+    // Too few cases: the test is not run, and t and p are "n/a" with the reason
+    // (a 0 there would read as a highly significant result).
+    r.notComputed = {"t", "p"};
+    r.notComputedReason = "at least 5 cases are needed";
     return r;
   }
   r.computed = true;
   const Figure df = WholeNumber(n - 1);
   if (df) {
-    const double t = (mean - mu) / (sd / std::sqrt(*df));
+    // The standard error of the mean is s / square root of n (s, the sample
+    // standard deviation, already carries the n - 1); df = n - 1 for the p.
+    const double t = (mean - mu) / (sd / std::sqrt(n));
     if (std::isfinite(t)) {
       r.t = Rounded(t, 3);
       r.p = Rounded(StudentTTail(*df, t), 3);
@@ -144,7 +147,7 @@ std::string OneSampleMeanScreen(const OneSampleMean& r) {
   out += "   Std Deviation   " + S14(r.sd) + "\r\n";
   out += "   Test statistic  " + S14(r.t) + "\r\n";
   out += "               p < " + S14(r.p);
-  return NoteAfterLastLine(std::move(out), r.notComputed);
+  return NoteAfterLastLine(std::move(out), r.notComputed, r.notComputedReason);
 }
 
 std::string OneSampleMeanLog(const OneSampleMean& r) {
@@ -156,7 +159,7 @@ std::string OneSampleMeanLog(const OneSampleMean& r) {
   out += "Sample Size (n) " + I9(r.n) + "\r\n";
   out += "Test statistic  " + S14(r.t) + "\r\n";
   out += "            p < " + S14(r.p) + "\r\n";
-  out = NoteAsLastLine(std::move(out), r.notComputed);
+  out = NoteAsLastLine(std::move(out), r.notComputed, r.notComputedReason);
   out += "\r\n\r\n";
   return out;
 }

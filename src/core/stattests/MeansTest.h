@@ -29,8 +29,9 @@ struct TwoSampleMeans {
 struct OneSampleMean {
   double mu = 0, mean = 0, sd = 0, n = 0;
   bool computed = false;  // n of at least 5
-  Figure t, p;            // 0 when fewer than 5 cases; p rounded to 3 decimals
+  Figure t, p;            // empty ("n/a") when not computed; p rounded to 3 decimals
   std::vector<std::string> notComputed;
+  std::string notComputedReason;
 };
 
 TwoSampleMeans ComputeTwoSampleMeans(double x1, double s1, double n1, double x2, double s2, double n2);

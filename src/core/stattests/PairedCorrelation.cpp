@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numeric/CentredSums.h"
 #include "core/numeric/Distributions.h"
 #include "core/procedures/TextScattergram.h"
 #include "core/text/Fields.h"
@@ -54,7 +55,6 @@ PairedCorrelation ComputePairedCorrelation(const PairedData& data) {
   c.outcome = PairedCorrelation::Outcome::Computed;
 
   std::vector<double> ys, xs;
-  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
   for (std::size_t k = 0; k < data.varY.size(); ++k) {
     const double y = data.varY[k], x = data.varX[k];
     if (PairedData::IsMissing(y) || PairedData::IsMissing(x)) {
@@ -64,21 +64,18 @@ PairedCorrelation ComputePairedCorrelation(const PairedData& data) {
     ys.push_back(y);
     xs.push_back(x);
     c.points.emplace_back(x, y);
-    sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
   }
   const int n = static_cast<int>(ys.size());
   const double N = n;
   c.valid = n;
 
+  // Means first, then the centred sums SSx, SSy and Sxy (in scaled units, so that
+  // pairs near the limits of a double keep finite figures where they exist).
+  const ScaledCentredSums sums = CentredSums(xs, ys);
   RegressionResults& res = c.results;
   res.validPairs = n;
-  res.meanY = n > 0 ? sy / N : kNaN;
-  res.meanX = n > 0 ? sx / N : kNaN;
-  double ssy = 0, ssx = 0;
-  for (int k = 0; k < n; ++k) {
-    ssy += (ys[k] - res.meanY) * (ys[k] - res.meanY);
-    ssx += (xs[k] - res.meanX) * (xs[k] - res.meanX);
-  }
+  res.meanY = n > 0 ? sums.meanY : kNaN;
+  res.meanX = n > 0 ? sums.meanX : kNaN;
   // A variable whose values are all equal has no spread, whatever rounding leaves
   // in its sums.
   const bool xFlat = n > 0 && std::all_of(xs.begin(), xs.end(), [&](double v) { return v == xs[0]; });
@@ -86,15 +83,15 @@ PairedCorrelation ComputePairedCorrelation(const PairedData& data) {
 
   double r = kNaN;
   if (n >= 2 && !xFlat && !yFlat) {
-    r = (N * sxy - sx * sy) / std::sqrt((N * sxx - sx * sx) * (N * syy - sy * sy));
+    r = sums.sxy / std::sqrt(sums.ssx * sums.ssy);
     if (std::isfinite(r)) r = std::clamp(r, -1.0, 1.0);
   }
   c.r = r;
 
-  res.sdY = n >= 2 ? std::sqrt(ssy / (N - 1)) : kNaN;
-  res.sdX = n >= 2 ? std::sqrt(ssx / (N - 1)) : kNaN;
+  res.sdY = n >= 2 ? std::sqrt(sums.ssy / (N - 1)) * sums.scaleY : kNaN;
+  res.sdX = n >= 2 ? std::sqrt(sums.ssx / (N - 1)) * sums.scaleX : kNaN;
   if (n >= 2 && !xFlat) {
-    res.slope = yFlat ? 0.0 : (N * sxy - sx * sy) / (N * sxx - sx * sx);
+    res.slope = yFlat ? 0.0 : sums.sxy / sums.ssx * (sums.scaleY / sums.scaleX);
     res.intercept = res.meanY - res.slope * res.meanX;
   } else {
     res.slope = kNaN;
@@ -140,6 +137,7 @@ PairedCorrelation ComputePairedCorrelation(const PairedData& data) {
     else if (xFlat) why = "X has no variation";
     else if (yFlat) why = "Y has no variation";
     else if (n == 2) why = "two valid pairs";
+    else why = "beyond the range of numbers";
     c.notComputed = missingNames;
     c.notComputedReason = why;
   }

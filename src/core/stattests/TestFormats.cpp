@@ -78,14 +78,15 @@ std::string NotComputedLine(const std::vector<std::string>& names, std::string_v
   return out + ".";
 }
 
-std::string NoteAsLastLine(std::string text, const std::vector<std::string>& names) {
-  const std::string note = NotComputedLine(names);
+std::string NoteAsLastLine(std::string text, const std::vector<std::string>& names, std::string_view reason) {
+  const std::string note = NotComputedLine(names, reason);
   if (!note.empty()) text += note + "\r\n";
   return text;
 }
 
-std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& names) {
-  const std::string note = NotComputedLine(names);
+std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& names,
+                              std::string_view reason) {
+  const std::string note = NotComputedLine(names, reason);
   if (!note.empty()) text += "\r\n" + note;
   return text;
 }

@@ -53,8 +53,9 @@ std::string NotComputedLine(const std::vector<std::string>& names, std::string_v
 // The report with its not-computed line, if any, added as a line of its own: after
 // the text's last line end (`NoteAsLastLine`), or after a last line that has no
 // line end yet (`NoteAfterLastLine`).
-std::string NoteAsLastLine(std::string text, const std::vector<std::string>& names);
-std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& names);
+std::string NoteAsLastLine(std::string text, const std::vector<std::string>& names, std::string_view reason = {});
+std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& names,
+                              std::string_view reason = {});
 
 // Appends a tab's block to the Output Log: block, page-break separator, then
 // `after` (extra line ends). The block becomes the latest output only when

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <iterator>
+#include <utility>
 
+#include "core/numeric/CentredSums.h"
+#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
 
@@ -14,8 +19,12 @@ constexpr std::size_t kLabelWidth = 18;
 constexpr std::size_t kCountWidth = 13;
 constexpr std::size_t kValueWidth = 18;
 
+std::string ValueText(double value) {
+  return std::isfinite(value) ? FormatNumber(value, "0.0000") : std::string(kNotComputedText);
+}
+
 std::string ValueLine(std::string_view label, double value) {
-  return std::string(label) + RightField(FormatNumber(value, "0.0000"), kValueWidth) + "\r\n";
+  return std::string(label) + RightField(ValueText(value), kValueWidth) + "\r\n";
 }
 
 std::string CountLine(int count, bool countCleared) {
@@ -25,13 +34,17 @@ std::string CountLine(int count, bool countCleared) {
   return " Count            " + field + "\r\n";
 }
 
-std::string CvLine(const SummaryStatistics& s) {
-  if (!s.cvDefined) return " CV               " + RightField("undefined", kValueWidth) + "\r\n";
-  return ValueLine(" CV               ", s.cv);
+// The label without its padding, as named in a not-computed line.
+std::string FigureName(std::string_view label) {
+  const auto first = label.find_first_not_of(' ');
+  const auto last = label.find_last_not_of(' ');
+  return std::string(label.substr(first, last - first + 1));
 }
 
 // Reference band bounds: "0.00" right-aligned in 11 characters.
-std::string Bound(double value) { return RightField(FormatNumber(value, "0.00"), 11); }
+std::string Bound(double value) {
+  return RightField(std::isfinite(value) ? FormatNumber(value, "0.00") : std::string(kNotComputedText), 11);
+}
 
 }  // namespace
 
@@ -41,51 +54,67 @@ SummaryStatistics DescribeValues(const std::vector<double>& values) {
   s.count = static_cast<int>(n);
   if (n == 0) return s;
   for (double x : values) s.sum += x;
-  s.mean = s.sum / static_cast<double>(n);
-  double ss = 0;
-  for (double x : values) ss += (x - s.mean) * (x - s.mean);
+  // Means first, from values scaled by a power of two, so that a sum beyond the
+  // double range does not take the mean and the spread with it.
+  const ScaledCentredSums c = CentredSums(values, values);
+  s.mean = c.meanX;
+  const double ss = c.ssx;  // in units of scale^2
+  const double scale = c.scaleX;
 
   std::vector<double> sorted(values);
   std::sort(sorted.begin(), sorted.end());
   s.minimum = sorted.front();
   s.maximum = sorted.back();
   s.range = s.maximum - s.minimum;
-  s.median = (n % 2 == 1) ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-
-  s.populationVariance = ss / static_cast<double>(n);
-  s.populationStdDev = std::sqrt(s.populationVariance);
-  s.sampleVariance = n > 1 ? ss / static_cast<double>(n - 1) : 0.0;
-  s.sampleStdDev = std::sqrt(s.sampleVariance);
-  s.standardError = s.sampleStdDev / std::sqrt(static_cast<double>(n));
-  if (s.mean != 0) {
-    s.cv = s.sampleStdDev / s.mean;
+  if (n % 2 == 1) {
+    s.median = sorted[n / 2];
   } else {
-    s.cv = 0;
-    s.cvDefined = false;
+    s.median = (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    if (!std::isfinite(s.median)) s.median = sorted[n / 2 - 1] / 2 + sorted[n / 2] / 2;
   }
+
+  s.populationVariance = ss / static_cast<double>(n) * scale * scale;
+  s.populationStdDev = std::sqrt(ss / static_cast<double>(n)) * scale;
+  s.sampleVariance = n > 1 ? ss / static_cast<double>(n - 1) * scale * scale : 0.0;
+  s.sampleStdDev = n > 1 ? std::sqrt(ss / static_cast<double>(n - 1)) * scale : 0.0;
+  s.standardError = s.sampleStdDev / std::sqrt(static_cast<double>(n));
+  s.cv = s.mean != 0 ? s.sampleStdDev / s.mean : std::numeric_limits<double>::quiet_NaN();
   return s;
 }
 
 std::string SummaryReport(std::string_view title, const SummaryStatistics& s, bool countCleared) {
+  const std::pair<const char*, double> figures[] = {
+      {" Sum              ", s.sum},
+      {" Mean             ", s.mean},
+      {" Median           ", s.median},
+      {" Minimum          ", s.minimum},
+      {" Maximum          ", s.maximum},
+      {" Range            ", s.range},
+      {" Pop. Variance    ", s.populationVariance},
+      {" Sample Variance  ", s.sampleVariance},
+      {" Pop. Std Dev     ", s.populationStdDev},
+      {" Sample Std Dev   ", s.sampleStdDev},
+      {" Standard Error   ", s.standardError},
+      {" CV               ", s.cv},
+  };
   std::string out(title);
   out += CountLine(s.count, countCleared);
-  out += ValueLine(" Sum              ", s.sum);
-  out += ValueLine(" Mean             ", s.mean);
-  out += ValueLine(" Median           ", s.median);
-  out += ValueLine(" Minimum          ", s.minimum);
-  out += ValueLine(" Maximum          ", s.maximum);
-  out += ValueLine(" Range            ", s.range);
-  out += ValueLine(" Pop. Variance    ", s.populationVariance);
-  out += ValueLine(" Sample Variance  ", s.sampleVariance);
-  out += ValueLine(" Pop. Std Dev     ", s.populationStdDev);
-  out += ValueLine(" Sample Std Dev   ", s.sampleStdDev);
-  out += ValueLine(" Standard Error   ", s.standardError);
-  out += CvLine(s);
+  std::vector<std::string> tooLarge;
+  bool cvOfZeroMean = false;
+  for (const auto& [label, value] : figures) {
+    out += ValueLine(label, value);
+    if (std::isfinite(value)) continue;
+    if (&value == &figures[std::size(figures) - 1].second && s.mean == 0) cvOfZeroMean = true;
+    else tooLarge.push_back(FigureName(label));
+  }
+  // What could not be computed, and why, each on a line of its own.
+  if (!tooLarge.empty()) out += NotComputedLine(tooLarge, "beyond the range of numbers") + "\r\n";
+  if (cvOfZeroMean) out += NotComputedLine({"CV"}, "the mean is 0") + "\r\n";
   return out;
 }
 
 std::string SummaryBlankTemplate() {
-  SummaryStatistics zero;  // all 0, and a CV of 0 rather than "undefined"
+  SummaryStatistics zero;  // all 0, a CV of 0 included
   return SummaryReport(kSummaryTitle, zero);
 }
 

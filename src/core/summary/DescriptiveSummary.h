@@ -27,13 +27,13 @@ struct SummaryStatistics {
   double populationStdDev = 0;
   double sampleStdDev = 0;
   double standardError = 0;
-  // Sample standard deviation over the mean. A mean of 0 leaves it undefined: the
-  // report then says so instead of printing a number that is not one.
+  // Sample standard deviation over the mean; NaN for a mean of 0.
   double cv = 0;
-  bool cvDefined = true;
 };
 
-// The statistics of a non-empty list (an empty list gives all zeros).
+// The statistics of a non-empty list (an empty list gives all zeros). A figure
+// beyond the range of a double (the sum of values near it, say) is left
+// infinite; the mean and the spread are found without forming such a sum.
 SummaryStatistics DescribeValues(const std::vector<double>& values);
 
 // The heading every summary starts with until a transfer names a variable.
@@ -41,7 +41,9 @@ inline constexpr std::string_view kSummaryTitle = " Descriptive Statistics\r\n\r
 
 // The report: the title (which carries its own two line ends), then thirteen lines.
 // `countCleared` writes the count field as "          0" (the list was emptied
-// right after this summary because a transfer had failed).
+// right after this summary because a transfer had failed). A figure that is not a
+// finite number prints "n/a", and a "Not computed (reason): ..." line follows the
+// thirteen lines for each reason.
 std::string SummaryReport(std::string_view title, const SummaryStatistics& stats,
                           bool countCleared = false);
 

@@ -92,13 +92,16 @@ MarginResult MarginOfErrorForMeans(std::string_view nText, std::string_view mean
     return r;
   }
   const double df = *n - 1;
-  if (df == 0) {
+  // An interval needs at least two cases: with fewer the spread has no value, and
+  // a zero-width interval would pass for a result.
+  if (!(*n >= 2)) {
     r.status = MarginResult::Status::OneObservation;
     return r;
   }
   const TCriticalValues t = TCriticalValuesFor(df);
-  // The standard error over N - 1; fewer than one case leaves nothing to divide by.
-  double se = *sd / std::sqrt(df);
+  // The standard error of the mean, S / square root of N (S is the sample
+  // standard deviation, which already carries the N - 1); df = N - 1 chooses t.
+  double se = *sd / std::sqrt(*n);
   if (!std::isfinite(se)) se = 0;
   std::array<Interval, 3> intervals;
   const double crit[3] = {t.t90, t.t95, t.t99};

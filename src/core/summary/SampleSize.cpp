@@ -47,6 +47,10 @@ SampleSizeEstimator::RunResult SampleSizeEstimator::Run(std::string_view p1Text,
                                                         std::string_view diffText,
                                                         std::string_view sdText) {
   RunResult r;
+  if (zAlpha == 0 || zBeta == 0) {
+    r.status = RunResult::Status::NoLevels;
+    return r;
+  }
   if (!p1Text.empty() && !p2Text.empty()) {
     const double a = LeadingNumber(p1Text);
     const double b = LeadingNumber(p2Text);

@@ -23,6 +23,9 @@ inline constexpr std::string_view kEqualProportionsMessage =
     "The two proportions must differ to estimate a sample size.";
 inline constexpr std::string_view kProportionRangeMessage =
     "Proportions must lie between 0 and 1.";
+// Without a significance level and a power every total would be 0.
+inline constexpr std::string_view kChooseLevelsMessage =
+    "Choose a significance level (Alpha) and a power (1-Beta) to estimate a sample size.";
 
 class SampleSizeEstimator {
  public:
@@ -36,6 +39,7 @@ class SampleSizeEstimator {
       Stopped,             // zero difference or deviation: nothing shown or logged
       EqualProportions,    // refused with kEqualProportionsMessage, nothing changed
       ProportionOutOfRange,  // refused with kProportionRangeMessage, nothing changed
+      NoLevels,            // alpha or power not chosen: kChooseLevelsMessage, nothing computed
     };
     Status status = Status::Reported;
     std::string outputText;

@@ -58,7 +58,8 @@ ZScoreResult StandardScore(std::string_view scoreText, std::string_view meanText
   const double x = FieldValue(scoreText);
   const double m = FieldValue(meanText);
   const double s = FieldValue(sdText);
-  if (x == 0) return r;
+  // A typed 0 is a score like any other; only an empty or non-numeric box has none.
+  if (!IsNumeric(scoreText)) return r;
   if (s == 0) {
     r.status = ZScoreResult::Status::ZeroDeviation;
     return r;

@@ -30,7 +30,7 @@ inline constexpr std::string_view kZeroDeviationMessage =
 
 struct ZScoreResult {
   enum class Status {
-    NoScore,        // X empty, not a number or 0: the caption is emptied, nothing else
+    NoScore,        // X empty or not a number: the caption is emptied, nothing else
     ZeroDeviation,  // S is 0: no z exists; caption emptied, marker hidden, message
     CaptionOnly,    // mean or deviation not a number: caption and marker, no report
     Reported,

@@ -1,6 +1,7 @@
 // The Sum Data tab's list, its editing rules and its summary.
 #include "core/summary/SumDataTab.h"
 
+#include "core/stattests/TestFormats.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
 
@@ -58,8 +59,8 @@ std::optional<SumDataTab::SummaryResult> SumDataTab::ComputeSummary() {
   r.report = SummaryReport(title_, stats, clearAfterSummary_);
   r.chartSideText = ChartSideText(title_, list_.Values(), stats, clearAfterSummary_);
   r.count = std::to_string(stats.count);
-  r.mean = FormatNumber(stats.mean, "0.0000");
-  r.sampleStdDev = FormatNumber(stats.sampleStdDev, "0.0000");
+  r.mean = PatternText(Defined(stats.mean), "0.0000");
+  r.sampleStdDev = PatternText(Defined(stats.sampleStdDev), "0.0000");
   if (clearAfterSummary_) {
     list_.Clear();
     selected_ = 0;

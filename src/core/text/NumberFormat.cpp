@@ -17,37 +17,45 @@ struct DecimalText {
   std::string fraction;  // may be empty
 };
 
-// Digits d1..d15 and exponent e with value = d1.d2...d15 x 10^e, trailing zeros
-// dropped. The shortest form that reads back as the same double is taken when it
-// has at most 15 digits (the 15-digit rounding then gives the same digits);
-// otherwise the value is rounded to 15 digits.
+// Digits d1..d15 and exponent e with value = d1.d2...d15 x 10^e.
 void SignificantDigits(double magnitude, std::string& digits, int& exponent) {
   char buf[64];
-  auto scan = [&](const char* end) {
-    digits.clear();
-    const char* p = buf;
-    for (; p != end && *p != 'e'; ++p)
-      if (*p >= '0' && *p <= '9') digits.push_back(*p);
-    exponent = 0;
-    if (p != end) {
-      ++p;
-      const bool minus = p != end && *p == '-';
-      if (p != end && (*p == '-' || *p == '+')) ++p;
-      std::from_chars(p, end, exponent);
-      if (minus) exponent = -exponent;
-    }
-  };
-  auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-  scan(shortest.ptr);
-  if (digits.size() > 15) {
-    auto rounded = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
-    scan(rounded.ptr);
-  }
+  std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+  digits.clear();
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
-DecimalText PlaceDigits(const std::string& digits, int e) {
+// Digits and exponent of the shortest decimal form that reads back as the same
+// double (at most 17 significant digits).
+void ShortestDigits(double magnitude, std::string& digits, int& exponent) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  digits.clear();
+  const char* p = buf;
+  for (; p != result.ptr && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  exponent = 0;
+  if (p != result.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+DecimalText ToDecimal(double magnitude, int extraExponent) {
   DecimalText d;
+  if (magnitude == 0.0) {
+    d.whole = "0";
+    return d;
+  }
+  std::string digits;
+  int e = 0;
+  SignificantDigits(magnitude, digits, e);
+  // With more than 15 whole digits the 15-digit form would change digits before
+  // the point; take the exact digits of the double instead.
+  if (e + extraExponent >= 15) ShortestDigits(magnitude, digits, e);
+  e += extraExponent;
   if (e >= 0) {
     if (static_cast<int>(digits.size()) <= e + 1) {
       d.whole = digits;
@@ -62,18 +70,6 @@ DecimalText PlaceDigits(const std::string& digits, int e) {
     d.fraction.append(digits);
   }
   return d;
-}
-
-DecimalText ToDecimal(double magnitude, int extraExponent) {
-  if (magnitude == 0.0) {
-    DecimalText d;
-    d.whole = "0";
-    return d;
-  }
-  std::string digits;
-  int e = 0;
-  SignificantDigits(magnitude, digits, e);
-  return PlaceDigits(digits, e + extraExponent);
 }
 
 // Rounds the decimal text to `decimals` fraction digits, half away from zero.
@@ -114,28 +110,59 @@ std::string NonFinite(double value) {
 
 }  // namespace
 
-std::size_t NumberTextChars(double value, char* out) {
-  if (!std::isfinite(value)) {
-    const std::string text = NonFinite(value);
-    std::memcpy(out, text.data(), text.size());
-    return text.size();
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0.0) return "0";
+  const bool negative = value < 0;
+  std::string digits;
+  int e = 0;
+  SignificantDigits(std::fabs(value), digits, e);
+  // At the edge of the double range the 15-digit form can round past the largest
+  // double and would not read back; write the shortest form that does.
+  if (e >= 308) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%se%d", digits.c_str(), e - static_cast<int>(digits.size()) + 1);
+    double back = 0;
+    if (std::from_chars(buf, buf + std::strlen(buf), back).ec != std::errc()) ShortestDigits(std::fabs(value), digits, e);
   }
-  if (value == 0.0) {
-    out[0] = '0';
-    return 1;
+  std::string out = negative ? "-" : "";
+  if (e >= -4 && e <= 14) {
+    DecimalText d = ToDecimal(std::fabs(value), 0);
+    out += d.whole;
+    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
+    if (!d.fraction.empty()) {
+      out += '.';
+      out += d.fraction;
+    }
+    return out;
   }
-  // 15 significant digits, trailing zeros dropped, exponent form below 1E-4 and
-  // from 1E+15: the "%.15g" form, with a capital E.
-  const auto written = std::to_chars(out, out + kNumberTextMax, value, std::chars_format::general, 15);
-  const auto size = static_cast<std::size_t>(written.ptr - out);
-  for (std::size_t i = 0; i < size; ++i)
-    if (out[i] == 'e') out[i] = 'E';
-  return size;
+  out += digits.substr(0, 1);
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1);
+  }
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+  return out + exp;
 }
 
-std::string NumberText(double value) {
-  char buf[kNumberTextMax];
-  return std::string(buf, NumberTextChars(value, buf));
+std::size_t NumberTextChars(double value, char* out) {
+  // The "%.15g" form with a capital E is the plain text for every finite value
+  // below 1E+308 in size; the edge of the range takes the careful path above.
+  if (std::isfinite(value) && std::fabs(value) < 1e308) {
+    if (value == 0.0) {
+      out[0] = '0';
+      return 1;
+    }
+    const auto written = std::to_chars(out, out + kNumberTextMax, value, std::chars_format::general, 15);
+    const auto size = static_cast<std::size_t>(written.ptr - out);
+    for (std::size_t i = 0; i < size; ++i)
+      if (out[i] == 'e') out[i] = 'E';
+    return size;
+  }
+  const std::string text = NumberText(value);
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
 }
 
 std::string FormatNumber(double value, std::string_view pattern) {

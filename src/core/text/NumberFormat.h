@@ -5,7 +5,10 @@
 // "00000", "0.0%", "00.00%", "0   " ...) round half away from zero on the digits the
 // user sees: the value is first written with 15 significant digits, then that
 // decimal text is rounded, so 2.675 in "0.00" is 2.68 although the double is just
-// below 2.675. Counts in messages get thousands separators (99,000).
+// below 2.675. Digits before the point are never changed by that first step: a
+// value with more than 15 whole digits keeps the exact whole digits of the double
+// (1000000000000003 in "0.00" is 1000000000000003.00). Counts in messages get
+// thousands separators (99,000).
 #pragma once
 
 #include <string>
@@ -14,7 +17,10 @@
 namespace tarvelin {
 
 // Shortest decimal form with up to 15 significant digits; numbers below 1E-4 or
-// from 1E+15 in size are written in exponent form ("1E-05", "1.5E+20").
+// from 1E+15 in size are written in exponent form ("1E-05", "1.5E+20"). Where the
+// 15-digit form would round past the largest double (and so read back as no
+// number), the shortest form that reads back is written instead
+// ("1.7976931348623157E+308").
 std::string NumberText(double value);
 // The same written into `out`, which has room for kNumberTextMax characters; the
 // number of characters written. For writing many numbers without a string each.

@@ -1,6 +1,7 @@
 // Reading numbers from text: the leading-number reading and the numeric test.
 #include "core/text/NumberReading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -54,28 +55,36 @@ std::optional<double> Convert(std::string_view text, const Scan& s) {
   if (ec == std::errc::result_out_of_range) {
     // Out of range is either an underflow (the value is as good as zero) or an
     // overflow; tell them apart by the decimal exponent of the first nonzero digit.
-    long exponent = 0;
+    // The exponent is read saturating, so that one with more digits than any
+    // whole-number type holds is still on the right side.
+    constexpr long long kCap = 1'000'000'000;
     std::size_t i = 0;
-    long intDigits = 0;
+    long long intDigits = 0;
     bool seenNonZero = false;
-    long leadingFractionZeros = 0;
+    long long leadingFractionZeros = 0;
     while (i < body.size() && IsDigit(body[i])) {
       if (body[i] != '0') seenNonZero = true;
-      if (seenNonZero) ++intDigits;
+      if (seenNonZero && intDigits < kCap) ++intDigits;
       ++i;
     }
     if (i < body.size() && body[i] == '.') {
       ++i;
-      while (!seenNonZero && i < body.size() && body[i] == '0') { ++leadingFractionZeros; ++i; }
+      while (!seenNonZero && i < body.size() && body[i] == '0') {
+        if (leadingFractionZeros < kCap) ++leadingFractionZeros;
+        ++i;
+      }
     }
-    auto epos = body.find_first_of("eE");
+    long long exponent = 0;
+    const auto epos = body.find_first_of("eE");
     if (epos != std::string_view::npos) {
-      long e = 0;
-      std::from_chars(body.data() + epos + 1 + (body[epos + 1] == '+' ? 1 : 0),
-                      body.data() + body.size(), e);
-      exponent = e;
+      std::size_t j = epos + 1;
+      bool negativeExponent = false;
+      if (j < body.size() && (body[j] == '+' || body[j] == '-')) negativeExponent = body[j++] == '-';
+      for (; j < body.size() && IsDigit(body[j]); ++j)
+        exponent = std::min(kCap, exponent * 10 + (body[j] - '0'));
+      if (negativeExponent) exponent = -exponent;
     }
-    long magnitude = (intDigits > 0 ? intDigits : -leadingFractionZeros) + exponent;
+    const long long magnitude = (intDigits > 0 ? intDigits : -leadingFractionZeros) + exponent;
     if (magnitude < 0) return negative ? -0.0 : 0.0;
     return std::nullopt;
   }

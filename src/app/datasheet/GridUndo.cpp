@@ -1,0 +1,89 @@
+// Undo and Redo in the data grid window, the edit-path entry points for code
+// outside the grid (procedures, transformations, import), and the storing of user
+// text in the sheet's encoding.
+#include <QAction>
+#include <QTableView>
+
+#include "app/datasheet/GridWindow.h"
+#include "app/datasheet/SheetTableModel.h"
+
+namespace tarvelin {
+
+namespace {
+
+// Shown once per sheet when typed, pasted or imported text held a character the
+// sheet's 8-bit encoding cannot store.
+const char* const kCharactersReplacedText =
+    "Characters this file's encoding (Windows-1252) cannot hold were stored as \"?\".";
+
+}  // namespace
+
+void GridWindow::UndoEdit() {
+  CommitEdit();
+  if (!history_.Undo(sheet_)) return;
+  AfterHistoryStep();
+}
+
+void GridWindow::RedoEdit() {
+  CommitEdit();
+  if (!history_.Redo(sheet_)) return;
+  AfterHistoryStep();
+}
+
+void GridWindow::AfterHistoryStep() {
+  const CellBlock place = history_.LastPlace();
+  const int record = place.firstRecord > 0 ? place.firstRecord : CurrentRecord();
+  const int variable = place.firstVariable > 0 ? place.firstVariable : CurrentVariable();
+  SheetRebuilt();
+  UpdateSheetStatus();
+  SetCurrentCell(std::clamp(record, 1, std::max(model_->DisplayLimit(), 1)),
+                 std::clamp(variable, 1, std::max(sheet_.Variables(), 1)));
+  UpdateUndoActions();
+}
+
+void GridWindow::UpdateUndoActions() {
+  QAction* undo = Action("MnuGridEditUndo");
+  QAction* redo = Action("MnuGridEditRedo");
+  if (!undo || !redo) return;
+  // On the output tab the keys belong to the output text.
+  const bool sheetTab = !tabs_ || tabs_->currentIndex() != kOutputTab;
+  undo->setEnabled(sheetTab && history_.CanUndo());
+  redo->setEnabled(sheetTab && history_.CanRedo());
+}
+
+void GridWindow::AppendVariables(DataSheet columns) {
+  CommitEdit();
+  history_.AppendVariables(sheet_, std::move(columns));
+  SheetRebuilt();
+  UpdateSheetStatus();
+  UpdateUndoActions();
+}
+
+void GridWindow::ReplaceVariable(int variable, DataSheet column) {
+  CommitEdit();
+  history_.ReplaceVariable(sheet_, variable, std::move(column));
+  SheetRebuilt();
+  UpdateUndoActions();
+}
+
+void GridWindow::ReplaceWholeSheet(DataSheet sheet) {
+  CommitEdit();
+  history_.ReplaceSheet(sheet_, std::move(sheet));
+  lossNoted_ = false;
+  SheetRebuilt();
+  UpdateSheetStatus();
+  UpdateUndoActions();
+  emit sheetReplaced();
+}
+
+std::string GridWindow::SheetText(const QString& text) {
+  bool lost = false;
+  std::string bytes = SheetTableModel::CellBytes(text, sheet_.Encoding(), &lost);
+  if (lost && !lossNoted_) {
+    lossNoted_ = true;
+    SetNotes(kCharactersReplacedText);
+  }
+  return bytes;
+}
+
+}  // namespace tarvelin
