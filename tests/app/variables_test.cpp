@@ -146,6 +146,14 @@ class VariablesTest : public QObject {
     QCOMPARE(g.sheet().Variables(), 6);
     QCOMPARE(g.column(6), QStringList({"0", "0", "0", "0", "", "0"}));
 
+    // Each run is one step of the grid's Undo.
+    g.window->UndoEdit();
+    QCOMPARE(g.column(6), QStringList({"7.5", "12.5", "9.5", "20", "", "16.5"}));
+    g.window->UndoEdit();
+    QCOMPARE(g.sheet().Variables(), 5);
+    g.window->RedoEdit();
+    QCOMPARE(g.sheet().Variables(), 6);
+
     g.choose(SEX);
     g.dialog().findChild<QCheckBox*>("DuplicateCheck")->setChecked(true);
     QVERIFY(!g.dialog().Box("Text2")->isEnabled());
