@@ -23,6 +23,7 @@
 #include "app/platform/ScriptedDialogs.h"
 #include "app/shell/Services.h"
 #include "core/datasheet/DataFile.h"
+#include "BenchFiles.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
@@ -37,42 +38,6 @@ double PeakMegabytes() {
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Streams the file to disk so that writing it adds nothing to the peak.
-void WriteBenchFile(const std::string& path, int records, int variables) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::mt19937 random(42);
-  std::string line;
-  auto flush = [&] {
-    line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    line.clear();
-  };
-  line = std::to_string(records) + " " + std::to_string(variables) + " Morvane data";
-  for (int j = 2; j <= variables; ++j) line += '\x01';
-  flush();
-  for (int row = 1; row <= 15; ++row) {
-    for (int j = 1; j <= variables; ++j) {
-      if (j > 1) line += '\x01';
-      if (row == 1 && j % 4 == 0) line += "9||||||";
-      if (row == 2) line += "Variable " + std::to_string(j);
-      if (row == 15) line += "V" + std::to_string(j);
-    }
-    flush();
-  }
-  for (int k = 1; k <= records; ++k) {
-    for (int j = 1; j <= variables; ++j) {
-      if (j > 1) line += '\x01';
-      line += std::to_string(random() % 1000);
-    }
-    flush();
-  }
-  std::fclose(f);
 }
 
 }  // namespace

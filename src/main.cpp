@@ -2,14 +2,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/shell/DesktopServices.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ProgramFolder.h"
+#include "app/shell/ProgramIdentity.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setOrganizationName("Tarvelin");
-  QApplication::setApplicationName("Tarvelin");
+  tarvelin::SetUpProgramIdentity();
 
   // The file name is resolved before the program's folder becomes the current one.
   const QStringList args = QCoreApplication::arguments();
@@ -17,9 +19,19 @@ int main(int argc, char** argv) {
   if (args.size() > 1) file = QFileInfo(args.at(1)).absoluteFilePath();
 
   tarvelin::DesktopServices desktop;
-  QDir::setCurrent(desktop.services.programFolder);
+  const QString& folder = desktop.services.programFolder;
+  // A broken installation still starts, after one message that names the folder.
+  const QString problem = tarvelin::ProgramFolderProblem(folder);
+  if (problem.isEmpty()) {
+    tarvelin::LogProgramFolder(folder);
+    QDir::setCurrent(folder);
+  } else {
+    qWarning().noquote() << problem;
+    desktop.dialogs.Message("Tarvelin", problem, tarvelin::Dialogs::Buttons::Ok, tarvelin::Dialogs::Icon::Critical);
+  }
 
   tarvelin::MDIForm1 window(desktop.services);
   window.StartUp(file);
+  QTimer::singleShot(0, [] { qCInfo(tarvelin::lcStartup) << "main window shown"; });
   return app.exec();
 }

@@ -11,6 +11,7 @@ TARVELIN_PACKAGES=(
   libhowardhinnant-date-dev
   fonts-liberation
   gstreamer1.0-plugins-good
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin dpkg-dev file
 )
 
 tarvelin_missing_packages() {

@@ -483,9 +483,9 @@ class StatTestsWindowTest : public QObject, WindowFixture<StatTestsWindow> {
     QCOMPARE(charts->windowTitle(), QString("Charts"));
     QCOMPARE(charts->size(), TwipsSize(9225, 6800));
     QVERIFY(charts->SideTextShown());
-    QCOMPARE(charts->Data().title, QString("Scattergram"));
-    QCOMPARE(charts->Data().points.size(), 4);
-    QCOMPARE(charts->Data().yTitle, QString("VarY"));
+    QCOMPARE(charts->Data().title, std::string("Scattergram"));
+    QCOMPARE(static_cast<int>(charts->Data().points.size()), 4);
+    QCOMPARE(charts->Data().yTitle, std::string("VarY"));
     auto* side = charts->findChild<QPlainTextEdit*>("Text1");
     QCOMPARE(ToCrLf(side->toPlainText().toStdString()), fakes->services.chartSideText);
     QVERIFY(side->isReadOnly());
@@ -503,12 +503,12 @@ class ChartWindowTest : public QObject {
   std::unique_ptr<TestServices> fakes;
 
   ChartWindow* Open(ChartWindow::Layout layout) {
-    ChartData data;
-    data.kind = ChartData::Kind::Scatter;
+    ChartPicture data;
+    data.kind = ChartPicture::Kind::Scatter;
     data.title = "Income by Age";
     data.xTitle = "Age";
     data.yTitle = "Income";
-    data.points = {QPointF(20, 1.5), QPointF(30, 2.25), QPointF(40, 3)};
+    data.points = {{20, 1.5}, {30, 2.25}, {40, 3}};
     return ChartWindow::ShowFor(fakes->services, data, layout);
   }
 
@@ -570,26 +570,25 @@ class ChartWindowTest : public QObject {
     w->close();
     QVERIFY(!w->isVisible());
     QCOMPARE(ChartWindow::Existing(), w);
-    QCOMPARE(w->Data().points.size(), 3);
+    QCOMPARE(static_cast<int>(w->Data().points.size()), 3);
     QTest::mouseClick(Open(ChartWindow::Layout::Enlargement)->findChild<QPushButton*>("Close"), Qt::LeftButton);
     QVERIFY(!w->isVisible());
   }
 
   void barChartsAndSideText() {
     fakes->services.chartSideText = "Descriptive Statistics\r\nCount 4\r\n";
-    ChartData data;
-    data.kind = ChartData::Kind::Bars;
+    ChartPicture data;
+    data.kind = ChartPicture::Kind::Bars;
     data.title = "Histogram";
     data.xTitle = "Score";
     data.yTitle = "Frequency";
-    data.categories = {"1.0-2.0", "2.1-3.0"};
-    data.values = {3, 5};
+    data.bars = {{"1.0-2.0", 3}, {"2.1-3.0", 5}};
     ChartWindow* w = ChartWindow::ShowFor(fakes->services, data, ChartWindow::Layout::WithSideText);
     QVERIFY(w->SideTextShown());
     QCOMPARE(w->findChild<QPlainTextEdit*>("Text1")->toPlainText(), QString("Descriptive Statistics\nCount 4\n"));
     QCOMPARE(w->DataText(), QString("Score\tFrequency\r\n1.0-2.0\t3\r\n2.1-3.0\t5\r\n"));
     // An empty chart opens without data.
-    ChartWindow::ShowFor(fakes->services, ChartData{}, ChartWindow::Layout::Enlargement);
+    ChartWindow::ShowFor(fakes->services, ChartPicture{}, ChartWindow::Layout::Enlargement);
     QCOMPARE(w->DataText(), QString());
     QVERIFY(!w->SideTextShown());
   }

@@ -121,9 +121,9 @@ class SummaryWindowTest : public QObject, WindowFixture<SummaryStatsWindow> {
   }
 
   void aSummaryReplacesTheChartsSideTextEvenWhenOpen() {
-    ChartData data;
-    data.kind = ChartData::Kind::Scatter;
-    data.points = {QPointF(1, 2), QPointF(2, 3)};
+    ChartPicture data;
+    data.kind = ChartPicture::Kind::Scatter;
+    data.points = {{1, 2}, {2, 3}};
     fakes->services.chartSideText = "Old side text\r\n";
     ChartWindow* charts = ChartWindow::ShowFor(fakes->services, data, ChartWindow::Layout::WithSideText);
     auto* side = charts->findChild<QPlainTextEdit*>("Text1");

@@ -88,6 +88,38 @@ TEST_F(DataFileTest, TwoRecordsByTwoVariablesExactBytes) {
   EXPECT_TRUE(back.fileTime.has_value());
 }
 
+// A dictionary with missing values and value labels, and a stale header line: the
+// header's first cell is rewritten, its second emptied, the rest kept.
+TEST_F(DataFileTest, ExactBytesWithMissingValuesAndValueLabels) {
+  DataSheet sheet(2, 3);
+  sheet.SetCell(1, 0, "old header");
+  sheet.SetCell(2, 0, "stale");
+  sheet.SetCell(3, 0, "kept");
+  sheet.SetCell(1, kMissingValueRow, "9||||||");
+  sheet.SetCell(2, kMissingValueRow, "||||0|100|");
+  sheet.SetCell(1, kLabelRow, "Sex");
+  sheet.SetCell(1, kFirstValueLabelRow, "1=Male");
+  sheet.SetCell(1, kFirstValueLabelRow + 1, "2=Female");
+  sheet.SetCell(2, kFirstValueLabelRow, "0=none");
+  for (int j = 1; j <= 3; ++j) sheet.SetCell(j, kNameRow, "V" + std::to_string(j));
+  sheet.SetCell(1, RecordRow(1), "1");
+  sheet.SetCell(2, RecordRow(1), "101");
+  sheet.SetCell(1, RecordRow(2), "9");
+  sheet.SetCell(3, RecordRow(2), "x");
+  ASSERT_EQ(SaveDataFile(sheet, Path("dict.gwd")), DataFileStatus::Ok);
+  std::string expected = "2 3 Morvane data\x01\x01kept\r\n"
+                         "9||||||\x01||||0|100|\x01\r\n"
+                         "Sex\x01\x01\r\n"
+                         "\x01\x01\r\n"
+                         "1=Male\x01" "0=none\x01\r\n"
+                         "2=Female\x01\x01\r\n";
+  for (int row = 6; row <= 14; ++row) expected += "\x01\x01\r\n";
+  expected += "V1\x01V2\x01V3\r\n"
+              "1\x01" "101\x01\r\n"
+              "9\x01\x01x\r\n";
+  EXPECT_EQ(ReadBytes(Path("dict.gwd")), expected);
+}
+
 TEST_F(DataFileTest, SavedSheetOpensWithTheSameCellsInEveryRow) {
   std::mt19937 random(11);
   DataSheet sheet(37, 5);
@@ -235,6 +267,79 @@ TEST_F(DataFileTest, ContentBeyondTheMemoryLimitIsRefused) {
             DataFileStatus::TooLarge);
 }
 
+// Tiny files that declare much: memory follows the file's bytes, and whatever the
+// limit, a read either stays within it or is refused.
+TEST_F(DataFileTest, MemoryFollowsTheBytesNotTheDeclaredCounts) {
+  std::string farCells = "100001 8000 x\r\n" + std::string(100000 * 2, '\0');
+  for (std::size_t i = 15; i < farCells.size(); i += 2) farCells.replace(i, 2, "\r\n");
+  std::string line;
+  for (int j = 0; j < 8000; ++j) line += (j ? "\x01" : "") + std::to_string(j % 10);
+  farCells += line + "\r\n";
+  // The same with a first line full of cells, so that every column holds rows far apart.
+  std::string twoRuns = "100001 8000 x\x01" + line.substr(2) + "\r\n" + farCells.substr(15);
+  const std::string files[] = {WriteFile("wide.gwd", "1 6710886 x"), WriteFile("far.gwd", farCells),
+                               WriteFile("runs.gwd", twoRuns)};
+
+  DataFileReadResult wide = Open(files[0]);
+  ASSERT_EQ(wide.status, DataFileStatus::Ok);
+  EXPECT_EQ(wide.sheet.Variables(), 6710886);
+  EXPECT_LT(wide.sheet.MemoryBytes(), 6710886u * 8 + 4096);  // one pointer a variable
+  wide = DataFileReadResult();
+
+  for (const std::string& file : {files[1], files[2]}) {
+    const DataFileReadResult r = Open(file);
+    ASSERT_EQ(r.status, DataFileStatus::Ok) << file;
+    EXPECT_EQ(r.sheet.RecordCell(7999, 99986), "8");
+    EXPECT_EQ(r.sheet.RecordCell(7999, 99985), "");
+    EXPECT_LT(r.sheet.MemoryBytes(), 8000u * 600) << file;  // about 0.2 KB a column, not 1.6 GB
+  }
+
+  for (std::uint64_t limit : {std::uint64_t{1} << 20, std::uint64_t{3} << 20, std::uint64_t{6} << 20,
+                              std::uint64_t{64} << 20}) {
+    for (const std::string& file : files) {
+      DataFileReadOptions options;
+      options.memoryLimit = limit;
+      const DataFileReadResult r = ReadDataFile(file, options);
+      if (r.status == DataFileStatus::Ok) EXPECT_LE(r.sheet.MemoryBytes(), limit) << file << " " << limit;
+      else EXPECT_EQ(r.status, DataFileStatus::TooLarge) << file << " " << limit;
+    }
+  }
+}
+
+TEST_F(DataFileTest, FarMoreRecordsDeclaredThanHeldIsRefused) {
+  const std::string tail = FourteenSeparatorLines() + "V1\x01V2\r\n1\x01" "2\r\n";
+  struct Case { const char* header; DataFileStatus status; const char* declared; } cases[] = {
+      {"2000000000 2 Morvane data", DataFileStatus::TooFewRecords, "2,000,000,000"},
+      {"1000002 2 Morvane data", DataFileStatus::TooFewRecords, "1,000,002"},   // 1,000,001 missing
+      {"1000001 2 Morvane data", DataFileStatus::Ok, ""},                        // 1,000,000 missing
+  };
+  for (const auto& c : cases) {
+    const DataFileReadResult r = Open(WriteFile("declared.gwd", std::string(c.header) + "\x01\r\n" + tail));
+    EXPECT_EQ(r.status, c.status) << c.header;
+    if (c.status == DataFileStatus::TooFewRecords) {
+      EXPECT_EQ(r.message, std::string("This data file declares ") + c.declared +
+                               " records but holds only 1.  The file is damaged; it was not opened and the "
+                               "current data were kept.");
+      EXPECT_EQ(r.sheet.Variables(), 0);
+    }
+  }
+}
+
+TEST_F(DataFileTest, FileEncodingIsUtf8OnlyWhenTheWholeFileIs) {
+  struct Case { const char* name; std::string cell; SheetEncoding encoding; } cases[] = {
+      {"ascii", "cafe", SheetEncoding::Utf8},
+      {"utf-8", "caf\xC3\xA9", SheetEncoding::Utf8},
+      {"8-bit", "caf\xE9", SheetEncoding::Windows1252},
+      {"cut utf-8", "caf\xC3", SheetEncoding::Windows1252},
+  };
+  for (const auto& c : cases) {
+    const DataFileReadResult r = Open(WriteFile("enc.gwd", "1 1 x\r\n" + FourteenSeparatorLines() + "V1\r\n" + c.cell + "\r\n"));
+    ASSERT_EQ(r.status, DataFileStatus::Ok) << c.name;
+    EXPECT_EQ(r.sheet.Encoding(), c.encoding) << c.name;
+    EXPECT_EQ(r.sheet.RecordCell(1, 1), c.cell) << c.name;  // bytes kept as they are
+  }
+}
+
 TEST_F(DataFileTest, TruncatedFileOpensWithWhatItHolds) {
   DataSheet sheet(20, 3);
   for (int k = 1; k <= 20; ++k) sheet.SetCell(2, RecordRow(k), std::to_string(k));
@@ -278,6 +383,28 @@ TEST_F(DataFileTest, FailedSavesLeaveTheOldFileAlone) {
   int calls = 0;
   EXPECT_FALSE(WriteDataFileTo(sheet, [&](std::string_view) { return ++calls > 99; }));
   EXPECT_EQ(calls, 1);
+}
+
+// A write-protected file is refused and left alone (also for a superuser, who could
+// write it); a folder that takes no new file gets no file, but an existing
+// writable file in it is written in place.
+TEST_F(DataFileTest, SavesIntoReadOnlyPlaces) {
+  DataSheet sheet(2, 2);
+  const std::string locked = WriteFile("locked.gwd", "old");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(SaveDataFile(sheet, locked), DataFileStatus::CannotWrite);
+  EXPECT_EQ(ReadBytes(locked), "old");
+
+  const fs::path folder = folder_ / "readonly";
+  fs::create_directories(folder);
+  const std::string existing = WriteFile("readonly/existing.gwd", "old");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(SaveDataFile(sheet, (folder / "new.gwd").string()), DataFileStatus::CannotWrite);
+  EXPECT_FALSE(fs::exists(folder / "new.gwd"));
+  EXPECT_EQ(SaveDataFile(sheet, existing), DataFileStatus::Ok);
+  EXPECT_EQ(ReadBytes(existing).substr(0, 16), "2 2 Morvane data");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::permissions(folder, fs::perms::owner_all);
 }
 
 TEST_F(DataFileTest, SaveReplacesAnExistingFileKeepingItsPermissions) {

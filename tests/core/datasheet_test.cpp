@@ -9,6 +9,7 @@
 
 #include "core/datasheet/CellBlock.h"
 #include "core/datasheet/DataSheet.h"
+#include "core/datasheet/SheetEncoding.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/datasheet/VariableFormat.h"
 #include "core/datasheet/VariableList.h"
@@ -181,6 +182,7 @@ TEST(DataSheetCapacity, BoundariesOfDisplayAndEditing) {
       {100, 10, false, true},     {1000, 100, false, false},  // exactly 100000: shown, not typed into
       {1001, 100, true, false},   {9091, 10, false, false},   // R x 11 = 100001
       {9090, 10, false, true},    {50, 3000, true, false},
+      {10000, 9, false, false},   {9999, 9, false, true},     // R x (V + 1) = 100000 and 99990
   };
   for (const auto& c : cases) {
     DataSheet sheet(c.records, c.variables);
@@ -321,6 +323,47 @@ TEST(CellBlockTest, ClearBlockEmptiesOnlyTheBlock) {
     for (int j = 1; j <= 2; ++j) sheet.SetCell(j, RecordRow(k), "v");
   ClearBlock(sheet, {2, 3, 2, 2});
   EXPECT_EQ(BlockText(sheet, {1, 3, 1, 2}), "v\tv\rv\t\rv\t");
+}
+
+}  // namespace
+}  // namespace tarvelin
+
+namespace tarvelin {
+namespace {
+
+TEST(SheetEncodingTest, Windows1252TableAndReplacement) {
+  // Every byte survives the trip to UTF-8 and back.
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = Utf8FromWindows1252(all);
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  bool lost = false;
+  EXPECT_EQ(Windows1252FromUtf8(utf8, &lost), all);
+  EXPECT_FALSE(lost);
+  struct Case { const char* utf8; const char* bytes; bool lost; } cases[] = {
+      {"\xE2\x82\xAC 5", "\x80 5", false},          // the euro sign
+      {"caf\xC3\xA9", "caf\xE9", false},
+      {"\xC5\x93uvre", "\x9Cuvre", false},          // oe ligature
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "??", true},     // two CJK characters
+      {"\xF0\x9F\x99\x82!", "?!", true},            // outside the basic plane
+      {"bad \xC3", "bad ?", true},                  // malformed input
+  };
+  for (const auto& c : cases) {
+    bool l = false;
+    EXPECT_EQ(ToSheetText(SheetEncoding::Windows1252, c.utf8, &l), c.bytes) << c.utf8;
+    EXPECT_EQ(l, c.lost) << c.utf8;
+  }
+  EXPECT_EQ(ToSheetText(SheetEncoding::Utf8, "caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(FromSheetText(SheetEncoding::Windows1252, "\x80"), "\xE2\x82\xAC");
+  EXPECT_EQ(FromSheetText(SheetEncoding::Utf8, "\xE9t\xE9"), "\xC3\xA9t\xC3\xA9");  // one bad cell, read alone
+  for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) EXPECT_FALSE(IsValidUtf8(bad));
+}
+
+TEST(CellBlockTest, CopyDecodesCellByCell) {
+  DataSheet sheet(1, 2);
+  sheet.SetCell(1, RecordRow(1), "caf\xC3\xA9");
+  sheet.SetCell(2, RecordRow(1), "\xE9t\xE9");
+  EXPECT_EQ(BlockTextUtf8(sheet, {1, 1, 1, 2}), "caf\xC3\xA9\t\xC3\xA9t\xC3\xA9");
 }
 
 }  // namespace

@@ -420,7 +420,7 @@ void DataModuleWindow::Export() {
     services_.dialogs->Message("Save Aborted!", "There are no data to save.");
     return;
   }
-  const QString path = services_.dialogs->SaveFileName("Export Data", services_.programFolder, kFileFilter, "csv");
+  const QString path = services_.dialogs->SaveFileName("Export Data", services_.SaveFolder(), kFileFilter, "csv");
   if (path.isEmpty()) return;
   const std::string text = WriteDataList(state_.Table());
   // A new file is written and renamed over the old one, so a failed export leaves

@@ -39,6 +39,8 @@ void GridWindow::AfterHistoryStep() {
   SetCurrentCell(std::clamp(record, 1, std::max(model_->DisplayLimit(), 1)),
                  std::clamp(variable, 1, std::max(sheet_.Variables(), 1)));
   UpdateUndoActions();
+  // A sheet put back or taken away as a whole: what referred to the other is stale.
+  if (place.firstRecord == 0 && place.firstVariable == 0) emit sheetReplaced();
 }
 
 void GridWindow::UpdateUndoActions() {

@@ -27,6 +27,10 @@
 
 #include "app/datasheet/SheetTableModel.h"
 #include "app/editing/VariableCommands.h"
+#include "app/procedures/GridProcedures.h"
+#include "app/procedures/ChartTab.h"
+#include "app/procedures/OutputTab.h"
+#include "app/procedures/ProcedurePanels.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -76,16 +80,15 @@ GridWindow::GridWindow(Services& services, QWidget* parent)
   layout->addWidget(tabs_, 1);
   layout->addWidget(statusBar_);
 
-  // Keep the output tab in step with RunOutput. The guard makes a listener left
-  // behind by a closed window harmless.
+  // An error block brings the output tab to the front. The guard makes a listener
+  // left behind by a closed window harmless.
   QPointer<GridWindow> self(this);
   services_.output.AddListener([self](OutputBuffers::Change change) {
-    if (!self) return;
-    if (change == OutputBuffers::Change::RunOutput) self->RunOutputChanged();
-    if (change == OutputBuffers::Change::ErrorBox && self->services_.options.showOutput)
+    if (self && change == OutputBuffers::Change::ErrorBox && self->services_.options.showOutput)
       self->ShowTab(kOutputTab);
   });
 
+  procedures_->Connect();
   ShowBlankSheet();
   SetNotes(Q(kNewDataFileText));
   SetPanelWidths();
@@ -382,33 +385,18 @@ void GridWindow::BuildTabs() {
   connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceEditBox(); });
   connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceEditBox(); });
 
-  procedureTab_ = new QWidget;
-  procedureTab_->setObjectName("ProcedureTab");
-
-  auto* outputPage = new QWidget;
-  auto* outputLayout = new QVBoxLayout(outputPage);
-  outputLayout->setContentsMargins(inset, inset, inset, inset);
-  outputBox_ = new QPlainTextEdit(outputPage);
-  outputBox_->setObjectName("OutputBox");
-  QFont mono("Courier New", 9);
-  mono.setStyleHint(QFont::Monospace);
-  outputBox_->setFont(mono);
-  outputBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  outputBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+  procedures_ = new GridProcedures(*this, services_);
+  outputBox_ = procedures_->Output()->Box();
   connect(outputBox_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu* menu = BuildOutputPopup(this);
     menu->exec(outputBox_->viewport()->mapToGlobal(at));
     menu->deleteLater();
   });
-  outputLayout->addWidget(outputBox_);
-
-  chartTab_ = new QWidget;
-  chartTab_->setObjectName("ChartTab");
 
   tabs_->addTab(gridPage, " Data Grid");
-  tabs_->addTab(procedureTab_, "  Stat Procedures");
-  tabs_->addTab(outputPage, "  Analysis Output");
-  tabs_->addTab(chartTab_, " Chart");
+  tabs_->addTab(ProcedureTab(), "  Stat Procedures");
+  tabs_->addTab(procedures_->Output(), "  Analysis Output");
+  tabs_->addTab(ChartTab(), " Chart");
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { TabChanged(tab); });
 }
 
@@ -561,20 +549,31 @@ void GridWindow::ApplyCapacityState() {
 }
 
 void GridWindow::ShowProgress(bool shown) {
+  // The bar appears only once the work has taken about half a second.
+  progressArmed_ = shown;
+  progressClock_.start();
+  lastPaint_ = 0;
   if (shown) {
     progress_->setFixedWidth(std::max(static_cast<int>(tabs_->width() * 0.592), 60));
     progress_->setValue(0);
+  } else {
+    progress_->hide();
   }
-  progress_->setVisible(shown);
 }
 
 DataFileProgress GridWindow::ProgressCallback() {
   return [this](long long done, long long total) {
-    if (total <= 0 || !progress_->isVisible()) return;
+    if (total <= 0 || !progressArmed_) return;
+    const qint64 elapsed = progressClock_.elapsed();
+    if (elapsed < kProgressDelayMs) return;
+    if (!progress_->isVisible()) progress_->show();
     const int value = static_cast<int>(done * 1000 / total);
-    if (value == progress_->value()) return;
-    progress_->setValue(value);
-    progress_->repaint();
+    if (value != progress_->value()) progress_->setValue(value);
+    // Keep the window painting while the work runs on; input waits until it ends.
+    if (elapsed - lastPaint_ >= 50) {
+      lastPaint_ = elapsed;
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
   };
 }
 
@@ -744,26 +743,22 @@ bool GridWindow::QueryClose() {
   return answer == Dialogs::Answer::No;
 }
 
-void GridWindow::RunProcedures() {}
+void GridWindow::RunProcedures() {
+  CommitEdit();
+  procedures_->Run();
+}
+
+QWidget* GridWindow::ProcedureTab() const { return procedures_->Panels(); }
+QWidget* GridWindow::ChartTab() const { return procedures_->Chart(); }
 
 // ---------------------------------------------------------------------------
 // Output tab
 
-void GridWindow::RunOutputChanged() {
-  // An emptied RunOutput (the end of a run) leaves the box showing its text.
-  const std::string& text = services_.output.RunOutput();
-  if (text.empty()) return;
-  ShowOutputText(text);
-}
-
-void GridWindow::ShowOutputText(const std::string& text) {
-  outputBox_->setPlainText(Q(FromCrLf(text)));
-  outputBox_->moveCursor(QTextCursor::Start);
-}
+void GridWindow::ShowOutputText(const std::string& text) { procedures_->Output()->ShowText(text); }
 
 void GridWindow::SaveOutputText() {
   const QString path = services_.dialogs->SaveFileName(
-      "Save As", services_.programFolder, "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
+      "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
   BusyPointer busy;

@@ -5,10 +5,11 @@
 // The window owns the DataSheet and its file information for the whole run; New
 // and Open replace the sheet as a whole. The grid is a view: every edit is written
 // into the sheet at once. Four tabs: the grid, the procedure panels, the analysis
-// output (RunOutput) and the chart; the procedure and chart tabs are containers the
-// analysis code fills.
+// output (RunOutput) and the chart; the last three are the widgets of
+// GridProcedures (app/procedures), which also runs the procedures.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QWidget>
 #include <string>
@@ -34,6 +35,7 @@ class QToolBar;
 namespace tarvelin {
 
 struct Services;
+class GridProcedures;
 class SheetTableModel;
 
 class GridWindow : public QWidget {
@@ -116,6 +118,12 @@ class GridWindow : public QWidget {
   void SetNotes(const QString& text);
   QString PanelText(const QString& key) const;  // "Notes", "Records" or "Vars"
 
+  // Progress of a long file operation (open, save, export): ShowProgress(true) before
+  // it, the callback during it, ShowProgress(false) after it. The bar shows once the
+  // work has taken about half a second, and the window keeps painting meanwhile.
+  void ShowProgress(bool shown);
+  DataFileProgress ProgressCallback();
+
   // Shows a text on the output tab without changing RunOutput.
   void ShowOutputText(const std::string& text);
   void ShowTab(int tab);
@@ -124,8 +132,10 @@ class GridWindow : public QWidget {
   QPlainTextEdit* EditBox() const { return editBox_; }
   QPlainTextEdit* OutputBox() const { return outputBox_; }
   QTabWidget* Tabs() const { return tabs_; }
-  QWidget* ProcedureTab() const { return procedureTab_; }
-  QWidget* ChartTab() const { return chartTab_; }
+  QWidget* ProcedureTab() const;
+  QWidget* ChartTab() const;
+  // The procedure panels, the output and chart tabs and the Run command.
+  GridProcedures* Procedures() const { return procedures_; }
   QToolBar* ToolBar() const { return toolBar_; }
   // A menu or toolbar action by its object name ("MnuGridEditCopy", "TbGridCopy" ...).
   QAction* Action(const QString& name) const;
@@ -180,14 +190,11 @@ class GridWindow : public QWidget {
   void SaveOutputText();
   void PrintOutputText();
   void ExportOutputToWord();
-  void RunOutputChanged();
 
   // Redraws the grid after a step was undone or redone and moves to its place.
   void AfterHistoryStep();
   void UpdateUndoActions();
 
-  void ShowProgress(bool shown);
-  DataFileProgress ProgressCallback();
 
   Services& services_;
   DataSheet sheet_;
@@ -204,8 +211,7 @@ class GridWindow : public QWidget {
   SheetTableModel* model_ = nullptr;
   QPlainTextEdit* editBox_ = nullptr;
   QPlainTextEdit* outputBox_ = nullptr;
-  QWidget* procedureTab_ = nullptr;
-  QWidget* chartTab_ = nullptr;
+  GridProcedures* procedures_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* notesPanel_ = nullptr;
@@ -219,6 +225,10 @@ class GridWindow : public QWidget {
   int editRecord_ = 1;
   int editVariable_ = 1;
   bool fractionPanelWidths_ = false;
+  static constexpr qint64 kProgressDelayMs = 500;
+  bool progressArmed_ = false;
+  QElapsedTimer progressClock_;
+  qint64 lastPaint_ = 0;
 };
 
 }  // namespace tarvelin

@@ -11,9 +11,11 @@
 #include "app/editing/DataFormatDialog.h"
 #include "app/editing/DataRecodeDialog.h"
 #include "app/editing/SplitDataDialog.h"
+#include "app/procedures/GridProcedures.h"
 #include "app/shell/Services.h"
 #include "core/editing/DataDictionary.h"
 #include "core/output/OutputBuffers.h"
+#include "core/procedures/ListVariablesProcedure.h"
 
 namespace tarvelin {
 
@@ -43,6 +45,22 @@ VariableCommands::VariableCommands(GridWindow& grid, Services& services)
   on("MnuGridFormatTrim", [this] { Transformations().Open(Mode::Trim, grid_.CurrentVariable()); });
   on("MnuGridEditFind", [this] { Transformations().Open(Mode::Find, grid_.CurrentVariable()); });
   on("MnuGridEditReplace", [this] { Transformations().Open(Mode::Replace, grid_.CurrentVariable()); });
+
+  // "List Variables" on the procedure panel opens the dialog in its List Variables
+  // mode; the listing reads the panel's control condition and clears the charts.
+  if (GridProcedures* procedures = grid_.Procedures()) {
+    connect(procedures, &GridProcedures::listVariablesChosen, this, [this, procedures] {
+      DataRecode& dialog = Transformations();
+      dialog.SetListRunner([this, procedures](const ListVariablesRequest& request) {
+        procedures->ClearCharts();
+        RunColumns columns(grid_.Sheet());
+        ProcedureContext context{grid_.Sheet(), procedures->Selection(), columns, procedures->Charts(),
+                                 services_.regressionResults};
+        return RunListVariables(context, request);
+      });
+      dialog.Open(Mode::ListVariables);
+    });
+  }
 }
 
 DataFormat* VariableCommands::FormatDialog() const { return format_.data(); }

@@ -29,7 +29,6 @@ namespace {
 
 const char* const kFileFilter = "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*";
 
-QString BoxFromLog(const std::string& log) { return QString::fromStdString(FromCrLf(log)); }
 
 // Text files are read as UTF-8; a file that is not valid UTF-8 is taken as Latin-1.
 QString DecodeText(const QByteArray& bytes) {
@@ -82,7 +81,11 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
   output_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(output_, &QWidget::customContextMenuRequested, this, &OutputLogWindow::ShowContextMenu);
   connect(output_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!updatingBox_) services_.output.SetOutputLog(BoxText());
+    if (updatingBox_) return;
+    typing_ = true;
+    services_.output.SetOutputLog(BoxText());
+    typing_ = false;
+    mirror_.MarkInStep(services_.output.OutputLog(), services_.output.LogRevision());
   });
   layout->addWidget(output_, 1);
 
@@ -95,9 +98,10 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
 std::string OutputLogWindow::BoxText() const { return ToCrLf(output_->toPlainText().toStdString()); }
 
 void OutputLogWindow::RefreshFromLog() {
-  if (BoxText() == services_.output.OutputLog()) return;
+  if (typing_) return;
+  // New results are appended to the box, so a long log takes another report at once.
   updatingBox_ = true;
-  output_->setPlainText(BoxFromLog(services_.output.OutputLog()));
+  mirror_.Sync(output_, services_.output.OutputLog(), services_.output.LogRevision());
   updatingBox_ = false;
 }
 
@@ -152,7 +156,7 @@ void OutputLogWindow::Open() {
 }
 
 void OutputLogWindow::Save() {
-  const QString path = services_.dialogs->SaveFileName("Save As", services_.programFolder, kFileFilter);
+  const QString path = services_.dialogs->SaveFileName("Save As", services_.SaveFolder(), kFileFilter);
   if (path.isEmpty()) return;
   const std::string text = BoxText();
   // A new file is written and renamed over the old one, so a failed save leaves

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "app/output/AppendingText.h"
+
 class QPlainTextEdit;
 class QToolBar;
 class QAction;
@@ -49,6 +51,8 @@ class OutputLogWindow : public QWidget {
   QToolBar* toolbar_ = nullptr;
   QPlainTextEdit* output_ = nullptr;
   bool updatingBox_ = false;
+  bool typing_ = false;  // the box's own change is being copied into the log
+  AppendingText mirror_;
 };
 
 }  // namespace tarvelin

@@ -2,9 +2,6 @@
 #include "app/procedures/ChartWindow.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -16,11 +13,10 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/procedures/ChartDrawing.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -48,24 +44,6 @@ QFont CourierFont() {
   return f;
 }
 
-// An axis range with a little room around the points, and something sensible
-// when every value is the same.
-void SetRange(QValueAxis* axis, double lo, double hi) {
-  if (!(hi > lo)) {
-    const double pad = lo == 0 ? 1 : std::abs(lo) * 0.1;
-    lo -= pad;
-    hi += pad;
-  } else {
-    const double pad = (hi - lo) * 0.05;
-    lo -= pad;
-    hi += pad;
-  }
-  axis->setRange(lo, hi);
-  axis->applyNiceNumbers();
-}
-
-QString NumberCell(double v) { return QString::fromStdString(NumberText(v)); }
-
 }  // namespace
 
 ChartWindow* ChartWindow::Instance(Services& services) {
@@ -78,7 +56,7 @@ ChartWindow* ChartWindow::Instance(Services& services) {
 
 ChartWindow* ChartWindow::Existing() { return g_window.data(); }
 
-ChartWindow* ChartWindow::ShowFor(Services& services, const ChartData& data, Layout layout) {
+ChartWindow* ChartWindow::ShowFor(Services& services, const ChartPicture& data, Layout layout) {
   ChartWindow* w = Instance(services);
   w->layout_ = layout;
   w->SetData(data);
@@ -154,73 +132,17 @@ ChartWindow::ChartWindow(Services& services, QWidget* parent)
   connect(copy_, &QPushButton::clicked, this, &ChartWindow::CopyChart);
   connect(close_, &QPushButton::clicked, this, &QWidget::hide);
 
-  SetData(ChartData{});
+  SetData(ChartPicture{});
   resize(TwipsSize(9150, 8000));
 }
 
-void ChartWindow::SetData(const ChartData& data) {
+void ChartWindow::SetData(const ChartPicture& data) {
   data_ = data;
-  auto* chart = new QChart;
-  chart->legend()->hide();
-  chart->setTitle(data.title);
-  chart->setMargins(QMargins(4, 4, 4, 4));
-
-  if (data.kind == ChartData::Kind::Scatter) {
-    auto* series = new QScatterSeries;
-    series->setMarkerSize(8);
-    series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    bool first = true;
-    for (const QPointF& p : data.points) {
-      series->append(p);
-      if (first) {
-        minX = maxX = p.x();
-        minY = maxY = p.y();
-        first = false;
-      }
-      minX = std::min(minX, p.x()), maxX = std::max(maxX, p.x());
-      minY = std::min(minY, p.y()), maxY = std::max(maxY, p.y());
-    }
-    chart->addSeries(series);
-    auto* axisX = new QValueAxis;
-    auto* axisY = new QValueAxis;
-    axisX->setTitleText(data.xTitle);
-    axisY->setTitleText(data.yTitle);
-    SetRange(axisX, minX, maxX);
-    SetRange(axisY, minY, maxY);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-  } else if (data.kind == ChartData::Kind::Bars) {
-    auto* set = new QBarSet(data.yTitle);
-    double top = 0;
-    for (double v : data.values) {
-      *set << v;
-      top = std::max(top, v);
-    }
-    auto* series = new QBarSeries;
-    series->append(set);
-    series->setBarWidth(std::clamp(1.0 - data.barGap, 0.05, 1.0));
-    chart->addSeries(series);
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(data.categories);
-    axisX->setTitleText(data.xTitle);
-    auto* axisY = new QValueAxis;
-    axisY->setTitleText(data.yTitle);
-    axisY->setRange(0, top > 0 ? top : 1);
-    axisY->applyNiceNumbers();
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-  }
-
   QChart* old = view_->chart();
-  view_->setChart(chart);
+  view_->setChart(BuildChart(data));
   delete old;
-  footnote_->setText(data.footnote);
-  footnote_->setVisible(!data.footnote.isEmpty());
+  footnote_->setText(QString::fromStdString(data.footnote));
+  footnote_->setVisible(!data.footnote.empty());
 }
 
 void ChartWindow::RefreshSideText() {
@@ -234,19 +156,7 @@ void ChartWindow::ReplaceSideText(Services& services, std::string text) {
 
 bool ChartWindow::SideTextShown() const { return !sideText_->isHidden(); }
 
-QString ChartWindow::DataText() const {
-  QString out;
-  if (data_.kind == ChartData::Kind::Scatter) {
-    out += data_.xTitle + "\t" + data_.yTitle + "\r\n";
-    for (const QPointF& p : data_.points) out += NumberCell(p.x()) + "\t" + NumberCell(p.y()) + "\r\n";
-  } else if (data_.kind == ChartData::Kind::Bars) {
-    out += data_.xTitle + "\t" + data_.yTitle + "\r\n";
-    for (int i = 0; i < data_.values.size(); ++i)
-      out += (i < data_.categories.size() ? data_.categories[i] : QString()) + "\t" +
-             NumberCell(data_.values[i]) + "\r\n";
-  }
-  return out;
-}
+QString ChartWindow::DataText() const { return ChartDataText(data_); }
 
 void ChartWindow::CopyChart() {
   services_.SoundEffect("copy.wav");

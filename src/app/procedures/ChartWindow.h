@@ -16,11 +16,10 @@
 
 #include <string>
 
-#include <QList>
-#include <QPointF>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+
+#include "core/procedures/ChartData.h"
 
 class QChart;
 class QChartView;
@@ -33,20 +32,6 @@ namespace tarvelin {
 
 struct Services;
 
-// What the chart shows.
-struct ChartData {
-  enum class Kind { Empty, Scatter, Bars };
-  Kind kind = Kind::Empty;
-  QString title;
-  QString footnote;  // under the chart, e.g. the control condition
-  QString xTitle;    // X axis of a scatter chart, category axis of a bar chart
-  QString yTitle;    // Y axis of a scatter chart, value axis of a bar chart
-  QList<QPointF> points;   // Scatter: (x, y), drawn as markers without lines
-  QStringList categories;  // Bars: one label per bar
-  QList<double> values;    // Bars: one height per bar
-  double barGap = 0.1;     // Bars: the gap between bars, as a share of a bar's width
-};
-
 class ChartWindow : public QWidget {
   Q_OBJECT
  public:
@@ -58,10 +43,10 @@ class ChartWindow : public QWidget {
   static ChartWindow* Existing();
   // Fills the chart, arranges the window for `layout` (with WithSideText the text
   // box shows services.chartSideText), shows it and brings it to the front.
-  static ChartWindow* ShowFor(Services& services, const ChartData& data, Layout layout);
+  static ChartWindow* ShowFor(Services& services, const ChartPicture& data, Layout layout);
 
-  void SetData(const ChartData& data);
-  const ChartData& Data() const { return data_; }
+  void SetData(const ChartPicture& data);
+  const ChartPicture& Data() const { return data_; }
   // Shows services.chartSideText in the text box.
   void RefreshSideText();
   // Replaces the side text: services.chartSideText, and the text box of the
@@ -89,7 +74,7 @@ class ChartWindow : public QWidget {
   void SetDecorationsVisible(bool visible);
 
   Services& services_;
-  ChartData data_;
+  ChartPicture data_;
   Layout layout_ = Layout::Enlargement;
 
   QWidget* chartArea_ = nullptr;

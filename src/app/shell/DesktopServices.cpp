@@ -1,6 +1,6 @@
 #include "app/shell/DesktopServices.h"
 
-#include <QCoreApplication>
+#include "app/shell/ProgramFolder.h"
 
 namespace tarvelin {
 
@@ -9,7 +9,7 @@ DesktopServices::DesktopServices() {
   services.sounds = &sounds;
   services.settings = &settings;
   services.launcher = &launcher;
-  services.programFolder = QCoreApplication::applicationDirPath();
+  services.programFolder = ProgramFolder();
 }
 
 }  // namespace tarvelin

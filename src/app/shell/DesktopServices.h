@@ -1,5 +1,5 @@
 // The services of a real run: Qt dialogs, sounds, the per-user settings store and
-// the desktop's launcher, with the program's folder beside the executable.
+// the desktop's launcher, and the program's folder (ProgramFolder).
 #pragma once
 
 #include "app/platform/Platform.h"

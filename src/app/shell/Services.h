@@ -25,7 +25,7 @@ struct Services {
   Launcher* launcher = nullptr;
   RunOptions options;
   OutputBuffers output;
-  QString programFolder;  // the executable's folder
+  QString programFolder;  // Help, Media, Data and pictures (see ProgramFolder.h)
 
   // The side text of the Chart window: the Sum Data summary replaces it.
   std::string chartSideText;
@@ -52,6 +52,13 @@ struct Services {
   QString DataFolder() const { return programFolder + "/Data"; }
   // The folder of the instruction pages, ending with "/".
   QString HelpFolder() const { return programFolder + "/Help/"; }
+  // Where save dialogs start: the program's folder while it can be written (the
+  // build tree), else the user's documents folder (an installed program's folder
+  // is read-only). Open dialogs keep starting in the program's folders.
+  QString SaveFolder() const;
+  // Where the program writes its work files (the pasted table of an import): the
+  // "Data" folder while it can be written, else the user's data folder for Tarvelin.
+  QString WorkFolder() const;
 };
 
 }  // namespace tarvelin

@@ -257,12 +257,12 @@ void StatTestsWindow::RunCorrelation() {
 
 void StatTestsWindow::ShowEnlargedChart() {
   const PairedData& data = services_.pairedData;
-  ChartData chart;
-  chart.kind = ChartData::Kind::Scatter;
+  ChartPicture chart;
+  chart.kind = ChartPicture::Kind::Scatter;
   chart.title = "Scattergram";
-  chart.xTitle = Q(data.nameX);
-  chart.yTitle = Q(data.nameY);
-  for (const auto& [x, y] : chartPoints_) chart.points.append(QPointF(x, y));
+  chart.xTitle = data.nameX;
+  chart.yTitle = data.nameY;
+  for (const auto& [x, y] : chartPoints_) chart.points.push_back({x, y});
   ChartWindow::ShowFor(services_, chart, ChartWindow::Layout::WithSideText);
 }
 

@@ -50,23 +50,19 @@ void SheetHistory::Toggle(Op& op, DataSheet& sheet) {
       break;
     }
     case Op::Kind::Variables:
+    case Op::Kind::Records: {
+      const bool variables = op.kind == Op::Kind::Variables;
+      const int last = op.first + op.count - 1;
       if (op.inSheet) {
-        op.held = sheet.TakeVariables(op.first, op.first + op.count - 1);
+        op.held = variables ? sheet.TakeVariables(op.first, last) : sheet.TakeRecords(op.first, last);
       } else {
-        sheet.InsertVariables(op.first, std::move(op.held));
+        if (variables) sheet.InsertVariables(op.first, std::move(op.held));
+        else sheet.InsertRecords(op.first, std::move(op.held));
         op.held = DataSheet();
       }
       op.inSheet = !op.inSheet;
       break;
-    case Op::Kind::Records:
-      if (op.inSheet) {
-        op.held = sheet.TakeRecords(op.first, op.first + op.count - 1);
-      } else {
-        sheet.InsertRecords(op.first, std::move(op.held));
-        op.held = DataSheet();
-      }
-      op.inSheet = !op.inSheet;
-      break;
+    }
     case Op::Kind::SwapVariable:
       sheet.SwapVariable(op.first, op.held);
       break;
@@ -74,6 +70,24 @@ void SheetHistory::Toggle(Op& op, DataSheet& sheet) {
       std::swap(sheet, op.held);
       break;
   }
+}
+
+SheetHistory::Op SheetHistory::CellOp(int variable, int row, std::string oldText) {
+  Op op;
+  op.kind = Op::Kind::Cell;
+  op.first = variable;
+  op.row = row;
+  op.text = std::move(oldText);
+  return op;
+}
+
+SheetHistory::Op SheetHistory::MoveOp(Op::Kind kind, int first, int count) {
+  Op op;
+  op.kind = kind;
+  op.first = first;
+  op.count = count;
+  op.inSheet = true;
+  return op;
 }
 
 std::size_t SheetHistory::OpBytes(const Op& op) {
@@ -135,12 +149,7 @@ bool SheetHistory::SetCell(DataSheet& sheet, int variable, int row, std::string_
   std::string old(sheet.Cell(variable, row));
   sheet.SetCell(variable, row, text);
   if (sheet.Cell(variable, row) != old) {
-    Op op;
-    op.kind = Op::Kind::Cell;
-    op.first = variable;
-    op.row = row;
-    op.text = std::move(old);
-    step.ops.push_back(std::move(op));
+    step.ops.push_back(CellOp(variable, row, std::move(old)));
   }
   return Close(sheet);
 }
@@ -154,12 +163,7 @@ bool SheetHistory::SetCells(DataSheet& sheet, const std::vector<CellEdit>& edits
     std::string old(sheet.Cell(edit.variable, edit.row));
     sheet.SetCell(edit.variable, edit.row, edit.text);
     if (sheet.Cell(edit.variable, edit.row) == old) continue;
-    Op op;
-    op.kind = Op::Kind::Cell;
-    op.first = edit.variable;
-    op.row = edit.row;
-    op.text = std::move(old);
-    step.ops.push_back(std::move(op));
+    step.ops.push_back(CellOp(edit.variable, edit.row, std::move(old)));
   }
   return Close(sheet);
 }
@@ -182,12 +186,7 @@ CellBlock SheetHistory::PasteBlock(DataSheet& sheet, int record, int variable, s
     for (int k = extent.firstRecord; k <= extent.lastRecord; ++k) {
       for (int j = extent.firstVariable; j <= extent.lastVariable; ++j, ++i) {
         if (sheet.RecordCell(j, k) == old[i]) continue;
-        Op op;
-        op.kind = Op::Kind::Cell;
-        op.first = j;
-        op.row = RecordRow(k);
-        op.text = std::move(old[i]);
-        step.ops.push_back(std::move(op));
+        step.ops.push_back(CellOp(j, RecordRow(k), std::move(old[i])));
       }
     }
   }
@@ -203,13 +202,8 @@ bool SheetHistory::ClearBlock(DataSheet& sheet, const CellBlock& block) {
     for (int k = std::max(block.firstRecord, 1); k <= lastRecord; ++k) {
       const std::string_view text = sheet.RecordCell(j, k);
       if (text.empty()) continue;
-      Op op;
-      op.kind = Op::Kind::Cell;
-      op.first = j;
-      op.row = RecordRow(k);
-      op.text = std::string(text);
+      step.ops.push_back(CellOp(j, RecordRow(k), std::string(text)));
       sheet.SetCell(j, RecordRow(k), {});
-      step.ops.push_back(std::move(op));
     }
   }
   return Close(sheet);
@@ -221,12 +215,7 @@ bool SheetHistory::AddRecords(DataSheet& sheet, int count) {
   const int added = sheet.Records() - before;
   Step& step = Open({before + 1, before + 1, 0, 0});
   if (added > 0) {
-    Op op;
-    op.kind = Op::Kind::Records;
-    op.first = before + 1;
-    op.count = added;
-    op.inSheet = true;
-    step.ops.push_back(std::move(op));
+    step.ops.push_back(MoveOp(Op::Kind::Records, before + 1, added));
   }
   return Close(sheet);
 }
@@ -243,12 +232,7 @@ bool SheetHistory::AppendVariables(DataSheet& sheet, DataSheet&& columns) {
   Step& step = Open({0, 0, before + 1, before + 1});
   if (count > 0) {
     sheet.InsertVariables(before + 1, std::move(columns));
-    Op op;
-    op.kind = Op::Kind::Variables;
-    op.first = before + 1;
-    op.count = count;
-    op.inSheet = true;
-    step.ops.push_back(std::move(op));
+    step.ops.push_back(MoveOp(Op::Kind::Variables, before + 1, count));
   }
   return Close(sheet);
 }
@@ -259,13 +243,8 @@ bool SheetHistory::DeleteRecords(DataSheet& sheet, int first, int last) {
   last = std::min(last, sheet.Records());
   Step& step = Open({first, first, 0, 0});
   if (first <= last) {
-    Op op;
-    op.kind = Op::Kind::Records;
-    op.first = first;
-    op.count = last - first + 1;
-    op.inSheet = true;
-    Toggle(op, sheet);
-    step.ops.push_back(std::move(op));
+    step.ops.push_back(MoveOp(Op::Kind::Records, first, last - first + 1));
+    Toggle(step.ops.back(), sheet);  // the records move into the step
   }
   return Close(sheet);
 }
@@ -276,13 +255,8 @@ bool SheetHistory::DeleteVariables(DataSheet& sheet, int first, int last) {
   last = std::min(last, sheet.Variables());
   Step& step = Open({0, 0, first, first});
   if (first <= last) {
-    Op op;
-    op.kind = Op::Kind::Variables;
-    op.first = first;
-    op.count = last - first + 1;
-    op.inSheet = true;
-    Toggle(op, sheet);  // the variables move into the step
-    step.ops.push_back(std::move(op));
+    step.ops.push_back(MoveOp(Op::Kind::Variables, first, last - first + 1));
+    Toggle(step.ops.back(), sheet);  // the variables move into the step
   }
   return Close(sheet);
 }

@@ -105,6 +105,9 @@ class SheetHistory {
     std::size_t bytes = 0;
   };
 
+  static Op CellOp(int variable, int row, std::string oldText);
+  // Variables or records that are in the sheet now.
+  static Op MoveOp(Op::Kind kind, int first, int count);
   static void Toggle(Op& op, DataSheet& sheet);
   static std::size_t OpBytes(const Op& op);
   // The step a change records into: a new one, or the open group's.

@@ -41,11 +41,13 @@ void OutputBuffers::AppendErrorBox(std::string_view message) {
 void OutputBuffers::SetOutputLog(std::string text) {
   if (text == outputLog_) return;
   outputLog_ = std::move(text);
+  ++logRevision_;
   Notify(Change::OutputLog);
 }
 
 void OutputBuffers::ClearRunOutput() {
   runOutput_.clear();
+  ++runRevision_;
   Notify(Change::RunOutput);
 }
 

@@ -8,6 +8,7 @@
 // Windows that show a buffer register a listener and refresh when it changes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ class OutputBuffers {
 
   void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
 
+  // Counted up whenever a buffer is replaced or emptied rather than appended to,
+  // so a window that shows a buffer can append only the new tail while the
+  // revision stays the same.
+  std::uint64_t LogRevision() const { return logRevision_; }
+  std::uint64_t RunRevision() const { return runRevision_; }
+
  private:
   void Notify(Change change);
 
@@ -57,6 +64,8 @@ class OutputBuffers {
   std::string latestOutput_;
   std::string savedOutputLog_;
   std::vector<Listener> listeners_;
+  std::uint64_t logRevision_ = 0;
+  std::uint64_t runRevision_ = 0;
 };
 
 }  // namespace tarvelin

@@ -14,8 +14,7 @@ ControlTest::ControlTest(RunColumns& columns, const CaseSelection& cases) {
   number_ = LeadingNumber(value_);
 }
 
-bool ControlTest::Passes(int record) const {
-  if (!column_) return true;
+bool ControlTest::Compare(int record) const {
   const bool missing = column_->Missing(record);
   if (condition_ == Condition::AllMiss ? !missing : missing) return false;
   switch (condition_) {

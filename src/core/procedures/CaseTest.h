@@ -32,9 +32,11 @@ class ControlTest {
   ControlTest(RunColumns& columns, const CaseSelection& cases);
   // False when there is no control variable (then every record passes).
   bool Active() const { return column_ != nullptr; }
-  bool Passes(int record) const;
+  bool Passes(int record) const { return !column_ || Compare(record); }
 
  private:
+  bool Compare(int record) const;
+
   const ColumnValues* column_ = nullptr;
   Condition condition_ = Condition::None;
   std::string value_;     // the chosen box's text

@@ -2,10 +2,24 @@
 #include "core/procedures/ChartData.h"
 
 #include "core/procedures/RunSelection.h"
+#include "core/text/NumberFormat.h"
 
 namespace tarvelin {
 
 void ClearChartData(ChartData& data) { data = ChartData{}; }
+
+ChartPicture FrequencyChart(const std::string& title, const std::vector<ChartBar>& bars) {
+  ChartPicture out;
+  out.title = title;
+  if (bars.size() > kMaxChartBars) {
+    out.title += " (" + GroupThousands(static_cast<long long>(bars.size())) + " values, too many to draw)";
+    return out;
+  }
+  out.kind = ChartPicture::Kind::Bars;
+  out.bars = bars;
+  out.yTitle = "Frequency";
+  return out;
+}
 
 ChartPicture EnlargedChart(const ChartData& data, const RunSelection& selection) {
   ChartPicture out;
@@ -29,10 +43,7 @@ ChartPicture EnlargedChart(const ChartData& data, const RunSelection& selection)
       break;
     case 0:
       if (data.frequencyTable.empty()) break;
-      out.kind = ChartPicture::Kind::Bars;
-      out.bars = data.frequencyTable;
-      out.title = data.dependentName;
-      out.yTitle = "Frequency";
+      out = FrequencyChart(data.dependentName, data.frequencyTable);
       break;
     default:
       break;

@@ -51,6 +51,12 @@ struct ChartData {
 
 void ClearChartData(ChartData& data);
 
+// More bars than this are not drawn: the chart shows its title with a note instead.
+inline constexpr std::size_t kMaxChartBars = 2000;
+// A bar chart of counts titled `title` (value axis "Frequency"), or the note when
+// there are more than kMaxChartBars bars.
+ChartPicture FrequencyChart(const std::string& title, const std::vector<ChartBar>& bars);
+
 // What the "Charts" window shows when the grid's chart is clicked: an empty chart
 // with several dependent or independent variables, else by procedure kind the
 // histogram (1), the points (5) or the frequency bars (0), each with the control

@@ -62,13 +62,20 @@ class RunColumns {
   const ColumnValues& Column(int variable);
   // Forgets a column that no later pair of the run needs.
   void Release(int variable) { columns_.erase(variable); }
-  // Forgets every column (after the sheet changed, e.g. a new Save Z column).
-  void Clear() { columns_.clear(); }
+  // Forgets every column and the blank-record count.
+  void Clear() {
+    columns_.clear();
+    blankRecords_ = -1;
+  }
+  // The number of records whose cells are all empty (CountBlankRecords), counted
+  // once per run.
+  int BlankRecords();
   const DataSheet& Sheet() const { return *sheet_; }
 
  private:
   const DataSheet* sheet_;
   std::map<int, std::unique_ptr<ColumnValues>> columns_;
+  int blankRecords_ = -1;
 };
 
 }  // namespace tarvelin

@@ -1,8 +1,148 @@
-// Frequencies: the distinct values of one variable with counts and percents.
+// Frequencies: the distinct values of one variable, each with its count, percent
+// and cumulative percent, then the total and the missing count.
+//
+// Values are compared as texts: each distinct text is one row. When every value is
+// a number the rows follow the numeric order (equal numbers written differently,
+// "1" and "1.0", by text); otherwise the text order, with numeric texts
+// right-justified in 20 characters first so that they sort before letters and by
+// length. Counting goes through a hash table of the distinct texts, so only the
+// distinct values are sorted.
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
+#include "core/procedures/ValueLabels.h"
+#include "core/text/Fields.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
 
 namespace tarvelin {
+namespace {
 
-ProcedureOutput RunFrequencies(ProcedureContext&) { return {}; }
+struct Row {
+  std::string_view text;
+  long long count = 0;
+  bool numeric = false;
+  double number = 0;
+  std::string sortKey;  // text order: the padded numeric text, or the text itself
+};
+
+std::string Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t b = 0, e = text.size();
+  while (b < e && blank(text[b])) ++b;
+  while (e > b && blank(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+}  // namespace
+
+ProcedureOutput RunFrequencies(ProcedureContext& context) {
+  ProcedureOutput out;
+  const DataSheet& sheet = context.sheet;
+  const std::string name(sheet.Name(context.dependent));
+  const std::string heading = "Frequency Analysis: " + name;
+  if (sheet.Records() < 1) return out;
+  if (context.dependent < 1) return out.Error(heading, "You must select a dependent variable.");
+
+  RecordTest test(context.columns, context.selection.cases, context.dependent, 0, false);
+  const ColumnValues& column = test.Dependent();
+  std::unordered_map<std::string_view, std::size_t> index;
+  std::vector<Row> rows;
+  long long n = 0;
+  long long excluded = 0;
+  for (int record = 1; record <= sheet.Records(); ++record) {
+    if (!test.Passes(record)) {
+      ++excluded;
+      continue;
+    }
+    ++n;
+    const std::string_view text = column.Text(record);
+    auto [it, added] = index.try_emplace(text, rows.size());
+    if (added) {
+      Row row;
+      row.text = text;
+      row.numeric = column.Numeric(record);
+      row.number = row.numeric ? column.Number(record) : 0.0;
+      rows.push_back(std::move(row));
+    }
+    ++rows[it->second].count;
+  }
+  if (n < 1) return out.Error(heading, "There are no observations, so the procedure was aborted.");
+  if (rows.size() + 16 > kMaxReportLines) return out.Error(heading, kReportTooLongText);
+
+  bool allNumeric = true;
+  bool hasNegative = false;
+  for (const Row& row : rows) {
+    allNumeric = allNumeric && row.numeric;
+    if ((row.numeric ? row.number : LeadingNumber(row.text)) < 0) hasNegative = true;
+  }
+  if (allNumeric) {
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      return a.number != b.number ? a.number < b.number : a.text < b.text;
+    });
+  } else {
+    for (Row& row : rows) row.sortKey = row.numeric ? RightField(row.text, 20) : std::string(row.text);
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.text < b.text;
+    });
+  }
+
+  // Display texts: numbers without value labels are right-justified to the width
+  // of the last (largest) value, one more with a minus sign among them.
+  const ValueLabels labels = LoadValueLabels(sheet, context.dependent);
+  const bool justify = allNumeric && !labels.Any();
+  std::size_t width = 0;
+  if (justify) {
+    const std::size_t last = TextWidth(Trimmed(rows.back().text));
+    width = hasNegative ? last + 1 : (last > 0 ? last - 1 : 0);
+  }
+
+  std::string report = ControlLine(sheet, context.selection.cases);
+  report += "Frequencies\r\n\r\n";
+  report += "Variable: " + name + "     " + std::string(sheet.Label(context.dependent)) + "\r\n\r\n";
+  report += "Value                       Count      Percent     Cumulative\r\n";
+  const std::string rule(65, '-');
+  report += rule + "\r\n";
+  report.reserve(report.size() + rows.size() * 70 + 400);
+  std::vector<ChartBar> bars;
+  bars.reserve(rows.size());
+  double cumulative = 0;
+  // Rows with the same count share their percent field.
+  std::unordered_map<long long, std::string> percentFields;
+  for (const Row& row : rows) {
+    std::string value = Trimmed(row.text);
+    if (justify) value = RightField(value, width);
+    const std::string display = LeftFieldCut(labels.LabelForValue(value), 20);
+    const double percent = 100.0 * static_cast<double>(row.count) / static_cast<double>(n);
+    cumulative += percent;
+    report += display;
+    report += "    ";
+    report += RightField(std::to_string(row.count), 7);
+    report += "    ";
+    auto [field, added] = percentFields.try_emplace(row.count);
+    if (added) field->second = percent == 0 ? Blanks(10) : SignedField(percent, "0.00", 10);
+    report += field->second;
+    report += "    ";
+    report += RightField(FormatNumber(cumulative, "0.00"), 10);
+    report += "\r\n";
+    bars.push_back({display, static_cast<double>(row.count)});
+  }
+  report += rule + "\r\n";
+  const long long missing = excluded - context.columns.BlankRecords();
+  report += Blanks(10) + "        Total " + RightField(std::to_string(n), 7) + "\r\n";
+  report += Blanks(10) + "      Missing " + RightField(std::to_string(missing), 7) + "\r\n";
+
+  if (context.selection.dependents.size() < 2) {
+    context.charts.gridChart = FrequencyChart(name, bars);
+    context.charts.frequencyTable = std::move(bars);
+  } else {
+    ClearChartData(context.charts);
+  }
+  std::string log = report + "\r\n\r\n\r\n";
+  out.Report(std::move(report), std::move(log));
+  return out;
+}
 
 }  // namespace tarvelin

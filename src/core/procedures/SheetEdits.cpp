@@ -18,6 +18,17 @@ int AddComputedColumn(DataSheet& sheet, const ComputedColumn& column) {
   return variable;
 }
 
+DataSheet ComputedColumnSheet(const ComputedColumn& column, int records) {
+  DataSheet out(records, 1);
+  out.SetCell(1, kNameRow, column.name);
+  const int filled = std::min<int>(records, static_cast<int>(column.cells.size()));
+  for (int record = 1; record <= filled; ++record) {
+    const std::string& text = column.cells[static_cast<std::size_t>(record - 1)];
+    if (!text.empty()) out.SetCell(1, RecordRow(record), text);
+  }
+  return out;
+}
+
 void ReplaceRecords(DataSheet& sheet, DataSheet subset) {
   const bool changed = sheet.SheetChanged();
   sheet = std::move(subset);

@@ -6,6 +6,7 @@
 
 #include "app/platform/Platform.h"
 #include "app/platform/ScriptedDialogs.h"
+#include "app/shell/ProgramFolder.h"
 #include "app/shell/Services.h"
 
 namespace tarvelin {
@@ -22,7 +23,7 @@ struct TestServices {
     services.sounds = &sounds;
     services.settings = &settings;
     services.launcher = &launcher;
-    services.programFolder = QCoreApplication::applicationDirPath();
+    services.programFolder = ProgramFolder();
   }
 };
 

@@ -1,0 +1,142 @@
+// The analysis side of the data grid window.
+#include "app/procedures/GridProcedures.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "app/datasheet/GridWindow.h"
+#include "app/procedures/ChartTab.h"
+#include "app/procedures/ChartWindow.h"
+#include "app/procedures/OutputTab.h"
+#include "app/procedures/ProcedurePanels.h"
+#include "app/shell/Services.h"
+#include "core/datasheet/SheetStatus.h"
+#include "core/procedures/SheetEdits.h"
+#include "core/procedures/Subset.h"
+
+namespace tarvelin {
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+GridProcedures::GridProcedures(GridWindow& window, Services& services)
+    : QObject(&window), window_(window), services_(services) {
+  panels_ = new ProcedurePanels(services_);
+  output_ = new OutputTab(services_);
+  chart_ = new ChartTab;
+}
+
+RunSelection& GridProcedures::Selection() { return panels_->Selection(); }
+
+void GridProcedures::Connect() {
+  connect(&window_, &GridWindow::variableListsChanged, this, [this] {
+    QStringList names;
+    for (const auto& entry : window_.Variables().Entries()) names << QString::fromStdString(entry.name);
+    panels_->SetVariables(names);
+  });
+  connect(&window_, &GridWindow::sheetReplaced, this, [this] {
+    panels_->ResetVariablePanel();
+    ClearCharts();
+  });
+  connect(window_.Tabs(), &QTabWidget::currentChanged, this, [this](int tab) {
+    chart_->HideChart();
+    if (tab == GridWindow::kChartTab) RefreshChartTab();
+  });
+  connect(chart_, &ChartTab::clicked, this, [this] { ShowEnlargedChart(); });
+  connect(panels_, &ProcedurePanels::focusTabsRequested, this, [this] { window_.Tabs()->setFocus(); });
+  connect(panels_, &ProcedurePanels::listVariablesChosen, this, &GridProcedures::listVariablesChosen);
+  QStringList names;
+  for (const auto& entry : window_.Variables().Entries()) names << QString::fromStdString(entry.name);
+  panels_->SetVariables(names);
+}
+
+void GridProcedures::Run() {
+  panels_->ReadControls();
+  RunProcedures(window_.Sheet(), panels_->Selection(), {services_.output, charts_, services_.regressionResults}, *this);
+  while (busy_ > 0) SetBusy(false);
+}
+
+void GridProcedures::RefreshChartTab() { chart_->Show(charts_.gridChart, panels_->Selection().Kind()); }
+
+void GridProcedures::ShowEnlargedChart() {
+  ChartWindow::ShowFor(services_, EnlargedChart(charts_, panels_->Selection()), ChartWindow::Layout::Enlargement);
+}
+
+void GridProcedures::ClearCharts() {
+  ClearChartData(charts_);
+  if (window_.Tabs()->currentIndex() == GridWindow::kChartTab) RefreshChartTab();
+  else chart_->Show(charts_.gridChart, panels_->Selection().Kind());
+  if (ChartWindow* w = ChartWindow::Existing(); w && !w->SideTextShown()) w->SetData(ChartPicture{});
+}
+
+void GridProcedures::Message(std::string_view title, std::string_view text) {
+  services_.dialogs->Message(Q(title), Q(text));
+}
+
+bool GridProcedures::AskYesNo(std::string_view title, std::string_view text) {
+  return services_.dialogs->Message(Q(title), Q(text), Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
+}
+
+void GridProcedures::SetNotes(std::string_view text) { window_.SetNotes(Q(text)); }
+
+void GridProcedures::SetBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busy_;
+  } else if (busy_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busy_;
+  }
+}
+
+// The one way a procedure adds a variable (Save Z, Save Resid): one undoable step.
+void GridProcedures::AddColumn(ComputedColumn column) {
+  window_.AppendVariables(ComputedColumnSheet(column, window_.Sheet().Records()));
+  window_.SetCurrentCell(1, window_.Sheet().Variables());
+}
+
+void GridProcedures::ProcedureDone(const ProcedureOutput& output) {
+  if (output.chartWindowText) ChartWindow::ReplaceSideText(services_, *output.chartWindowText);
+  const bool cleared = charts_.gridChart.kind == ChartPicture::Kind::Empty && charts_.chartTable.empty() &&
+                       charts_.frequencyTable.empty() && charts_.chartPoints.empty();
+  if (cleared) {
+    if (ChartWindow* w = ChartWindow::Existing(); w && !w->SideTextShown()) w->SetData(ChartPicture{});
+  }
+  if (window_.Tabs()->currentIndex() == GridWindow::kChartTab) RefreshChartTab();
+  else chart_->Show(charts_.gridChart, panels_->Selection().Kind());
+  if (output.HasReport() && services_.options.showOutput) window_.ShowTab(GridWindow::kOutputTab);
+}
+
+void GridProcedures::SubsetStarted() {
+  QTableView* grid = window_.Grid();
+  gridPalette_ = grid->palette();
+  QPalette palette = gridPalette_;
+  palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+  grid->setPalette(palette);
+}
+
+// The one way a subset replaces the sheet's records: one undoable step.
+void GridProcedures::ReplaceRecords(DataSheet subset) {
+  window_.ReplaceWholeSheet(std::move(subset));
+  window_.SetCurrentCell(1, 1);
+  window_.Grid()->scrollToTop();
+  window_.Grid()->horizontalScrollBar()->setValue(0);
+  window_.UpdateSheetStatus();
+  const DataSheet& sheet = window_.Sheet();
+  window_.SetNotes(Q(RemainingCellsText(sheet.Records(), sheet.Variables())));
+  panels_->ResetVariablePanel();
+  window_.setWindowTitle(Q(kSubsetCaption));
+  if (window_.window() != &window_) window_.window()->setWindowTitle(Q(kSubsetCaption));
+  window_.ShowTab(GridWindow::kGridTab);
+}
+
+void GridProcedures::SubsetFailed() {
+  window_.Grid()->setPalette(gridPalette_);
+  panels_->ResetVariablePanel();
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,308 @@
+// The data grid's Undo and Redo by their keys and menu entries, 8-bit text through
+// the grid and the clipboard, and saves into read-only places.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "TestServices.h"
+#include "app/datasheet/GridWindow.h"
+#include "core/datasheet/DataFile.h"
+
+using namespace tarvelin;
+
+namespace {
+
+struct Grid {
+  TestServices test;
+  std::unique_ptr<GridWindow> window;
+  Grid() {
+    window = std::make_unique<GridWindow>(test.services);
+    window->resize(900, 600);
+    window->show();
+  }
+  GridWindow& w() { return *window; }
+  DataSheet& sheet() { return window->Sheet(); }
+  QString cell(int record, int variable) {
+    const std::string_view bytes = sheet().RecordCell(variable, record);
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
+  void press(QKeySequence keys) { QTest::keySequence(w().Grid(), keys); }
+  void open(const QString& path) {
+    test.dialogs.fileNames.enqueue(path);
+    w().OpenDataFile();
+  }
+};
+
+// Every cell with the counts.
+std::vector<std::string> Snapshot(const DataSheet& sheet) {
+  std::vector<std::string> s{std::to_string(sheet.Records()) + "x" + std::to_string(sheet.Variables())};
+  for (int j = 1; j <= sheet.Variables(); ++j)
+    for (int row = 0; row <= sheet.LastRow(); ++row) s.emplace_back(sheet.Cell(j, row));
+  return s;
+}
+
+QString WriteBytes(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
+  const QString path = dir.filePath(name);
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+  return path;
+}
+
+std::string ReadBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A data file of `records` records and 3 variables, record k of V1 holding k.
+std::string DataFileBytes(int records, const std::string& extraCell = {}) {
+  std::string bytes = std::to_string(records) + " 3 Morvane data\x01\x01\r\n";
+  for (int i = 1; i < 15; ++i) bytes += "\x01\x01\r\n";
+  bytes += "V1\x01V2\x01V3\r\n";
+  for (int k = 1; k <= records; ++k) bytes += std::to_string(k) + "\x01" + (k == 1 ? extraCell : "") + "\x01\r\n";
+  return bytes;
+}
+
+const QString kSaveFailed =
+    "Error|There was an error creating the new file.  You may not have authorization to create a new file on this "
+    "system. Try saving the file to 'My Documents\\Tarvelin Data' or some other location where write access is "
+    "allowed.";
+
+}  // namespace
+
+class GridUndoTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void menuEntriesAndShortcuts();
+  void everyGridCommandUndoesAndRedoes();
+  void undoingEverythingSinceOpenClearsSheetChanged();
+  void eightBitFileThroughGridAndClipboard();
+  void utf8SheetCopiesCellByCell();
+  void savesIntoReadOnlyPlaces();
+};
+
+void GridUndoTest::menuEntriesAndShortcuts() {
+  Grid g;
+  QMenu* edit = nullptr;
+  for (QAction* a : g.w().MenuBar()->actions())
+    if (a->text() == "&Edit Grid") edit = a->menu();
+  QVERIFY(edit);
+  QCOMPARE(edit->actions().at(0)->text(), QString("&Undo"));
+  QCOMPARE(edit->actions().at(1)->text(), QString("&Redo"));
+  QCOMPARE(g.w().Action("MnuGridEditUndo")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+  QCOMPARE(g.w().Action("MnuGridEditRedo")->shortcuts(),
+           (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+  QCOMPARE(g.w().Action("MnuGridEditPaste")->shortcuts(),
+           (QList<QKeySequence>{QKeySequence("Ctrl+P"), QKeySequence("Ctrl+V")}));
+  // Nothing to undo on a fresh sheet.
+  QVERIFY(!g.w().Action("MnuGridEditUndo")->isEnabled());
+  QVERIFY(!g.w().Action("MnuGridEditRedo")->isEnabled());
+}
+
+// Each grid command by its key, undone by Ctrl+Z and redone by Ctrl+Shift+Z and
+// Ctrl+Y: the sheet returns to exactly the state before and after.
+void GridUndoTest::everyGridCommandUndoesAndRedoes() {
+  QTemporaryDir dir;
+  Grid g;
+  g.open(WriteBytes(dir, "numbers.gwd", DataFileBytes(30)));
+  QApplication::clipboard()->setText("p\tq\rr\ts");
+  struct Command {
+    const char* name;
+    std::function<void(Grid&)> run;
+  };
+  const Command commands[] = {
+      {"type and Enter",
+       [](Grid& g) {
+         g.w().SetCurrentCell(3, 2);
+         QTest::keyClick(g.w().Grid(), '4');
+         QTest::keyClicks(g.w().EditBox(), "2");
+         QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
+       }},
+      {"Delete key",
+       [](Grid& g) {
+         g.w().SetCurrentCell(4, 1);
+         QTest::keyClick(g.w().Grid(), Qt::Key_Delete);
+       }},
+      {"Ctrl+V paste",
+       [](Grid& g) {
+         g.w().SetCurrentCell(29, 2);
+         g.press(QKeySequence("Ctrl+V"));
+       }},
+      {"Ctrl+X cut",
+       [](Grid& g) {
+         g.w().SetCurrentCell(1, 1);
+         g.w().Grid()->selectionModel()->select(
+             QItemSelection(g.w().Grid()->model()->index(0, 0), g.w().Grid()->model()->index(5, 1)),
+             QItemSelectionModel::Select);
+         g.press(QKeySequence("Ctrl+X"));
+       }},
+      {"Ctrl+O add ten rows", [](Grid& g) { g.press(QKeySequence("Ctrl+O")); }},
+      {"Ctrl+U add a column", [](Grid& g) { g.press(QKeySequence("Ctrl+U")); }},
+      {"Ctrl+W delete rows",
+       [](Grid& g) {
+         g.w().SetCurrentCell(5, 1);
+         g.press(QKeySequence("Ctrl+W"));
+       }},
+      {"Ctrl+N delete a column",
+       [](Grid& g) {
+         g.w().SetCurrentCell(1, 1);
+         g.press(QKeySequence("Ctrl+N"));
+       }},
+  };
+  for (const Command& c : commands) {
+    const auto before = Snapshot(g.sheet());
+    c.run(g);
+    const auto after = Snapshot(g.sheet());
+    QVERIFY2(after != before, c.name);
+    g.press(QKeySequence("Ctrl+Z"));
+    QVERIFY2(Snapshot(g.sheet()) == before, c.name);
+    QCOMPARE(g.w().Grid()->model()->columnCount(), g.sheet().Variables());
+    QCOMPARE(g.w().Grid()->model()->rowCount(), g.sheet().Records());
+    g.press(QKeySequence("Ctrl+Shift+Z"));
+    QVERIFY2(Snapshot(g.sheet()) == after, c.name);
+    g.press(QKeySequence("Ctrl+Z"));
+    g.press(QKeySequence("Ctrl+Y"));
+    QVERIFY2(Snapshot(g.sheet()) == after, c.name);
+    QCOMPARE(g.w().PanelText("Vars"), QString("%1 Variables").arg(g.sheet().Variables()));
+  }
+  // The menu entries do the same.
+  const auto end = Snapshot(g.sheet());
+  g.w().Action("MnuGridEditUndo")->trigger();
+  QVERIFY(Snapshot(g.sheet()) != end);
+  QVERIFY(g.w().Action("MnuGridEditRedo")->isEnabled());
+  g.w().Action("MnuGridEditRedo")->trigger();
+  QVERIFY(Snapshot(g.sheet()) == end);
+}
+
+void GridUndoTest::undoingEverythingSinceOpenClearsSheetChanged() {
+  QTemporaryDir dir;
+  Grid g;
+  g.open(WriteBytes(dir, "numbers.gwd", DataFileBytes(10)));
+  QVERIFY(!g.sheet().SheetChanged());
+  g.press(QKeySequence("Ctrl+N"));  // the desktop habit that deletes a column
+  g.press(QKeySequence("Ctrl+W"));
+  QVERIFY(g.sheet().SheetChanged());
+  g.press(QKeySequence("Ctrl+Z"));
+  QVERIFY(g.sheet().SheetChanged());
+  g.press(QKeySequence("Ctrl+Z"));
+  QVERIFY(!g.sheet().SheetChanged());
+  QCOMPARE(g.cell(1, 1), QString("1"));
+  QCOMPARE(g.sheet().Variables(), 3);
+  QVERIFY(!g.w().Action("MnuGridEditUndo")->isEnabled());
+  // After a save the saved sheet is the one without changes.
+  g.press(QKeySequence("Ctrl+U"));
+  g.test.dialogs.fileNames.enqueue(dir.filePath("saved.gwd"));
+  QVERIFY(g.w().SaveDataAs(false));
+  g.press(QKeySequence("Ctrl+U"));
+  g.press(QKeySequence("Ctrl+Z"));
+  QVERIFY(!g.sheet().SheetChanged());
+  // Open starts afresh: nothing to undo.
+  g.open(dir.filePath("saved.gwd"));
+  QVERIFY(!g.w().Action("MnuGridEditUndo")->isEnabled());
+}
+
+// A file that is not valid UTF-8 is a Windows-1252 sheet: its cells show decoded,
+// typed and pasted text is stored in the same code page ("?" for what it cannot
+// hold, noted once), copies decode every cell, and the saved file is all 8-bit.
+void GridUndoTest::eightBitFileThroughGridAndClipboard() {
+  QTemporaryDir dir;
+  Grid g;
+  g.open(WriteBytes(dir, "latin.gwd", DataFileBytes(5, "caf\xE9")));
+  QCOMPARE(g.sheet().Encoding(), SheetEncoding::Windows1252);
+  QCOMPARE(g.w().Grid()->model()->index(0, 1).data().toString(), QString::fromUtf8("café"));
+
+  g.w().SetCurrentCell(1, 3);
+  QTest::keyClicks(g.w().Grid(), "x");
+  g.w().EditBox()->setPlainText(QString::fromUtf8("naïve €"));
+  QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
+  QCOMPARE(std::string(g.sheet().RecordCell(3, 1)), std::string("na\xEFve \x80"));
+
+  QApplication::clipboard()->setText(QString::fromUtf8("日本\tü"));
+  g.w().SetCurrentCell(2, 2);
+  g.press(QKeySequence("Ctrl+V"));
+  QCOMPARE(std::string(g.sheet().RecordCell(2, 2)), std::string("??"));
+  QCOMPARE(std::string(g.sheet().RecordCell(3, 2)), std::string("\xFC"));
+  const QString note = g.w().PanelText("Notes");
+  QVERIFY2(note.contains("\"?\""), qPrintable(note));
+  g.w().SetNotes("other");
+  g.w().SetCurrentCell(3, 2);
+  g.press(QKeySequence("Ctrl+V"));
+  QCOMPARE(g.w().PanelText("Notes"), QString("other"));  // said once
+
+  g.w().SetCurrentCell(1, 2);
+  g.w().Grid()->selectionModel()->select(
+      QItemSelection(g.w().Grid()->model()->index(0, 1), g.w().Grid()->model()->index(0, 2)),
+      QItemSelectionModel::Select);
+  g.w().CopyCells();
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("café\tnaïve €"));
+
+  g.test.dialogs.fileNames.enqueue(dir.filePath("out.gwd"));
+  QVERIFY(g.w().SaveDataAs(false));
+  const std::string saved = ReadBytes(dir.filePath("out.gwd"));
+  QVERIFY(saved.find("1\x01" "caf\xE9\x01" "na\xEFve \x80\r\n") != std::string::npos);
+  QVERIFY(saved.find("\xC3") == std::string::npos);  // no UTF-8 anywhere
+}
+
+void GridUndoTest::utf8SheetCopiesCellByCell() {
+  Grid g;
+  QCOMPARE(g.sheet().Encoding(), SheetEncoding::Utf8);
+  g.w().SetCurrentCell(1, 1);
+  QTest::keyClicks(g.w().Grid(), "x");
+  g.w().EditBox()->setPlainText(QString::fromUtf8("café"));
+  QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
+  QCOMPARE(std::string(g.sheet().RecordCell(1, 1)), std::string("caf\xC3\xA9"));
+  g.sheet().SetCell(2, RecordRow(1), "\xE9t\xE9");  // bytes that are not UTF-8
+  g.w().SetCurrentCell(1, 1);
+  g.w().Grid()->selectionModel()->select(
+      QItemSelection(g.w().Grid()->model()->index(0, 0), g.w().Grid()->model()->index(0, 1)),
+      QItemSelectionModel::Select);
+  g.w().CopyCells();
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("café\tété"));
+}
+
+// A write-protected file is refused with the save error and left alone; in a
+// read-only folder a new file cannot be made, but an existing writable file is
+// written in place.
+void GridUndoTest::savesIntoReadOnlyPlaces() {
+  QTemporaryDir dir;
+  Grid g;
+  QTest::keyClicks(g.w().Grid(), "7");
+  QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
+
+  const QString locked = WriteBytes(dir, "locked.gwd", "old");
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup);
+  g.test.dialogs.fileNames.enqueue(locked);
+  QVERIFY(!g.w().SaveDataAs(true));
+  QCOMPARE(g.test.dialogs.Messages().last(), kSaveFailed);
+  QCOMPARE(ReadBytes(locked), std::string("old"));
+  QVERIFY(g.sheet().SheetChanged());
+
+  const QString folder = dir.filePath("readonly");
+  QVERIFY(QDir().mkdir(folder));
+  const QString existing = WriteBytes(dir, "readonly/existing.gwd", "old");
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  g.test.dialogs.fileNames.enqueue(folder + "/new.gwd");
+  QVERIFY(!g.w().SaveDataAs(true));
+  QCOMPARE(g.test.dialogs.Messages().last(), kSaveFailed);
+  QVERIFY(!QFile::exists(folder + "/new.gwd"));
+
+  g.test.dialogs.fileNames.enqueue(existing);
+  QVERIFY(g.w().SaveDataAs(true));
+  QCOMPARE(ReadBytes(existing).substr(0, 19), std::string("100 10 Morvane data"));
+  QVERIFY(!g.sheet().SheetChanged());
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_MAIN(GridUndoTest)
+#include "gridundo_test.moc"

@@ -1,0 +1,303 @@
+// The grid window's analysis side: the Stat Procedures panels and their rules,
+// Run from the panels over a fixture file with a control variable, the output
+// tab, the Output Log, the chart tab and the enlarged chart, Save Z and a subset.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "TestServices.h"
+#include "app/datasheet/GridWindow.h"
+#include "app/procedures/ChartTab.h"
+#include "app/procedures/ChartWindow.h"
+#include "app/procedures/GridProcedures.h"
+#include "app/procedures/ProcedurePanels.h"
+#include "core/procedures/Subset.h"
+
+using namespace tarvelin;
+
+namespace {
+
+struct Grid {
+  TestServices test;
+  std::unique_ptr<GridWindow> window;
+  Grid() {
+    window = std::make_unique<GridWindow>(test.services);
+    window->resize(1000, 700);
+    window->show();
+    test.dialogs.fileNames.enqueue(QString(TARVELIN_FIXTURES) + "/grid_analysis.gwd");
+    window->OpenDataFile();
+  }
+  ~Grid() { delete ChartWindow::Existing(); }
+  GridWindow& w() { return *window; }
+  ProcedurePanels& panels() { return *window->Procedures()->Panels(); }
+  template <typename T>
+  T* find(const char* name) {
+    T* c = window->findChild<T*>(name);
+    if (!c) qFatal("no control %s", name);
+    return c;
+  }
+  void pick(const char* option) { find<QRadioButton>(option)->click(); }
+  // Selects variable p in the variable list (a click) and presses an arrow button.
+  void add(int p, const char* button) {
+    QListWidget* list = panels().VariableList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(p)).center());
+    QTest::mouseClick(find<QToolButton>(button), Qt::LeftButton);
+  }
+  QString output() { return w().OutputBox()->toPlainText(); }
+};
+
+}  // namespace
+
+class ProceduresWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void panelRules();
+  void valueBoxKeys();
+  void descriptivesWithControlFromThePanels();
+  void frequenciesAndTheChartTab();
+  void runMessagesAndSaveZ();
+  void subsetFromTheControl();
+};
+
+void ProceduresWindowTest::panelRules() {
+  Grid g;
+  ProcedurePanels& p = g.panels();
+  QCOMPARE(p.VariableList()->count(), 4);  // None, AGE, SEX, SCORE
+  QCOMPARE(p.VariableList()->item(0)->text(), QString("None"));
+  QCOMPARE(g.find<QLabel>("DepTitle")->text(), QString("Analysis Variable"));
+  QVERIFY(!p.IndependentList()->isEnabled());
+
+  const struct {
+    const char* option;
+    const char* dependent;
+    const char* independent;
+    bool independentList;
+  } titles[] = {{"OptTTest", "Continuous Variable", "Categorical Variable", true},
+                {"OptAnova", "Continuous Variable", "Categorical Variable", true},
+                {"OptCrosstabs", "Rows", "Columns", true},
+                {"OptCorrelation", "Variable Y", "Variable X", true},
+                {"OptRegression", "Variable Y", "Variable X", true},
+                {"OptFrequencies", "Analysis Variable", "", false},
+                {"OptDescriptives", "Analysis Variable", "", false}};
+  for (const auto& t : titles) {
+    g.pick(t.option);
+    QCOMPARE(g.find<QLabel>("DepTitle")->text(), QString(t.dependent));
+    QCOMPARE(g.find<QLabel>("IndTitle")->text(), QString(t.independent));
+    QCOMPARE(p.IndependentList()->isEnabled(), t.independentList);
+    QCOMPARE(g.find<QCheckBox>("SaveZ")->isVisibleTo(&p), QString(t.option) == "OptDescriptives");
+    QCOMPARE(g.find<QCheckBox>("SaveResid")->isVisibleTo(&p), QString(t.option) == "OptRegression");
+    QCOMPARE(g.find<QLineEdit>("GroupA")->isVisibleTo(&p), QString(t.option) == "OptTTest");
+  }
+
+  // Adding: "None" refuses; duplicates are allowed and the list grows past V.
+  g.pick("OptCorrelation");
+  g.add(0, "DepButton");
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Procedure Aborted|You must select a variable from the list"));
+  for (int i = 0; i < 5; ++i) g.add(1, "DepButton");
+  g.add(3, "IndButton");
+  QCOMPARE(p.Selection().dependents, (std::vector<int>{1, 1, 1, 1, 1}));
+  QCOMPARE(p.Selection().independents, (std::vector<int>{3}));
+  QCOMPARE(p.IndependentList()->item(0)->text(), QString("SCORE"));
+  // Removing: a click on the list turns the button to remove mode.
+  QListWidget* dep = p.DependentList();
+  QTest::mouseClick(dep->viewport(), Qt::LeftButton, {}, dep->visualItemRect(dep->item(2)).center());
+  QVERIFY(!p.AddMode(0));
+  QTest::mouseClick(g.find<QToolButton>("DepButton"), Qt::LeftButton);
+  QCOMPARE(p.Selection().dependents.size(), 4u);
+  QCOMPARE(dep->count(), 4);
+
+  // The control button adds, then removes; a condition enables its own box only.
+  g.add(2, "ContButton");
+  QCOMPARE(g.find<QLineEdit>("ContBox")->text(), QString("SEX"));
+  QCOMPARE(p.Selection().cases.controlVariable, 2);
+  QVERIFY(!p.AddMode(2));
+  g.find<QRadioButton>("CondEqual")->click();
+  QVERIFY(p.ValueBox(2)->isEnabled());
+  QVERIFY(!p.ValueBox(0)->isEnabled() && !p.ValueBox(1)->isEnabled() && !p.ValueBox(3)->isEnabled());
+  g.find<QRadioButton>("CondAllMiss")->click();
+  for (int i = 0; i < 4; ++i) QVERIFY(!p.ValueBox(i)->isEnabled());
+  QTest::mouseClick(g.find<QToolButton>("ContButton"), Qt::LeftButton);
+  QCOMPARE(p.Selection().cases.controlVariable, 0);
+  QVERIFY(g.find<QLineEdit>("ContBox")->text().isEmpty());
+  QVERIFY(!g.find<QRadioButton>("CondAllMiss")->isChecked());
+  QVERIFY(!g.find<QRadioButton>("CondAllMiss")->isEnabled());
+
+  // Changing the procedure clears the lists and the control.
+  g.add(2, "ContButton");
+  g.pick("OptDescriptives");
+  QVERIFY(p.Selection().dependents.empty() && p.Selection().independents.empty());
+  QCOMPARE(p.Selection().cases.controlVariable, 0);
+  QCOMPARE(dep->count(), 0);
+
+  // Subset shows its instructions.
+  QTest::mouseClick(g.find<QPushButton>("Subset"), Qt::LeftButton);
+  QVERIFY(g.test.dialogs.Messages().last().startsWith("How to Create a Subset of the Data File|You can use the control"));
+}
+
+void ProceduresWindowTest::valueBoxKeys() {
+  Grid g;
+  g.pick("OptDescriptives");
+  g.add(2, "ContButton");
+  g.find<QRadioButton>("CondGreater")->click();
+  QLineEdit* text1 = g.panels().ValueBox(0);
+  QTest::keyClicks(text1, "1.5");
+  QTest::keyClick(text1, 'a');  // refused: the warning, and the character before the caret goes
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Warning|Only numerical entries are allowed."));
+  QCOMPARE(text1->text(), QString("1."));
+  QTest::keyClicks(text1, "-2");
+  QCOMPARE(text1->text(), QString("1.-2"));
+  g.find<QRadioButton>("CondEqual")->click();
+  QLineEdit* text3 = g.panels().ValueBox(2);
+  QTest::keyClicks(text3, "ab");  // "=" takes any key
+  QCOMPARE(text3->text(), QString("ab"));
+}
+
+void ProceduresWindowTest::descriptivesWithControlFromThePanels() {
+  Grid g;
+  g.pick("OptDescriptives");
+  g.add(1, "DepButton");
+  g.add(2, "ContButton");
+  g.find<QRadioButton>("CondEqual")->click();
+  QTest::keyClicks(g.panels().ValueBox(2), "1");
+  g.w().RunProcedures();
+
+  // The output tab shows the report and comes to the front; the log has it too.
+  QCOMPARE(g.w().Tabs()->currentIndex(), int(GridWindow::kOutputTab));
+  const QString out = g.output();
+  QVERIFY2(out.startsWith("Controlling for SEX = 1\n\nDescriptive Statistics\nVariable: AGE     Age in years\n"), qPrintable(out));
+  QVERIFY(out.contains("Mean                           5.0000\n"));
+  QVERIFY(out.contains("Missing Cases    2\n"));
+  QVERIFY(out.contains("                  3.41 to 4.80        3  XXXXXXXXXXXXXXXXXXXX\n"));
+  QVERIFY(out.contains("<Page Break>"));
+  const std::string& log = g.test.services.output.OutputLog();
+  QVERIFY(log.find("Controlling for SEX = 1\r\n\r\nDescriptive Statistics\r\n") == 0);
+  QVERIFY(log.find("\r\n\r\n\r\n\r\n<Page Break>") != std::string::npos);
+  QVERIFY(g.test.services.output.RunOutput().empty());  // emptied at the end of the run
+  QCOMPARE(g.w().PanelText("Notes"), QString("Analysis Complete"));
+
+  // The histogram, the Charts window text and the enlargement with its footnote.
+  const ChartData& charts = g.w().Procedures()->Charts();
+  QCOMPARE(charts.chartTable.size(), 5u);
+  QCOMPARE(charts.chartTable[1].count, 3.0);
+  QVERIFY(g.test.services.chartSideText.find("Reference Scale Intervals") != std::string::npos);
+  g.w().ShowTab(GridWindow::kChartTab);
+  ChartTab* tab = g.w().Procedures()->Chart();
+  QVERIFY(tab->ChartShown());
+  QCOMPARE(tab->Picture().title, std::string("Histogram"));
+  g.w().Procedures()->ShowEnlargedChart();
+  ChartWindow* charts_window = ChartWindow::Existing();
+  QVERIFY(charts_window && charts_window->isVisible());
+  QCOMPARE(charts_window->Data().footnote, std::string("Controlling for SEX = 1"));
+  QCOMPARE(charts_window->Data().xTitle, std::string("AGE"));
+  QVERIFY(charts_window->DataText().startsWith("AGE\tFrequency\r\n2.0-3.4\t1\r\n"));
+}
+
+void ProceduresWindowTest::frequenciesAndTheChartTab() {
+  Grid g;
+  g.pick("OptFrequencies");
+  g.add(2, "DepButton");
+  g.w().RunProcedures();
+  const QString out = g.output();
+  QVERIFY2(out.contains("Male                          8         80.00         80.00\n"), qPrintable(out));
+  QVERIFY(out.contains("Female                        2         20.00        100.00\n"));
+  QVERIFY(out.contains("      Missing       0\n"));  // the all-empty record is not missing
+  g.w().ShowTab(GridWindow::kChartTab);
+  QCOMPARE(g.w().Procedures()->Chart()->Picture().bars.size(), 2u);
+  QCOMPARE(g.w().Procedures()->Chart()->Picture().title, std::string("SEX"));
+
+  // Crosstabs hides the chart on its tab.
+  g.w().ShowTab(GridWindow::kGridTab);
+  g.pick("OptCrosstabs");
+  g.w().ShowTab(GridWindow::kChartTab);
+  QVERIFY(!g.w().Procedures()->Chart()->ChartShown());
+
+  // Two dependent variables: no chart, and the enlargement is empty.
+  g.pick("OptFrequencies");
+  g.add(2, "DepButton");
+  g.add(1, "DepButton");
+  g.w().RunProcedures();
+  QVERIFY(g.w().Procedures()->Charts().frequencyTable.empty());
+  g.w().Procedures()->ShowEnlargedChart();
+  QCOMPARE(ChartWindow::Existing()->Data().kind, ChartPicture::Kind::Empty);
+  // Both reports are in the output tab.
+  QCOMPARE(g.output().count("Frequencies\n"), 2);
+}
+
+void ProceduresWindowTest::runMessagesAndSaveZ() {
+  Grid g;
+  g.w().RunProcedures();  // nothing chosen
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Procedure Aborted|Please select a dependent variable."));
+  g.add(1, "DepButton");
+  g.w().RunProcedures();  // no procedure
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Try Again!|Please select a statistical procedure."));
+  QCOMPARE(g.w().PanelText("Notes"), QString("Analysis Complete"));
+  g.pick("OptTTest");
+  g.add(1, "DepButton");
+  g.w().RunProcedures();
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Procedure Aborted|Please select an independent variable."));
+  QCOMPARE(g.w().PanelText("Notes"), QString("Analysis aborted"));
+
+  // Save Z adds Z-AGE to the sheet and the grid; the run marks the sheet changed.
+  g.pick("OptDescriptives");
+  g.add(1, "DepButton");
+  g.find<QCheckBox>("SaveZ")->click();
+  g.w().Sheet().SetSheetChanged(false);
+  g.w().RunProcedures();
+  QCOMPARE(g.w().Sheet().Variables(), 4);
+  QCOMPARE(g.w().Sheet().Name(4), std::string_view("Z-AGE"));
+  QVERIFY(!g.w().Sheet().RecordCell(4, 1).empty());
+  QVERIFY(g.w().Sheet().RecordCell(4, 11).empty());
+  QVERIFY(g.w().Sheet().SheetChanged());
+  QCOMPARE(g.w().Grid()->model()->headerData(3, Qt::Horizontal).toString(), QString("Z-AGE"));
+  QCOMPARE(g.panels().VariableList()->count(), 5);
+  QCOMPARE(g.w().PanelText("Vars"), QString("4 Variables"));
+  // Save Z is one undoable step.
+  g.w().UndoEdit();
+  QCOMPARE(g.w().Sheet().Variables(), 3);
+}
+
+void ProceduresWindowTest::subsetFromTheControl() {
+  Grid g;
+  g.add(2, "ContButton");
+  g.find<QRadioButton>("CondGreater")->click();
+  // An empty box: the failure message, the sheet unchanged.
+  g.w().RunProcedures();
+  QCOMPARE(g.test.dialogs.Messages().mid(g.test.dialogs.Messages().size() - 2),
+           QStringList({"Replace current data?|" + QString(kSubsetQuestionText.data()),
+                        "Procedure Aborted|" + QString(kSubsetFailedText.data())}));
+  QCOMPARE(g.w().Sheet().Records(), 11);
+  // No to the question leaves everything.
+  g.add(2, "ContButton");
+  g.find<QRadioButton>("CondGreater")->click();
+  QTest::keyClicks(g.panels().ValueBox(0), "1");
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::No);
+  g.w().RunProcedures();
+  QCOMPARE(g.w().Sheet().Records(), 11);
+  // Yes: the two records with SEX 2 remain.
+  g.w().Sheet().SetSheetChanged(false);
+  g.w().RunProcedures();
+  QCOMPARE(g.w().Sheet().Records(), 2);
+  QCOMPARE(g.w().Sheet().RecordCell(1, 1), std::string_view("30"));
+  QCOMPARE(g.test.dialogs.Messages().last(), "Subgroup Procedure Completed!|" + QString(kSubsetDoneText.data()));
+  QCOMPARE(g.w().windowTitle(), QString("Tarvelin - Sub Sample Results"));
+  QCOMPARE(g.w().PanelText("Records"), QString("2 Records"));
+  QCOMPARE(g.w().PanelText("Notes"), QString("There are 99,994 data cells remaining."));
+  QCOMPARE(g.w().Tabs()->currentIndex(), int(GridWindow::kGridTab));
+  QCOMPARE(g.panels().Selection().cases.controlVariable, 0);
+  // The subset is one undoable step, and it counts as an unsaved change.
+  QVERIFY(g.w().Sheet().SheetChanged());
+  g.w().UndoEdit();
+  QCOMPARE(g.w().Sheet().Records(), 11);
+}
+
+QTEST_MAIN(ProceduresWindowTest)
+#include "procedures_window_test.moc"
