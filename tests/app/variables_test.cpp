@@ -1,6 +1,7 @@
 // The grid's variable commands on a fixture file: the transformation dialog in each
 // mode (Recode, Compute, Combine, Compare Dates, Trim, Find, Replace with Undo), the
 // format dialog, the data dictionary and Split Data.
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include "app/editing/DataRecodeDialog.h"
 #include "app/editing/SplitDataDialog.h"
 #include "app/editing/VariableCommands.h"
+#include "app/procedures/GridProcedures.h"
+#include "core/procedures/RunSelection.h"
 #include "core/datasheet/DataFile.h"
 #include "core/editing/ColumnEdit.h"
 
@@ -378,6 +381,27 @@ class VariablesTest : public QObject {
     g.dialog().Open(Mode::ListVariables);
     QCOMPARE(g.dialog().Box("ListName1")->text(), QString());
     QCOMPARE(g.dialog().Box("MaxObs")->text(), QString());
+  }
+
+  void listVariablesFromTheProcedurePanelWithAControl() {
+    Grid g;
+    auto* option = g.window->findChild<QAbstractButton*>("OptListVariables");
+    QVERIFY(option);
+    option->click();
+    QVERIFY(g.dialog().isVisible());
+    QCOMPARE(g.dialog().CurrentMode(), Mode::ListVariables);
+    CaseSelection& cases = g.window->Procedures()->Selection().cases;
+    cases.controlVariable = SEX;
+    cases.condition = Condition::Equal;
+    cases.valueTexts[2] = "male";
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("ListAdd1")->click();
+    g.run();
+    const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+    QVERIFY(log.startsWith("Controlling for SEX = male\r\n\r\nList Variables\r\n"));
+    // Records 1 and 5 hold "male" (text comparison): two lines.
+    QVERIFY(log.contains("00002  " + QString(58, ' ') + "  "));
+    QVERIFY(!log.contains("00003"));
   }
 
   void screenshots() {
