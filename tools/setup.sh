@@ -9,6 +9,7 @@ TARVELIN_PACKAGES=(
   libqt6opengl6-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   libxlsxwriter-dev zlib1g-dev
+  libhowardhinnant-date-dev
   fonts-liberation
   gstreamer1.0-plugins-good
   desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin dpkg-dev file

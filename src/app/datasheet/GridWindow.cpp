@@ -31,6 +31,7 @@
 
 #include "app/datasheet/SheetTableModel.h"
 #include "app/output/WordExport.h"
+#include "app/editing/VariableCommands.h"
 #include "app/procedures/GridProcedures.h"
 #include "app/procedures/ChartTab.h"
 #include "app/procedures/OutputTab.h"
@@ -97,6 +98,8 @@ GridWindow::GridWindow(Services& services, QWidget* parent)
   SetNotes(Q(kNewDataFileText));
   SetPanelWidths();
   TabChanged(kGridTab);
+  // Format, dictionary, transformations, find/replace and split data.
+  new VariableCommands(*this, services_);
 }
 
 GridWindow::~GridWindow() {

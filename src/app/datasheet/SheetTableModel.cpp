@@ -1,6 +1,7 @@
 // The data sheet as a table model.
 #include "app/datasheet/SheetTableModel.h"
 
+#include <QFont>
 
 #include "core/datasheet/DataSheet.h"
 #include "core/text/NumberReading.h"
@@ -31,6 +32,13 @@ QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
       return CellText(cell, sheet_.Encoding());
+    case Qt::FontRole:
+      if (bold_.isEmpty() || !IsBold(index.row() + 1, index.column() + 1)) return {};
+      {
+        QFont font;
+        font.setBold(true);
+        return font;
+      }
     case Qt::TextAlignmentRole:
       // Numbers line up on the right, texts on the left.
       return QVariant::fromValue(Qt::AlignVCenter | (IsNumeric(cell) ? Qt::AlignRight : Qt::AlignLeft));
@@ -63,6 +71,24 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
 void SheetTableModel::Reset() {
   beginResetModel();
   endResetModel();
+}
+
+void SheetTableModel::SetBold(int record, int variable) {
+  bold_.insert({record, variable});
+  CellsChanged({record, record, variable, variable});
+}
+
+void SheetTableModel::ClearBold(int variable) {
+  for (auto it = bold_.begin(); it != bold_.end();) {
+    if (it->second == variable) it = bold_.erase(it);
+    else ++it;
+  }
+  emit dataChanged(index(0, variable - 1), index(std::max(DisplayLimit() - 1, 0), variable - 1), {Qt::FontRole});
+}
+
+void SheetTableModel::ClearAllBold() {
+  bold_.clear();
+  emit layoutChanged();
 }
 
 void SheetTableModel::CellsChanged(const CellBlock& block) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPair>
+#include <QSet>
 #include <string>
 #include <string_view>
 
@@ -43,12 +45,19 @@ class SheetTableModel : public QAbstractTableModel {
   // Names or labels of variables first..last changed.
   void HeadersChanged(int firstVariable, int lastVariable);
 
+  // Find's marks: cells shown in bold until Reset removes them from a column.
+  void SetBold(int record, int variable);
+  void ClearBold(int variable);
+  void ClearAllBold();
+  bool IsBold(int record, int variable) const { return bold_.contains({record, variable}); }
+
   static QString CellText(std::string_view bytes, SheetEncoding encoding);
   // User text in a sheet's encoding; `lost` is set when a character became "?".
   static std::string CellBytes(const QString& text, SheetEncoding encoding, bool* lost = nullptr);
 
  private:
   const DataSheet& sheet_;
+  QSet<QPair<int, int>> bold_;  // (record, variable)
 };
 
 }  // namespace tarvelin

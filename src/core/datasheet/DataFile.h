@@ -105,6 +105,9 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path,
 bool WriteFileReplacing(const std::string& path,
                         const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write);
 
+// Where a writer puts its bytes: false when a chunk could not be written.
+using DataFileSink = std::function<bool(std::string_view)>;
+
 // The machine's physical memory in bytes (a conservative guess where unknown).
 std::uint64_t PhysicalMemoryBytes();
 

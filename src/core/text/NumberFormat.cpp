@@ -149,6 +149,25 @@ std::string NumberText(double value) {
   return out + exp;
 }
 
+std::size_t NumberTextChars(double value, char* out) {
+  // The "%.15g" form with a capital E is the plain text for every finite value
+  // below 1E+308 in size; the edge of the range takes the careful path above.
+  if (std::isfinite(value) && std::fabs(value) < 1e308) {
+    if (value == 0.0) {
+      out[0] = '0';
+      return 1;
+    }
+    const auto written = std::to_chars(out, out + kNumberTextMax, value, std::chars_format::general, 15);
+    const auto size = static_cast<std::size_t>(written.ptr - out);
+    for (std::size_t i = 0; i < size; ++i)
+      if (out[i] == 'e') out[i] = 'E';
+    return size;
+  }
+  const std::string text = NumberText(value);
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
+}
+
 std::string FormatNumber(double value, std::string_view pattern) {
   if (!std::isfinite(value)) return NonFinite(value);
   std::size_t i = 0;

@@ -22,6 +22,10 @@ namespace tarvelin {
 // number), the shortest form that reads back is written instead
 // ("1.7976931348623157E+308").
 std::string NumberText(double value);
+// The same written into `out`, which has room for kNumberTextMax characters; the
+// number of characters written. For writing many numbers without a string each.
+inline constexpr std::size_t kNumberTextMax = 64;
+std::size_t NumberTextChars(double value, char* out);
 
 // Formats a value with a number pattern: zeros before the point give the least
 // number of whole digits (none for a pattern that starts with "."), zeros after it

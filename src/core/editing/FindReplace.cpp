@@ -1,0 +1,63 @@
+// Case-blind search and case-exact replacement within one column.
+#include "core/editing/FindReplace.h"
+
+#include <algorithm>
+
+namespace tarvelin {
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
+  if (needle.empty()) return true;
+  if (needle.size() > text.size()) return false;
+  auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                        [](char a, char b) { return Lower(a) == Lower(b); });
+  return it != text.end();
+}
+
+std::optional<int> FindNextMatch(const DataSheet& sheet, int variable, std::string_view text, int fromRecord) {
+  if (variable < 1 || variable > sheet.Variables()) return std::nullopt;
+  for (int k = std::max(fromRecord, 1); k <= sheet.Records(); ++k)
+    if (ContainsIgnoringCase(sheet.RecordCell(variable, k), text)) return k;
+  return std::nullopt;
+}
+
+std::string ReplaceInCell(std::string_view cell, std::string_view find, std::string_view replacement) {
+  if (find.empty()) return cell.empty() ? std::string(replacement) : std::string(cell);
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t hit = cell.find(find); hit != std::string_view::npos; hit = cell.find(find, at)) {
+    out.append(cell.substr(at, hit - at));
+    out.append(replacement);
+    at = hit + find.size();
+  }
+  if (at == 0) return std::string(cell);
+  out.append(cell.substr(at));
+  return out;
+}
+
+ColumnEdit ReplaceInVariable(const DataSheet& sheet, int variable, std::string_view find,
+                             std::string_view replacement) {
+  ColumnEdit edit;
+  edit.kind = ColumnEdit::Kind::ReplaceCells;
+  edit.variable = variable;
+  if (variable < 1 || variable > sheet.Variables()) return edit;
+  edit.records.reserve(static_cast<std::size_t>(sheet.Records()), static_cast<std::size_t>(sheet.Records()) * 4);
+  std::string cell;
+  for (int k = 1; k <= sheet.Records(); ++k) {
+    const std::string_view text = sheet.RecordCell(variable, k);
+    // Most cells hold no match and are taken as they are.
+    if (!find.empty() ? text.find(find) == std::string_view::npos : !text.empty()) {
+      edit.records.push_back(text);
+      continue;
+    }
+    cell = ReplaceInCell(text, find, replacement);
+    edit.records.push_back(cell);
+  }
+  return edit;
+}
+
+}  // namespace tarvelin

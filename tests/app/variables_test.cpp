@@ -1,0 +1,454 @@
+// The grid's variable commands on a fixture file: the transformation dialog in each
+// mode (Recode, Compute, Combine, Compare Dates, Trim, Find, Replace with Undo), the
+// format dialog, the data dictionary and Split Data.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "TestServices.h"
+#include "app/datasheet/GridWindow.h"
+#include "app/datasheet/SheetTableModel.h"
+#include "app/editing/DataFormatDialog.h"
+#include "app/editing/DataRecodeDialog.h"
+#include "app/editing/SplitDataDialog.h"
+#include "app/editing/VariableCommands.h"
+#include "app/procedures/GridProcedures.h"
+#include "core/procedures/RunSelection.h"
+#include "core/datasheet/DataFile.h"
+#include "core/editing/ColumnEdit.h"
+
+using namespace tarvelin;
+
+namespace {
+
+using Mode = DataRecode::Mode;
+enum { AGE = 1, SEX, START, END, SCORE };
+
+struct Grid {
+  TestServices test;
+  std::unique_ptr<GridWindow> window;
+  Grid() {
+    window = std::make_unique<GridWindow>(test.services);
+    window->resize(900, 600);
+    window->show();
+    test.dialogs.fileNames.enqueue(QString(TARVELIN_FIXTURES) + "/variables.gwd");
+    window->OpenDataFile();
+  }
+  DataSheet& sheet() { return window->Sheet(); }
+  QStringList column(int variable) {
+    QStringList out;
+    for (const std::string& cell : ColumnRecords(sheet(), variable).Strings()) out << QString::fromStdString(cell);
+    return out;
+  }
+  VariableCommands& commands() { return *VariableCommands::Of(*window); }
+  DataRecode& dialog() { return commands().Transformations(); }
+  void set(const char* box, const QString& text) { dialog().Box(box)->setText(text); }
+  void run() { dialog().RunButton()->click(); }
+  void choose(int variable) {
+    QListWidget* list = dialog().List();
+    list->setCurrentRow(variable);
+    emit list->itemClicked(list->item(variable));
+  }
+  QStringList messages() { return test.dialogs.Messages(); }
+};
+
+}  // namespace
+
+class VariablesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  void recodeTwoRulesIntoOneVariable() {
+    Grid g;
+    QCOMPARE(g.sheet().Variables(), 5);
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatRecode")->trigger();
+    QVERIFY(g.dialog().isVisible());
+    QCOMPARE(g.dialog().windowTitle(), QString("Recode"));
+    QCOMPARE(g.dialog().RunButton()->text(), QString("Run Recode"));
+    QCOMPARE(g.dialog().Label("IfLabel")->text(), QString("If AGE"));
+    g.dialog().ChooseOperator("<");
+    g.set("OldValue", "20");
+    g.set("NewVar", "AGEGRP");
+    g.set("NewValue", " young ");
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 6);
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Name(6))), QString("AGEGRP"));
+    g.dialog().ChooseOperator(">");
+    g.set("OldValue", "19");
+    g.set("NewValue", "old");
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 6);  // the re-run writes into the same variable
+    QCOMPARE(g.column(6), QStringList({"young", "old", "young", "old", "", "old"}));
+    QVERIFY(g.sheet().SheetChanged());
+    QCOMPARE(g.window->PanelText("Vars"), QString("6 Variables"));
+    // Editing the name forgets the target: the next run makes a new variable.
+    QTest::keyClick(g.dialog().Box("NewVar"), Qt::Key_2);
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 7);
+    QVERIFY(g.messages().isEmpty());
+  }
+
+  void recodeRefusalsAndDates() {
+    Grid g;
+    g.window->Action("MnuGridFormatRecode")->trigger();
+    g.choose(0);
+    g.run();
+    g.choose(START);
+    g.run();
+    g.dialog().ChooseOperator("<");
+    g.run();
+    g.set("OldValue", "31/02/2024");
+    g.set("NewVar", "EARLY");
+    g.set("NewValue", "1");
+    g.dialog().findChild<QCheckBox*>("DateCheck")->setChecked(true);
+    g.run();
+    QCOMPARE(g.messages(), QStringList({"Procedure Aborted|You must select a variable from the list",
+                                        "Procedure Aborted|You must select an operator button.",
+                                        "Procedure Aborted|All boxes must be completed.",
+                                        QString("Procedure Aborted|") + QString::fromUtf8(kNotADateText.data())}));
+    QCOMPARE(g.sheet().Variables(), 5);
+    g.set("OldValue", "1/1/24");
+    g.run();
+    // Before 1 January 2024; "yesterday" is no date and stays empty.
+    QCOMPARE(g.column(6), QStringList({"1", "", "", "1", "", ""}));
+    // A comma in NewValue empties that box, not NewVar.
+    QTest::keyClick(g.dialog().Box("NewValue"), ',');
+    QCOMPARE(g.dialog().Box("NewValue")->text(), QString(" "));
+    QCOMPARE(g.dialog().Box("NewVar")->text(), QString("EARLY"));
+  }
+
+  void computeOperatorsDuplicateAndLog() {
+    Grid g;
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatCompute")->trigger();
+    QCOMPARE(g.dialog().windowTitle(), QString("Compute"));
+    QCOMPARE(g.dialog().Label("ComputeLabel")->text(), QString("=    AGE"));
+    QTest::keyClicks(g.dialog().Box("Text2"), "1a");
+    QCOMPARE(g.messages(), QStringList({"Warning|Only numerical entries are allowed."}));
+    QCOMPARE(g.dialog().Box("Text2")->text(), QString(""));
+    g.test.dialogs.Clear();
+    g.dialog().ChooseOperator("/");
+    g.set("Text1", "HALF");
+    g.set("Text2", "2");
+    g.run();
+    QCOMPARE(g.column(6), QStringList({"7.5", "12.5", "9.5", "20", "", "16.5"}));
+    g.set("Text2", "0");  // re-run: division by zero gives 0
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 6);
+    QCOMPARE(g.column(6), QStringList({"0", "0", "0", "0", "", "0"}));
+
+    // Each run is one step of the grid's Undo.
+    g.window->UndoEdit();
+    QCOMPARE(g.column(6), QStringList({"7.5", "12.5", "9.5", "20", "", "16.5"}));
+    g.window->UndoEdit();
+    QCOMPARE(g.sheet().Variables(), 5);
+    g.window->RedoEdit();
+    QCOMPARE(g.sheet().Variables(), 6);
+
+    g.choose(SEX);
+    g.dialog().findChild<QCheckBox*>("DuplicateCheck")->setChecked(true);
+    QVERIFY(!g.dialog().Box("Text2")->isEnabled());
+    g.set("Text1", "SEX2");
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 7);
+    QCOMPARE(g.column(7), g.column(SEX));
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(7, kFirstValueLabelRow))), QString("1=Male"));
+    g.choose(SCORE);
+    g.dialog().findChild<QCheckBox*>("LogCheck")->setChecked(true);
+    QVERIFY(!g.dialog().findChild<QCheckBox*>("DuplicateCheck")->isChecked());
+    g.set("Text1", "LOGS");
+    g.run();
+    QCOMPARE(g.column(8).at(0), QString("2.30258509299405"));
+    QVERIFY(g.messages().isEmpty());
+  }
+
+  void combineCompareDatesAndTrim() {
+    Grid g;
+    g.window->Action("MnuGridFormatCombine")->trigger();
+    QCOMPARE(g.dialog().windowTitle(), QString("Combine Two Variables"));
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("Var1Button")->click();
+    g.choose(SCORE);
+    g.dialog().findChild<QPushButton*>("Var2Button")->click();
+    QCOMPARE(g.dialog().Box("Date2")->text(), QString("SCORE"));
+    g.dialog().ChooseOperator("/");
+    g.set("DateVar", "RATIO");
+    g.run();
+    // SCORE 99 is declared missing.
+    QCOMPARE(g.column(6), QStringList({"1.50000", "1.25000", "3.80000", "1.33333", "", ""}));
+
+    g.window->Action("MnuGridFormatDates")->trigger();
+    QCOMPARE(g.dialog().windowTitle(), QString("Compare Dates"));
+    g.choose(START);
+    g.dialog().findChild<QPushButton*>("Var1Button")->click();
+    g.choose(END);
+    g.dialog().findChild<QPushButton*>("Var2Button")->click();
+    g.set("DateVar", "DAYS");
+    g.run();
+    QCOMPARE(g.column(7), QStringList({"-1", "2", "-2", "367", "", ""}));
+    QCOMPARE(g.dialog().Box("Date1")->text(), QString());
+    QCOMPARE(g.dialog().List()->currentRow(), 0);
+
+    g.window->SetCurrentCell(1, SCORE);
+    g.window->Action("MnuGridFormatTrim")->trigger();
+    QCOMPARE(g.dialog().Label("Label12")->text(), QString("SCORE"));
+    g.set("Text4", "10");
+    g.set("Text5", "20");
+    g.set("Text6", "TRIM");
+    g.run();
+    QCOMPARE(g.column(8), QStringList({"10", "20", "", "", "15", ""}));
+    g.set("Text4", "0");
+    g.set("Text5", "5");
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 8);
+    QCOMPARE(g.column(8), QStringList({"10", "20", "5", "", "15", ""}));
+    QVERIFY(g.messages().isEmpty());
+  }
+
+  void findStepsAndReplaceUndoes() {
+    Grid g;
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridEditFind")->trigger();
+    QCOMPARE(g.dialog().windowTitle(), QString("Find Cell Contents"));
+    QVERIFY(g.dialog().Box("Text12")->isEnabled());
+    auto* model = qobject_cast<SheetTableModel*>(g.window->Grid()->model());
+    QLabel* noMatch = g.dialog().Label("NoMatchLabel");
+    g.set("Text12", "FEMALE");
+    g.run();
+    QVERIFY(model->IsBold(2, SEX));
+    g.run();
+    QVERIFY(model->IsBold(4, SEX));
+    QVERIFY(noMatch->isHidden());
+    g.run();
+    QVERIFY(!noMatch->isHidden());
+    g.run();  // starts again at the top
+    QVERIFY(noMatch->isHidden());
+    g.dialog().findChild<QPushButton*>("ResetButton")->click();
+    QVERIFY(!model->IsBold(2, SEX));
+    g.choose(SEX);
+    g.set("Text12", "");
+    g.run();
+    QCOMPARE(g.messages(), QStringList({"Procedure Aborted|Find box must be completed."}));
+
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridEditReplace")->trigger();
+    QCOMPARE(g.dialog().windowTitle(), QString("Find and Replace"));
+    const QStringList before = g.column(SEX);
+    const QStringList others = g.column(AGE) + g.column(START);
+    g.set("Text12", "male");
+    g.set("Text13", "1");
+    g.run();
+    QCOMPARE(g.column(SEX), QStringList({"1", "Fe1", "MALE", "fe1", "1", ""}));
+    QVERIFY(!g.dialog().UndoButton()->isHidden());
+    const QStringList afterFirst = g.column(SEX);
+    g.set("Text12", "");
+    g.set("Text13", "0");
+    g.run();
+    QCOMPARE(g.column(SEX), QStringList({"1", "Fe1", "MALE", "fe1", "1", "0"}));
+    g.dialog().UndoButton()->click();
+    QCOMPARE(g.column(SEX), afterFirst);  // one step only
+    QVERIFY(g.dialog().UndoButton()->isHidden());
+    QCOMPARE(g.column(AGE) + g.column(START), others);
+    Q_UNUSED(before);
+  }
+
+  void formatDialogStoresTheHeaderRows() {
+    Grid g;
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    DataFormat* dialog = g.commands().FormatDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Format Variables and Values"));
+    const auto& boxes = dialog->Boxes();
+    QCOMPARE(boxes[0]->text(), QString("SEX"));
+    QCOMPARE(boxes[2]->text(), QString("1"));
+    QCOMPARE(boxes[3]->text(), QString("Male"));
+    QVERIFY(!dialog->Button("PasteFormat")->isEnabled());
+    // Enter moves on; from the last box back to the first.
+    boxes[23]->setFocus();
+    QTest::keyClick(boxes[23], Qt::Key_Return);
+    QCOMPARE(dialog->focusWidget(), boxes[0]);
+    QTest::keyClicks(boxes[1], "a,b");
+    QCOMPARE(boxes[1]->text(), QString("b"));
+    QCOMPARE(g.messages(), QStringList({"Error|Commas are prohibited"}));
+    boxes[1]->setText("Sex of respondent");
+    boxes[18]->setText("9");
+    dialog->Button("CopyFormat")->click();
+    dialog->Button("OkButton")->click();
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(SEX, kMissingValueRow))), QString("9||||||"));
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(SEX, kLabelRow))), QString("Sex of respondent"));
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(SEX, kFirstValueLabelRow + 2))), QString("="));
+
+    // Copied formats reach another variable through Paste, and only through OK.
+    QTRY_VERIFY(!g.commands().FormatDialog());
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    dialog = g.commands().FormatDialog();
+    QVERIFY(dialog->Button("PasteFormat")->isEnabled());
+    dialog->Button("PasteFormat")->click();
+    QCOMPARE(dialog->Boxes()[2]->text(), QString("1"));
+    QCOMPARE(dialog->Boxes()[1]->text(), QString("Age in years"));
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(AGE, kFirstValueLabelRow))), QString(""));
+    dialog->Button("CancelButton")->click();
+    QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(AGE, kFirstValueLabelRow))), QString(""));
+  }
+
+  void dictionaryGoesToTheOutputLog() {
+    Grid g;
+    g.window->Action("MnuGridFormatDictionary")->trigger();
+    const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+    QVERIFY(log.startsWith("FILE DATA DICTIONARY\t(As of "));
+    QVERIFY(log.contains("Filename: variables.gwd\r\n"));
+    QVERIFY(log.contains("Variable Name: \tSEX\r\nVariable Label: \tNone\r\nValue Labels:\r\n 1 = Male\r\n 2 = Female\r\n"));
+    QVERIFY(log.contains("Missing Values: \t99  \r\n"));
+    QCOMPARE(g.window->PanelText("Notes"), QString("Dictionary Completed!   Open Output Viewer to see results."));
+    QCOMPARE(g.window->Tabs()->currentIndex(), int(GridWindow::kOutputTab));
+  }
+
+  void splitDataWritesTheChosenVariables() {
+    Grid g;
+    g.window->Action("MnuGridEditSplit")->trigger();
+    SplitData* split = g.commands().SplitDialog();
+    QVERIFY(split && split->isVisible());
+    split->Run();
+    split->CurrentList()->setCurrentRow(SCORE);
+    split->Add();
+    split->CurrentList()->setCurrentRow(AGE);
+    split->Add();
+    QCOMPARE(split->NewList()->count(), 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("part.gwd");
+    g.test.dialogs.fileNames.enqueue(path);
+    split->Run();
+    QCOMPARE(g.messages().first(), QString("Procedure Aborted|You must have at least one variable in new data file list"));
+    QVERIFY(g.messages().last().startsWith("Operation Completed|The new file has been successfully saved."));
+    DataFileReadOptions options;
+    const DataFileReadResult read = ReadDataFile(path.toStdString(), options);
+    QCOMPARE(read.sheet.Variables(), 2);
+    QCOMPARE(read.sheet.Records(), 6);
+    QCOMPARE(QString::fromStdString(std::string(read.sheet.Name(1))), QString("SCORE"));
+    QCOMPARE(QString::fromStdString(std::string(read.sheet.RecordCell(2, 4))), QString("40"));
+    // A location that cannot be written gets a clear message and no completion.
+    g.test.dialogs.Clear();
+    g.test.dialogs.fileNames.enqueue("/proc/none/part.gwd");
+    split->Run();
+    QCOMPARE(g.messages().size(), 1);
+    QVERIFY(g.messages().first().startsWith("Error|"));
+    // At most 300 entries.
+    g.test.dialogs.Clear();
+    split->CurrentList()->setCurrentRow(AGE);
+    for (int i = 0; i < 298; ++i) split->Add();  // two were added before
+    QCOMPARE(int(split->Selection().size()), 300);
+    QVERIFY(g.messages().isEmpty());
+    split->Add();
+    QCOMPARE(int(split->Selection().size()), 300);
+    QCOMPARE(g.messages().size(), 1);
+  }
+
+  void listVariablesFromTheDialog() {
+    Grid g;
+    g.dialog().Open(Mode::ListVariables);
+    QCOMPARE(g.dialog().windowTitle(), QString("List Variables"));
+    g.run();
+    QCOMPARE(g.messages(), QStringList({"Procedure Aborted|You must select at least one variable."}));
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("ListAdd1")->click();
+    g.choose(SEX);
+    g.dialog().findChild<QPushButton*>("ListAdd3")->click();
+    g.set("MaxObs", "2.7");
+    g.run();
+    const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+    QVERIFY(log.startsWith("List Variables\r\n\r\n  Obs  " + QString(27, ' ') + "AGE  " + QString(30, ' ') + "  " +
+                           QString(27, ' ') + "SEX"));
+    QVERIFY(log.contains("00002  " + QString(28, ' ') + "25  " + QString(30, ' ') + "  " + QString(24, ' ') + "Female"));
+    QVERIFY(!log.contains("00003"));
+    QVERIFY(g.test.services.output.RunOutput().empty());
+    QVERIFY(!g.dialog().isVisible());
+    QCOMPARE(g.window->PanelText("Notes"), QString("Analysis completed!"));
+    // Opening again shows empty column boxes and an empty Max Obs box.
+    g.dialog().Open(Mode::ListVariables);
+    QCOMPARE(g.dialog().Box("ListName1")->text(), QString());
+    QCOMPARE(g.dialog().Box("MaxObs")->text(), QString());
+  }
+
+  void listVariablesFromTheProcedurePanelWithAControl() {
+    Grid g;
+    auto* option = g.window->findChild<QAbstractButton*>("OptListVariables");
+    QVERIFY(option);
+    option->click();
+    QVERIFY(g.dialog().isVisible());
+    QCOMPARE(g.dialog().CurrentMode(), Mode::ListVariables);
+    CaseSelection& cases = g.window->Procedures()->Selection().cases;
+    cases.controlVariable = SEX;
+    cases.condition = Condition::Equal;
+    cases.valueTexts[2] = "male";
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("ListAdd1")->click();
+    g.run();
+    const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+    QVERIFY(log.startsWith("Controlling for SEX = male\r\n\r\nList Variables\r\n"));
+    // Records 1 and 5 hold "male" (text comparison): two lines.
+    QVERIFY(log.contains("00002  " + QString(58, ' ') + "  "));
+    QVERIFY(!log.contains("00003"));
+  }
+
+  void screenshots() {
+    // Pictures of the dialogs for the documentation, when asked for.
+    const QString folder = qEnvironmentVariable("TARVELIN_SHOTS");
+    if (folder.isEmpty()) QSKIP("TARVELIN_SHOTS not set");
+    Grid g;
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    QTest::qWait(200);
+    g.commands().FormatDialog()->grab().save(folder + "/format-dialog.png");
+    g.commands().FormatDialog()->close();
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatRecode")->trigger();
+    g.dialog().ChooseOperator("<");
+    g.set("OldValue", "20");
+    g.set("NewVar", "AGEGRP");
+    g.set("NewValue", "young");
+    QTest::qWait(200);
+    g.dialog().grab().save(folder + "/transform-recode.png");
+    g.window->Action("MnuGridFormatCompute")->trigger();
+    g.dialog().ChooseOperator("^");
+    g.set("Text1", "ROOT");
+    g.set("Text2", ".5");
+    QTest::qWait(200);
+    g.dialog().grab().save(folder + "/transform-compute.png");
+    g.window->Action("MnuGridEditReplace")->trigger();
+    g.set("Text12", "male");
+    g.set("Text13", "1");
+    QTest::qWait(200);
+    g.dialog().grab().save(folder + "/transform-replace.png");
+  }
+
+  void aDeletedVariableIsRefusedNotMisused() {
+    Grid g;
+    g.window->SetCurrentCell(1, SCORE);
+    g.window->Action("MnuGridFormatTrim")->trigger();
+    g.set("Text4", "0");
+    g.set("Text5", "100");
+    g.set("Text6", "T");
+    g.window->SetCurrentCell(1, SCORE);
+    g.window->DeleteColumns();  // SCORE is gone; the list falls back
+    g.run();
+    QCOMPARE(g.sheet().Variables(), 4);
+    QCOMPARE(g.messages(), QStringList({"Procedure Aborted|You must select a variable from the list"}));
+  }
+};
+
+QTEST_MAIN(VariablesTest)
+#include "variables_test.moc"
