@@ -154,7 +154,9 @@ void ChartWindow::RefreshSideText() {
 
 void ChartWindow::ReplaceSideText(Services& services, std::string text) {
   services.chartSideText = std::move(text);
-  if (ChartWindow* w = Existing()) w->RefreshSideText();
+  // Only the window of these services shows their text; a window left from other
+  // services (a test's earlier fixture) must not read services that are gone.
+  if (ChartWindow* w = Existing(); w && g_owner == &services) w->RefreshSideText();
 }
 
 bool ChartWindow::SideTextShown() const { return !sideText_->isHidden(); }
