@@ -11,8 +11,13 @@
 // and the Output Log window (offscreen), three times, so the Output Log holds
 // several such reports.
 //
-//   build-dev/bin/procedures_bench [--core]
+// --shown runs only the window part (for profiling the display).
+//
+//   build-dev/bin/procedures_bench [--core | --shown]
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -104,8 +109,11 @@ void Report(const char* what, double seconds, double target) {
 
 int main(int argc, char** argv) {
   bool coreOnly = false;
-  for (int i = 1; i < argc; ++i)
+  bool shownOnly = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--core") coreOnly = true;
+    if (std::string(argv[i]) == "--shown") shownOnly = true;
+  }
 
   const fs::path folder = fs::temp_directory_path() / "tarvelin_procedures_bench";
   fs::create_directories(folder);
@@ -119,23 +127,26 @@ int main(int argc, char** argv) {
   std::vector<int> all;
   for (int v = 1; v <= 80; ++v) all.push_back(v);
   std::size_t bytes = 0;
-  Report("Descriptives, 80 variables x 160,000 records (core)", TimeRun(file.sheet, Procedure::Descriptives, all, &bytes), 0.5);
-  std::printf("  log: %zu bytes\n", bytes);
-
-  const DataSheet thousand = ValuesSheet(1000000, 1000);
-  Report("Frequencies, 1,000 distinct / 1,000,000 records (core)", TimeRun(thousand, Procedure::Frequencies, {1}, nullptr), 0.3);
-  const DataSheet distinct = ValuesSheet(160000, 160000);
-  Report("Frequencies, 160,000 distinct (core)", TimeRun(distinct, Procedure::Frequencies, {1}, &bytes), 1.0);
-  std::printf("  log: %zu bytes\n", bytes);
-
-  CaseSelection cases;
-  cases.controlVariable = 2;
-  cases.condition = Condition::Greater;
-  cases.valueTexts[0] = "4";
   auto start = Start();
-  const SubsetResult subset = CreateSubset(thousand, cases);
-  Report("CreateSubset, 1,000,000 records x 2 variables (core)", Seconds(start), 0.5);
-  std::printf("  kept %d records\n", subset.sheet.Records());
+  if (!shownOnly) {
+    Report("Descriptives, 80 variables x 160,000 records (core)", TimeRun(file.sheet, Procedure::Descriptives, all, &bytes), 0.5);
+    std::printf("  log: %zu bytes\n", bytes);
+
+    const DataSheet thousand = ValuesSheet(1000000, 1000);
+    Report("Frequencies, 1,000 distinct / 1,000,000 records (core)", TimeRun(thousand, Procedure::Frequencies, {1}, nullptr), 0.3);
+    const DataSheet distinct = ValuesSheet(160000, 160000);
+    Report("Frequencies, 160,000 distinct (core)", TimeRun(distinct, Procedure::Frequencies, {1}, &bytes), 1.0);
+    std::printf("  log: %zu bytes\n", bytes);
+
+    CaseSelection cases;
+    cases.controlVariable = 2;
+    cases.condition = Condition::Greater;
+    cases.valueTexts[0] = "4";
+    start = Start();
+    const SubsetResult subset = CreateSubset(thousand, cases);
+    Report("CreateSubset, 1,000,000 records x 2 variables (core)", Seconds(start), 0.5);
+    std::printf("  kept %d records\n", subset.sheet.Records());
+  }
 
   if (!coreOnly) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -185,6 +196,49 @@ int main(int argc, char** argv) {
       std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, shown (run %d)", i);
       Report(what, Seconds(start), 1.0);
     }
+
+    // As in the program, where the Output Log is a window of the main window's
+    // client area and is hidden while the grid is in front: the runs show their
+    // report in the output tab, and the Output Log takes them when it is opened.
+    log.hide();
+    app.processEvents();
+    for (int i = 1; i <= 2; ++i) {
+      RunSelection& s = window.Procedures()->Selection();
+      s.procedure = Procedure::Frequencies;
+      s.dependents = {1};
+      start = Start();
+      window.RunProcedures();
+      app.processEvents();
+      char what[100];
+      std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, output tab shown (run %d)", i);
+      Report(what, Seconds(start), 1.0);
+    }
+    start = Start();
+    log.MoveCaretToLatestOutput();
+    log.show();
+    app.processEvents();
+    Report("Output Log opened with those 2 reports (5 in all)", Seconds(start), 1.0);
+    std::printf("  log: %zu bytes, %d lines in the box\n", services.output.OutputLog().size(),
+                log.TextBox()->document()->blockCount());
+
+    // Typing in the Output Log holding the five reports.
+    QPlainTextEdit* box = log.TextBox();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    start = Start();
+    for (int i = 0; i < 10; ++i) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+      QApplication::sendEvent(box, &press);
+      QApplication::sendEvent(box, &release);
+      app.processEvents();
+    }
+    Report("Output Log, 10 keys typed", Seconds(start), 0.1);
+    start = Start();
+    const bool unsaved = services.output.HasUnsavedLog();
+    Report("  then the log read once (leaving the program)", Seconds(start), 1.0);
+    if (!unsaved || services.output.OutputLog().substr(services.output.OutputLog().size() - 10) != "xxxxxxxxxx")
+      std::printf("  the typed keys did not reach the log\n");
   }
   fs::remove_all(folder);
   return 0;

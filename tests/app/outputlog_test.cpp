@@ -26,10 +26,40 @@ class OutputLogTest : public QObject {
              QString("A\r\n\r\n<Page Break>\r\n\r\n\r\ntyped\r\n"));
   }
 
+  // A hidden box lags behind the log and takes all of it when shown (a non-ASCII
+  // character too); typing and a report after it reach log and box in that order;
+  // Ctrl+Z after a report does not take the report away.
+  void hiddenBoxCatchesUpWhenShownAndEditsKeepTheirPlace() {
+    TestServices t;
+    OutputLogWindow w(t.services);
+    QPlainTextEdit* box = w.TextBox();
+    auto raw = [box] { return box->document()->toRawText().replace(QChar::ParagraphSeparator, QChar('\n')); };
+    w.show();
+    t.services.output.AppendToOutputLog("A\r\n");
+    QCOMPARE(raw(), QString("A\n\n<Page Break>\n\n\n"));
+    w.hide();
+    t.services.output.AppendToOutputLog("B\xC2\xA0x\r\n");
+    t.services.output.AppendToOutputLog("C\r\n");
+    QCOMPARE(raw(), QString("A\n\n<Page Break>\n\n\n"));
+    w.show();
+    const QString shown = QString::fromUtf8("A\n\n<Page Break>\n\n\nB\xC2\xA0x\n\n<Page Break>\n\n\nC\n\n<Page Break>\n\n\n");
+    QCOMPARE(raw(), shown);
+
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, "typed ");
+    t.services.output.AppendToOutputLog("D\r\n");
+    const std::string log = t.services.output.OutputLog();
+    QCOMPARE(QString::fromStdString(log.substr(log.size() - 29)), QString("typed D\r\n\r\n<Page Break>\r\n\r\n\r\n"));
+    QCOMPARE(raw(), shown + "typed D\n\n<Page Break>\n\n\n");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.services.output.OutputLog(), log);
+    QCOMPARE(w.BoxText(), log);
+  }
+
   void caretGoesToTheLatestOutput() {
     TestServices t;
     OutputLogWindow w(t.services);
-    t.services.output.AppendToOutputLog("first\r\n");
+    t.services.output.AppendToOutputLog("caf\xC3\xA9 first\r\n");  // a character of two bytes before it
     t.services.output.AppendToOutputLog("second\r\n");
     w.MoveCaretToLatestOutput();
     QCOMPARE(w.TextBox()->textCursor().position(), w.TextBox()->toPlainText().indexOf("second"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/output/OutputBuffers.h"
 #include "core/output/PagedPrint.h"
@@ -51,6 +52,59 @@ TEST(OutputBuffers, UnsavedLogQuestion) {
   EXPECT_FALSE(out.HasUnsavedLog());  // right after saving: no question
   out.AppendToOutputLog("B");
   EXPECT_TRUE(out.HasUnsavedLog());   // new output asks again
+}
+
+// A held run gives each kind of notice once at its end; emptying RunOutput gives
+// the held notices first, so a listener sees the run's text before it goes.
+TEST(OutputBuffers, HeldNoticesComeOnceAndBeforeTheRunOutputIsEmptied) {
+  OutputBuffers out;
+  std::vector<std::string> seen;
+  out.AddListener([&](OutputBuffers::Change c) {
+    if (c == OutputBuffers::Change::RunOutput) seen.push_back("run:" + out.RunOutput());
+    if (c == OutputBuffers::Change::OutputLog) seen.push_back("log:" + out.OutputLog());
+    if (c == OutputBuffers::Change::ErrorBox) seen.push_back("error");
+  });
+  out.HoldNotices();
+  out.AppendToRunOutput("R1");
+  out.AppendToOutputLog("L1");
+  out.AppendToRunOutput("R2");
+  out.AppendToOutputLog("L2");
+  EXPECT_TRUE(seen.empty());
+  out.ClearRunOutput();
+  EXPECT_EQ(seen, (std::vector<std::string>{"run:R1" + kSep + "R2" + kSep, "log:L1" + kSep + "L2" + kSep}));
+  out.AppendErrorBox("x");
+  out.HoldNotices();  // nested: nothing until the outer hold ends
+  out.ReleaseNotices();
+  EXPECT_EQ(seen.size(), 2u);
+  out.ReleaseNotices();
+  ASSERT_EQ(seen.size(), 5u);
+  // The emptying and the error block after it: one notice of each kind, in order.
+  EXPECT_EQ(seen[2], "run:" + ErrorBoxText("x") + kSep);
+  EXPECT_EQ(seen[3], "log:L1" + kSep + "L2" + kSep + ErrorBoxText("x") + kSep);
+  EXPECT_EQ(seen[4], "error");
+  out.AppendToOutputLog("L3");  // no hold: at once
+  EXPECT_EQ(seen.size(), 6u);
+}
+
+// An edit left by the window is taken once, before the log is read or appended to;
+// a text set afterwards replaces it.
+TEST(OutputBuffers, PendingEditIsTakenBeforeTheLogIsReadOrChanged) {
+  OutputBuffers out;
+  out.AppendToOutputLog("A");
+  int taken = 0;
+  out.SetPendingEdit([&] {
+    ++taken;
+    out.SetOutputLog("edited\r\n");
+  });
+  out.AppendToOutputLog("B");
+  EXPECT_EQ(out.OutputLog(), "edited\r\nB" + kSep);
+  EXPECT_EQ(taken, 1);
+  out.SetPendingEdit([&] { out.SetOutputLog("again"); });
+  EXPECT_TRUE(out.HasUnsavedLog());
+  EXPECT_EQ(out.OutputLog(), "again");
+  out.SetPendingEdit([&] { out.SetOutputLog("dropped"); });
+  out.SetOutputLog("opened");
+  EXPECT_EQ(out.OutputLog(), "opened");
 }
 
 TEST(OutputBuffers, OpenedFileEndsWithOneMarkerAndItsLineEnd) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -83,11 +84,11 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
   connect(output_, &QWidget::customContextMenuRequested, this, &OutputLogWindow::ShowContextMenu);
   connect(output_, &QPlainTextEdit::textChanged, this, [this] {
     if (updatingBox_) return;
-    typing_ = true;
-    services_.output.SetOutputLog(BoxText());
-    typing_ = false;
-    mirror_.MarkInStep(services_.output.OutputLog(), services_.output.LogRevision());
+    // Copying the whole text on every key would make typing in a long log slow:
+    // the log takes the box's text when it is next read or changed.
+    services_.output.SetPendingEdit([this] { TakeEdit(); });
   });
+  output_->installEventFilter(this);
   layout->addWidget(output_, 1);
 
   services_.output.AddListener([this](OutputBuffers::Change change) {
@@ -96,31 +97,62 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
   RefreshFromLog();
 }
 
-// The box's text with LF line ends. The raw text keeps every character as typed or
-// opened (the plain-text form would turn a non-breaking space into a blank); only
-// the paragraph ends become line ends.
-static QString RawBoxText(const QPlainTextEdit* box) {
-  QString text = box->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QChar('\n'));
-  return text;
+OutputLogWindow::~OutputLogWindow() { services_.output.TakePendingEdit(); }
+
+void OutputLogWindow::TakeEdit() {
+  typing_ = true;
+  services_.output.SetOutputLog(CrLfFromBoxText(output_->document()->toRawText()));
+  typing_ = false;
+  mirror_.MarkInStep(services_.output.OutputLog(), services_.output.LogRevision());
 }
 
-std::string OutputLogWindow::BoxText() const { return ToCrLf(RawBoxText(output_).toStdString()); }
+QPlainTextEdit* OutputLogWindow::TextBox() const {
+  CatchUp();
+  return output_;
+}
+
+std::string OutputLogWindow::BoxText() const {
+  CatchUp();
+  // The raw text keeps every character as typed or opened (the plain-text form
+  // would turn a non-breaking space into a blank).
+  return CrLfFromBoxText(output_->document()->toRawText());
+}
 
 void OutputLogWindow::RefreshFromLog() {
   if (typing_) return;
+  // A hidden box (the window is not in front) catches up when it is shown or
+  // read, so runs made meanwhile do not lay out their reports twice over.
+  if (!output_->isVisible()) return;
+  CatchUp();
+}
+
+void OutputLogWindow::CatchUp() const {
+  // An edit not yet taken into the log: the box holds the newest text.
+  if (services_.output.HasPendingEdit()) return;
+  const std::string& log = services_.output.OutputLog();
+  if (mirror_.InStep(log, services_.output.LogRevision())) return;
   // New results are appended to the box, so a long log takes another report at once.
   updatingBox_ = true;
-  mirror_.Sync(output_, services_.output.OutputLog(), services_.output.LogRevision());
+  mirror_.Sync(output_, log, services_.output.LogRevision());
   updatingBox_ = false;
 }
 
+bool OutputLogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == output_ && event->type() == QEvent::Show) CatchUp();
+  return QWidget::eventFilter(watched, event);
+}
+
 void OutputLogWindow::MoveCaretToLatestOutput() {
-  const QString latest = QString::fromStdString(FromCrLf(services_.output.LatestOutput()));
+  const std::string& log = services_.output.OutputLog();
+  CatchUp();
+  const std::string& latest = services_.output.LatestOutput();
   QTextCursor cursor = output_->textCursor();
   cursor.clearSelection();
-  const int at = latest.isEmpty() ? -1 : RawBoxText(output_).indexOf(latest);
-  cursor.setPosition(at >= 0 ? at : 0);
+  // The box holds the log's text with LF line ends, so the latest output is found
+  // in the log and its place counted over the text before it, without reading the
+  // whole document back.
+  const std::size_t found = latest.empty() ? std::string::npos : log.find(latest);
+  cursor.setPosition(found == std::string::npos ? 0 : BoxPositionOf(log, found));
   output_->setTextCursor(cursor);
   output_->centerCursor();
 }
@@ -133,6 +165,7 @@ void OutputLogWindow::Clear() {
 }
 
 void OutputLogWindow::Copy() {
+  CatchUp();
   services_.SoundEffect("copy.wav");
   QApplication::clipboard()->clear();
   const QString selected = output_->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
@@ -141,12 +174,16 @@ void OutputLogWindow::Copy() {
 }
 
 void OutputLogWindow::Paste() {
+  CatchUp();
   services_.SoundEffect("paste.wav");
   output_->textCursor().insertText(QApplication::clipboard()->text().replace("\r\n", "\n"));
   output_->setFocus();
 }
 
-void OutputLogWindow::SelectAll() { output_->selectAll(); }
+void OutputLogWindow::SelectAll() {
+  CatchUp();
+  output_->selectAll();
+}
 
 void OutputLogWindow::Open() {
   const QString path = services_.ChooseOpenFile("OutputText", "Open", services_.programFolder, kFileFilter);

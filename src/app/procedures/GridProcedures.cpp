@@ -14,6 +14,7 @@
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
+#include "core/output/OutputBuffers.h"
 #include "core/procedures/MultipleRegression.h"
 #include "core/procedures/SheetEdits.h"
 #include "core/procedures/Subset.h"
@@ -60,7 +61,18 @@ void GridProcedures::Run() {
   panels_->ReadControls();
   // Multiple regression writes its work file under the user's documents folder.
   SetRegressionDocumentsFolder(FindSystemFolder().toStdString());
-  RunProcedures(window_.Sheet(), panels_->Selection(), {services_.output, charts_, services_.regressionResults}, *this);
+  {
+    // Nothing is drawn while the run works, so the output tab and the Output Log
+    // take all its reports at once, in one append each, when it ends (or before a
+    // message box shows).
+    struct Hold {
+      OutputBuffers& output;
+      explicit Hold(OutputBuffers& o) : output(o) { output.HoldNotices(); }
+      ~Hold() { output.ReleaseNotices(); }
+    } hold(services_.output);
+    RunProcedures(window_.Sheet(), panels_->Selection(), {services_.output, charts_, services_.regressionResults}, *this);
+  }
+  ShowRunState();
   while (busy_ > 0) SetBusy(false);
 }
 
@@ -78,10 +90,12 @@ void GridProcedures::ClearCharts() {
 }
 
 void GridProcedures::Message(std::string_view title, std::string_view text) {
+  ShowRunState();
   services_.dialogs->Message(Q(title), Q(text));
 }
 
 bool GridProcedures::AskYesNo(std::string_view title, std::string_view text) {
+  ShowRunState();
   return services_.dialogs->Message(Q(title), Q(text), Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
 
@@ -110,9 +124,25 @@ void GridProcedures::ProcedureDone(const ProcedureOutput& output) {
   if (cleared) {
     if (ChartWindow* w = ChartWindow::Existing(); w && !w->SideTextShown()) w->SetData(ChartPicture{});
   }
-  if (window_.Tabs()->currentIndex() == GridWindow::kChartTab) RefreshChartTab();
-  else chart_->Show(charts_.gridChart, panels_->Selection().Kind());
-  if (output.HasReport() && services_.options.showOutput) window_.ShowTab(GridWindow::kOutputTab);
+  // The chart tab is drawn once the run ends (or a message box shows), not once per
+  // procedure of a long dependent list.
+  chartStale_ = true;
+  hideChartAfter_ = false;
+  if (output.HasReport() && services_.options.showOutput) {
+    const int before = window_.Tabs()->currentIndex();
+    window_.ShowTab(GridWindow::kOutputTab);
+    // Leaving the chart's tab hides the chart; drawn later, it is hidden again.
+    hideChartAfter_ = window_.Tabs()->currentIndex() != before;
+  }
+}
+
+void GridProcedures::ShowRunState() {
+  services_.output.DeliverHeldNotices();
+  if (chartStale_) {
+    chartStale_ = false;
+    RefreshChartTab();
+    if (hideChartAfter_) chart_->HideChart();
+  }
 }
 
 void GridProcedures::SubsetStarted() {

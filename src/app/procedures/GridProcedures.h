@@ -60,6 +60,9 @@ class GridProcedures : public QObject, public RunHost {
 
  private:
   void RefreshChartTab();
+  // What a run has left so far reaches the screen: the held output notices and the
+  // chart tab.
+  void ShowRunState();
 
   GridWindow& window_;
   Services& services_;
@@ -68,6 +71,8 @@ class GridProcedures : public QObject, public RunHost {
   ChartTab* chart_ = nullptr;
   ChartData charts_;
   int busy_ = 0;
+  bool chartStale_ = false;      // a procedure finished since the chart tab was drawn
+  bool hideChartAfter_ = false;  // the last procedure brought the output tab to the front
   QPalette gridPalette_;
 };
 

@@ -7,7 +7,6 @@
 
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
-#include "core/text/Fields.h"
 
 namespace tarvelin {
 
@@ -51,7 +50,7 @@ void OutputTab::RunOutputChanged() {
 
 void OutputTab::ShowText(const std::string& text) {
   updating_ = true;
-  box_->setPlainText(QString::fromStdString(FromCrLf(text)));
+  box_->setPlainText(BoxTextFromCrLf(text));
   updating_ = false;
   mirror_.Invalidate();
   box_->moveCursor(QTextCursor::Start);

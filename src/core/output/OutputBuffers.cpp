@@ -1,6 +1,8 @@
 // The output buffers and the three ways of appending to them.
 #include "core/output/OutputBuffers.h"
 
+#include <algorithm>
+
 namespace tarvelin {
 
 std::string ErrorBoxText(std::string_view message) {
@@ -29,6 +31,7 @@ std::string OpenedOutputLog(std::string_view loaded) {
 }
 
 void OutputBuffers::AppendToOutputLog(std::string_view block) {
+  TakePendingEdit();
   latestOutput_ = std::string(block);
   outputLog_ += block;
   outputLog_ += PageBreakSeparator;
@@ -43,6 +46,7 @@ void OutputBuffers::AppendToRunOutput(std::string_view report) {
 
 void OutputBuffers::AppendErrorBox(std::string_view message) {
   const std::string block = ErrorBoxText(message);
+  TakePendingEdit();
   latestOutput_ = block;
   outputLog_ += block;
   outputLog_ += PageBreakSeparator;
@@ -54,19 +58,46 @@ void OutputBuffers::AppendErrorBox(std::string_view message) {
 }
 
 void OutputBuffers::SetOutputLog(std::string text) {
+  // A newer text replaces whatever edit was still pending.
+  pendingEdit_ = nullptr;
   if (text == outputLog_) return;
+  DeliverHeldNotices();
   outputLog_ = std::move(text);
   ++logRevision_;
   Notify(Change::OutputLog);
 }
 
 void OutputBuffers::ClearRunOutput() {
+  DeliverHeldNotices();
   runOutput_.clear();
   ++runRevision_;
   Notify(Change::RunOutput);
 }
 
+void OutputBuffers::TakePendingEdit() const {
+  if (!pendingEdit_) return;
+  const auto take = std::move(pendingEdit_);
+  pendingEdit_ = nullptr;
+  take();
+}
+
+void OutputBuffers::ReleaseNotices() {
+  if (holds_ > 0 && --holds_ == 0) DeliverHeldNotices();
+}
+
+void OutputBuffers::DeliverHeldNotices() {
+  // A listener may append again; those notices are held anew while holding.
+  std::vector<Change> held;
+  held.swap(held_);
+  for (Change change : held)
+    for (auto& l : listeners_) l(change);
+}
+
 void OutputBuffers::Notify(Change change) {
+  if (holds_ > 0) {
+    if (std::find(held_.begin(), held_.end(), change) == held_.end()) held_.push_back(change);
+    return;
+  }
   for (auto& l : listeners_) l(change);
 }
 

@@ -6,6 +6,12 @@
 // scroll the Output Log to the newest result; `SavedOutputLog` is the text as last
 // saved, compared at shutdown. Blocks are separated only by `PageBreakSeparator`.
 // Windows that show a buffer register a listener and refresh when it changes.
+//
+// Two things keep large outputs cheap to show. A run of many reports may hold the
+// change notices, so each window refreshes once at the end instead of once per
+// report. And the Output Log window need not copy its whole text into the log on
+// every key the user types: it leaves a source for the edited text, which the log
+// reads the next time anyone reads or changes the log.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +41,10 @@ class OutputBuffers {
   enum class Change { OutputLog, RunOutput, ErrorBox };
   using Listener = std::function<void(Change)>;
 
-  const std::string& OutputLog() const { return outputLog_; }
+  const std::string& OutputLog() const {
+    TakePendingEdit();
+    return outputLog_;
+  }
   const std::string& RunOutput() const { return runOutput_; }
   const std::string& LatestOutput() const { return latestOutput_; }
   const std::string& SavedOutputLog() const { return savedOutputLog_; }
@@ -53,9 +62,28 @@ class OutputBuffers {
   // The Output Log was saved with this text.
   void MarkSaved(std::string text) { savedOutputLog_ = std::move(text); }
   // True when leaving the program must ask to save the log.
-  bool HasUnsavedLog() const { return !outputLog_.empty() && outputLog_ != savedOutputLog_; }
+  bool HasUnsavedLog() const {
+    TakePendingEdit();
+    return !outputLog_.empty() && outputLog_ != savedOutputLog_;
+  }
 
   void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+  // The log was edited where it is shown; `take` sets the log to the edited text
+  // (with SetOutputLog). It is called once, before the log is next read or
+  // changed; a later edit replaces one not yet taken, and SetOutputLog drops it.
+  void SetPendingEdit(std::function<void()> take) { pendingEdit_ = std::move(take); }
+  // Takes a pending edit now (the window that left it is going away).
+  void TakePendingEdit() const;
+  bool HasPendingEdit() const { return static_cast<bool>(pendingEdit_); }
+
+  // While at least one hold is open, change notices are collected and each kind
+  // is given once when the last hold ends (or DeliverHeldNotices is called). A
+  // buffer that is replaced or emptied gives the held notices first, so every
+  // listener sees each appended text before it goes.
+  void HoldNotices() { ++holds_; }
+  void ReleaseNotices();
+  void DeliverHeldNotices();
 
   // Counted up whenever a buffer is replaced or emptied rather than appended to,
   // so a window that shows a buffer can append only the new tail while the
@@ -73,6 +101,11 @@ class OutputBuffers {
   std::vector<Listener> listeners_;
   std::uint64_t logRevision_ = 0;
   std::uint64_t runRevision_ = 0;
+  int holds_ = 0;
+  std::vector<Change> held_;  // in the order first seen, each kind once
+  // Left by the window that shows the log; taken by readers, const ones too (the
+  // function changes the log through the window's own reference to it).
+  mutable std::function<void()> pendingEdit_;
 };
 
 }  // namespace tarvelin
