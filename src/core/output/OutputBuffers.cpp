@@ -32,7 +32,7 @@ std::string OpenedOutputLog(std::string_view loaded) {
 
 void OutputBuffers::AppendToOutputLog(std::string_view block) {
   TakePendingEdit();
-  latestOutput_ = std::string(block);
+  latestOutput_.assign(block);  // keeps the buffer of the last block
   outputLog_ += block;
   outputLog_ += PageBreakSeparator;
   Notify(Change::OutputLog);
