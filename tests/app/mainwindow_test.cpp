@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "TestServices.h"
+#include "app/output/OutputLogWindow.h"
 #include "app/platform/Twips.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/shell/MainWindow.h"
@@ -141,6 +142,9 @@ class MainWindowTest : public QObject {
     QVERIFY(afterRun.find("Margin of Error for Means") != std::string::npos);
 
     w.ShowModule(MDIForm1::kOutputLog);  // Ctrl+R on the Output Log does nothing
+    // The log window, hidden during the run, shows its output once opened.
+    const QString shown = w.OutputLog()->findChild<QPlainTextEdit*>("Output")->toPlainText();
+    QVERIFY(shown.contains("Margin of Error for Means"));
     QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
     w.Action("MnuRunRun")->trigger();
     QCOMPARE(t.services.output.OutputLog(), afterRun);
