@@ -235,6 +235,16 @@ int main(int argc, char** argv) {
     }
     Report("Output Log, 10 keys typed", Seconds(start), 0.1);
     start = Start();
+    for (int i = 0; i < 10; ++i) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+      QApplication::sendEvent(box, &press);
+      app.processEvents();
+    }
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::sendEvent(box, &home);
+    app.processEvents();
+    Report("Output Log, 10 pages up and to the top", Seconds(start), 0.1);
+    start = Start();
     const bool unsaved = services.output.HasUnsavedLog();
     Report("  then the log read once (leaving the program)", Seconds(start), 1.0);
     if (!unsaved || services.output.OutputLog().substr(services.output.OutputLog().size() - 10) != "xxxxxxxxxx")
