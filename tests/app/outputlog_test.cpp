@@ -8,7 +8,9 @@
 #include <QtTest>
 
 #include "TestServices.h"
+#include "app/output/AppendingText.h"
 #include "app/output/OutputLogWindow.h"
+#include "core/text/Fields.h"
 
 using namespace tarvelin;
 
@@ -54,6 +56,23 @@ class OutputLogTest : public QObject {
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(t.services.output.OutputLog(), log);
     QCOMPARE(w.BoxText(), log);
+  }
+
+  // The one-pass conversions between buffer text (CR LF, UTF-8) and box text give
+  // what the general conversions give, plain ASCII or not.
+  void boxConversionsMatchTheGeneralOnes() {
+    const char* const cases[] = {"", "A\r\nB\r\n", "lone\rCR\nLF", "\r\n\r\n", "end\r", "caf\xC3\xA9\xC2\xA0" "1\r\n2"};
+    for (const char* c : cases) {
+      const std::string text(c);
+      const std::string lf = FromCrLf(text);
+      const QString box = QString::fromUtf8(lf.data(), static_cast<qsizetype>(lf.size()));
+      QCOMPARE(BoxTextFromCrLf(text), box);
+      QString raw = box;
+      raw.replace(QChar('\n'), QChar::ParagraphSeparator);
+      QCOMPARE(CrLfFromBoxText(raw), ToCrLf(lf));
+      for (std::size_t k = 0; k <= text.size(); ++k)
+        QCOMPARE(BoxPositionOf(text, k), static_cast<int>(BoxTextFromCrLf(text.substr(0, k)).size()));
+    }
   }
 
   void caretGoesToTheLatestOutput() {
