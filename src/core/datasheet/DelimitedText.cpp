@@ -13,6 +13,10 @@
 
 #include "core/text/NumberFormat.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvelin {
 namespace fs = std::filesystem;
 
@@ -21,6 +25,7 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr long long kCheckEvery = 4096;
+constexpr long long kSampleRecords = 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct FileCloser {
@@ -113,6 +118,12 @@ class Importer {
     for (int c = 0; c < 256; ++c)
       if (removable_[c]) special_[c] = true;
     if (fast_) special_[static_cast<unsigned char>(delimiter_[0])] = true;
+    plain_ = fast_ && delimiter_[0] != ' ';
+    if (plain_) {
+      // Everything a plain line may not hold: line ends, quotes and what cleaning removes.
+      for (char c : {'\r', '\n', '"', '$', '%', ','})
+        if (c != delimiter_[0]) stops_[stopCount_++] = c;
+    }
   }
 
   DelimitedStatus Run(DataSheet& result);
@@ -120,7 +131,7 @@ class Importer {
   long long Fields() const { return tooWide_; }
 
  private:
-  enum class Parse { Done, NeedMore, OpenQuote };
+  enum class Parse { Done, NeedMore, OpenQuote, Slow };
   struct Field {
     const char* raw;  // the text in the buffer, or nullptr for scratch_
     std::size_t offset;
@@ -129,6 +140,9 @@ class Importer {
 
   bool Fill();
   Parse ParseRecord(const char* p, const char* end, const char*& next);
+  // A line with nothing to clean or unquote, split 16 bytes at a time; Slow when
+  // the line holds anything else, for ParseRecord's general reading.
+  Parse SplitPlainLine(const char* p, const char* end, const char*& next);
   Parse ParseUnquoted(const char*& p, const char* end, std::size_t fieldStart, const char* rawSegment, bool& recordEnd);
   bool TrailingBlanksOnly(const char* p, const char* end, const char*& lineEnd, bool& needMore);
   // Fields past the last variable are dropped as they are found, so a line of
@@ -156,6 +170,9 @@ class Importer {
   bool canMatch_ = true;
   bool hasBlank_ = false;
   bool fast_ = false;
+  bool plain_ = false;  // one-byte delimiter other than a blank
+  char stops_[6] = {};
+  int stopCount_ = 0;
   bool removable_[256] = {};
   bool special_[256] = {};
 
@@ -265,6 +282,61 @@ Importer::Parse Importer::ParseUnquoted(const char*& p, const char* end, std::si
   }
 }
 
+Importer::Parse Importer::SplitPlainLine(const char* p, const char* end, const char*& next) {
+  const char d0 = delimiter_[0];
+  const char* field = p;
+  const char* s = p;
+  // The stop found at s: the line's end, or Slow for anything to clean or unquote.
+  auto stop = [&](const char* at) {
+    if (!IsLineEnd(*at)) return Parse::Slow;
+    if (*at == '\r' && at + 1 == end && !eof_) return Parse::NeedMore;  // CR LF split by the buffer
+    const char* r = at;
+    while (r > field && r[-1] == ' ') --r;
+    AddField(field, static_cast<std::size_t>(r - field));
+    recordEnd_ = at;
+    next = SkipLineEnd(at, end);
+    return Parse::Done;
+  };
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(d0);
+  __m128i stops[6];
+  for (int i = 0; i < stopCount_; ++i) stops[i] = _mm_set1_epi8(stops_[i]);
+  while (end - s >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < stopCount_; ++i) any = _mm_or_si128(any, _mm_cmpeq_epi8(chunk, stops[i]));
+    auto delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, delimiter)));
+    const auto stopBits = static_cast<unsigned>(_mm_movemask_epi8(any));
+    if (stopBits) delimiters &= (1u << __builtin_ctz(stopBits)) - 1;
+    while (delimiters) {
+      const char* at = s + __builtin_ctz(delimiters);
+      AddField(field, static_cast<std::size_t>(at - field));
+      field = at + 1;
+      delimiters &= delimiters - 1;
+    }
+    if (stopBits) return stop(s + __builtin_ctz(stopBits));
+    s += 16;
+  }
+#endif
+  for (; s < end; ++s) {
+    const char c = *s;
+    if (c == d0) {
+      AddField(field, static_cast<std::size_t>(s - field));
+      field = s + 1;
+      continue;
+    }
+    for (int i = 0; i < stopCount_; ++i)
+      if (c == stops_[i]) return stop(s);
+  }
+  if (!eof_) return Parse::NeedMore;
+  const char* r = end;
+  while (r > field && r[-1] == ' ') --r;
+  AddField(field, static_cast<std::size_t>(r - field));
+  recordEnd_ = end;
+  next = end;
+  return Parse::Done;
+}
+
 Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char*& next) {
   fields_.clear();
   scratch_.clear();
@@ -272,6 +344,11 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
   blanksChecked_ = nullptr;
   while (p < end && *p == ' ') ++p;
   const char d0 = delimiter_.empty() ? '\0' : delimiter_[0];
+  if (plain_) {
+    const Parse parse = SplitPlainLine(p, end, next);
+    if (parse != Parse::Slow) return parse;
+    fields_.clear();
+  }
   for (;;) {
     if (quoting_ && p < end && *p == '"') {
       // A quoted field: its text runs to the closing quote, "" standing for one quote.
@@ -434,6 +511,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   bool haveSheet = false;
   long long lines = 0;
   long long records = 0;
+  std::uintmax_t firstLineBytes = 0;
   bool utf8 = true;
   const long long maxRecords = std::numeric_limits<int>::max() - kHeaderRows - 1;
   for (;;) {
@@ -469,14 +547,6 @@ DelimitedStatus Importer::Run(DataSheet& result) {
         return DelimitedStatus::TooLarge;
       sheet = DataSheet(0, static_cast<int>(variables));
       fieldLimit_ = static_cast<std::size_t>(variables);
-      // Each column holds about its share of the file; reserving it up front keeps
-      // the arenas from being copied as they grow. Unused reserve is never touched.
-      const std::uintmax_t lineBytes = static_cast<std::uintmax_t>(next - begin) + 1;
-      const std::uintmax_t rows = size_ / lineBytes + size_ / lineBytes / 4 + kHeaderRows + 64;
-      const std::uintmax_t bytes = size_ / static_cast<std::uintmax_t>(variables) + size_ / 8 / static_cast<std::uintmax_t>(variables);
-      if (rows > 1024)
-        sheet.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows, maxRecords)),
-                      static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, memoryLimit_)));
       haveSheet = true;
       if (settings_.namesInFirstRow) {
         Store(sheet, kNameRow);
@@ -497,10 +567,19 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     // Lines end in ASCII, so a record never splits a character: checking record
     // by record finds whether the whole text is UTF-8.
     if (utf8 && !IsValidUtf8(std::string_view(begin, static_cast<std::size_t>(next - begin)))) utf8 = false;
+    if (lines == 0) firstLineBytes = static_cast<std::uintmax_t>(next - begin);
     ++lines;
     lineNumber_ += physical;
     consumed_ += static_cast<std::uintmax_t>(next - begin);
     pos_ += static_cast<std::size_t>(next - begin);
+    if (records == kSampleRecords && size_ > consumed_ + consumed_) {
+      // The first records show how much each column holds per record: room for the
+      // rest of the file is made in one go, so the columns are not copied as they
+      // grow, with a little to spare (unused room is never touched).
+      const double factor = static_cast<double>(size_ - firstLineBytes) / static_cast<double>(consumed_ - firstLineBytes) * 1.04;
+      const std::uint64_t used = sheet.MemoryBytes() + buffer_.size();
+      if (used < memoryLimit_) sheet.ReserveGrowth(factor, static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit_ - used, SIZE_MAX)));
+    }
     if (lines % kCheckEvery == 0) {
       if (sheet.MemoryBytes() + buffer_.size() > memoryLimit_) return DelimitedStatus::TooLarge;
       if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(std::max<std::uintmax_t>(size_, consumed_)));
