@@ -196,9 +196,24 @@ void DataSheet::SetRowCells(int row, const std::string_view* texts, std::size_t 
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view text = texts[i];
     if (text.empty()) continue;
-    // The next row of a column with no overlay: the cell goes straight to the end
-    // of its arena, as Append would put it.
+    // The next row of a compact column of one run without overlay (a file being
+    // read): the cell goes straight to the end of its arena, as Push would put it.
     Column* column = columns_[i].get();
+    if (column && !column->wide && column->runs.size() == 1 && column->edits.empty()) {
+      const std::size_t count = column->ends16.size();
+      if (r == column->runs[0].first + (count - column->runs[0].second)) {
+        const std::size_t begin = column->bytes.size();
+        const bool newBlock = count % kBlockRows == 0;
+        const std::size_t start = newBlock ? begin : column->blockStarts.back();
+        const std::size_t end = begin + text.size();
+        if (end - start <= 0xFFFF && end <= kMaxArena) {
+          if (newBlock) column->blockStarts.push_back(static_cast<std::uint32_t>(begin));
+          column->bytes.append(text.data(), text.size());
+          column->ends16.push_back(static_cast<std::uint16_t>(end - start));
+          continue;
+        }
+      }
+    }
     if (column && column->edits.empty() && !column->runs.empty() && r == column->EndRow() && column->Push(text)) continue;
     SetCell(static_cast<int>(i) + 1, row, text);
   }

@@ -289,7 +289,6 @@ Importer::Parse Importer::SplitPlainLine(const char* p, const char* end, const c
   // The stop found at s: the line's end, or Slow for anything to clean or unquote.
   auto stop = [&](const char* at) {
     if (!IsLineEnd(*at)) return Parse::Slow;
-    if (*at == '\r' && at + 1 == end && !eof_) return Parse::NeedMore;  // CR LF split by the buffer
     const char* r = at;
     while (r > field && r[-1] == ' ') --r;
     AddField(field, static_cast<std::size_t>(r - field));
@@ -521,7 +520,9 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     const char* begin = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
     const char* next = nullptr;
-    const Parse parse = pos_ == end_ ? Parse::NeedMore : ParseRecord(begin, end, next);
+    Parse parse = pos_ == end_ ? Parse::NeedMore : ParseRecord(begin, end, next);
+    // A CR at the end of the block may be the first half of a CR LF.
+    if (parse == Parse::Done && next == end && !eof_ && recordEnd_ < end && *recordEnd_ == '\r') parse = Parse::NeedMore;
     if (parse == Parse::NeedMore) {
       if (!Fill()) return DelimitedStatus::TooLarge;
       continue;

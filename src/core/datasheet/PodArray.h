@@ -133,7 +133,7 @@ class PodArray {
   }
   // Room for at least `needed` values: doubled unless `exact`. Own memory grows in
   // place where the allocator can; a share of a block is left for memory of its own.
-  void Grow(std::size_t needed, bool exact = false) {
+  [[gnu::noinline]] void Grow(std::size_t needed, bool exact = false) {
     std::size_t room = needed;
     if (!exact) room = std::max<std::size_t>({needed, capacity_ + capacity_ / 2, 16});
     if (room > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
