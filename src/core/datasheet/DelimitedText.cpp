@@ -740,34 +740,50 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
   special[static_cast<unsigned char>(delimiter)] = special['"'] = special['\r'] = special['\n'] = true;
   std::string buffer;
   buffer.reserve(kWriteChunk + 4096);
-  for (int row = kNameRow; row <= sheet.LastRow(); ++row) {
-    for (int j = 1; j <= variables; ++j) {
-      if (j > 1) buffer += delimiter;
-      const std::string_view text = sheet.Cell(j, row);
-      bool quote = false;
-      for (char c : text) {
-        if (special[static_cast<unsigned char>(c)]) {
-          quote = true;
-          break;
-        }
+  auto put = [&](std::string_view text) {
+    bool quote = false;
+    for (char c : text) {
+      if (special[static_cast<unsigned char>(c)]) {
+        quote = true;
+        break;
       }
-      if (!quote) {
-        buffer.append(text);
-        continue;
-      }
-      buffer += '"';
-      for (char c : text) {
-        if (c == '"') buffer += '"';
-        buffer += c;
-      }
-      buffer += '"';
     }
-    buffer += "\r\n";
-    if (buffer.size() >= kWriteChunk) {
-      if (!sink(buffer)) return false;
-      buffer.clear();
+    if (!quote) {
+      buffer.append(text);
+      return;
     }
-    if (progress && row % kCheckEvery == 0) progress(row, total);
+    buffer += '"';
+    for (char c : text) {
+      if (c == '"') buffer += '"';
+      buffer += c;
+    }
+    buffer += '"';
+  };
+  for (int j = 1; j <= variables; ++j) {
+    if (j > 1) buffer += delimiter;
+    put(sheet.Name(j));
+  }
+  buffer += "\r\n";
+  // The records a slice at a time: each column's texts of the slice are read
+  // straight through its storage, then the slice is written row by row.
+  const std::size_t slice = static_cast<std::size_t>(std::clamp(65536 / std::max(variables, 1), 16, 1024));
+  std::vector<std::string_view> texts(slice * static_cast<std::size_t>(std::max(variables, 0)));
+  const int records = sheet.Records();
+  for (int first = 1; first <= records; first += static_cast<int>(slice)) {
+    const auto count = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(slice), records - first + 1LL));
+    for (int j = 1; j <= variables; ++j) sheet.RecordTexts(j, first, texts.data() + static_cast<std::size_t>(j - 1) * slice, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      for (int j = 1; j <= variables; ++j) {
+        if (j > 1) buffer += delimiter;
+        put(texts[static_cast<std::size_t>(j - 1) * slice + i]);
+      }
+      buffer += "\r\n";
+      if (buffer.size() >= kWriteChunk) {
+        if (!sink(buffer)) return false;
+        buffer.clear();
+      }
+    }
+    if (progress) progress(RecordRow(first) + static_cast<long long>(count) - 1, total);
   }
   if (!buffer.empty() && !sink(buffer)) return false;
   if (progress) progress(total, total);
