@@ -84,7 +84,11 @@ class DataSheet {
   // being read. Empty texts leave their cells as they are. A row past every stored
   // row of a column is appended straight to its arena without the lookups SetCell
   // makes for each cell; other cells are set as SetCell sets them.
-  void SetRowCells(int row, const std::string_view* texts, std::size_t count);
+  void SetRowCells(int row, const std::string_view* texts, std::size_t count) { SetRowsCells(row, 1, texts, count, count); }
+  // The same for `rows` rows from `firstRow` on: texts[i * stride + j] goes into
+  // variable j + 1 of row firstRow + i (j < count). Column by column, so a block of
+  // records read from a file is stored with each column's end at hand.
+  void SetRowsCells(int firstRow, std::size_t rows, const std::string_view* texts, std::size_t stride, std::size_t count);
 
   std::string_view Name(int variable) const { return Cell(variable, kNameRow); }
   std::string_view Label(int variable) const { return Cell(variable, kLabelRow); }

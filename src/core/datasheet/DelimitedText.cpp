@@ -159,6 +159,8 @@ class Importer {
   }
   int CountFirstLineDelimiters(const char* start, const char* end) const;
   void Store(DataSheet& sheet, int row);
+  // Stores the records held back in batch_.
+  void Flush(DataSheet& sheet);
 
   Source& source_;
   std::uintmax_t size_;
@@ -188,6 +190,12 @@ class Importer {
   std::size_t fieldLimit_ = static_cast<std::size_t>(kMaxImportVariables) + 1;
   std::string scratch_;
   std::vector<std::string_view> texts_;  // the record's fields as stored
+  // Records whose fields all lie in the read buffer are held back and stored
+  // kBatchRows at a time, column by column; the buffer must not move meanwhile.
+  static constexpr std::size_t kBatchRows = 64;
+  std::vector<std::string_view> batch_;  // kBatchRows x the sheet's variables
+  std::size_t batchRows_ = 0;
+  int batchFirstRow_ = 0;
   std::vector<std::pair<const char*, const char*>> quoted_;  // spans of quoted fields in this record
   const char* recordEnd_ = nullptr;                          // the record's raw end (before its line end)
   const char* blanksChecked_ = nullptr;                      // blanks before here are not trailing
@@ -499,10 +507,30 @@ int Importer::CountFirstLineDelimiters(const char* start, const char* end) const
 }
 
 void Importer::Store(DataSheet& sheet, int row) {
-  const std::size_t n = std::min(fields_.size(), static_cast<std::size_t>(sheet.Variables()));
+  const auto variables = static_cast<std::size_t>(sheet.Variables());
+  const std::size_t n = std::min(fields_.size(), variables);
+  bool raw = row != kNameRow;
+  for (std::size_t i = 0; i < n && raw; ++i) raw = fields_[i].raw != nullptr;
+  if (raw && (batchRows_ == 0 || batchFirstRow_ + static_cast<int>(batchRows_) == row)) {
+    if (batch_.size() != kBatchRows * variables) batch_.assign(kBatchRows * variables, std::string_view());
+    if (batchRows_ == 0) batchFirstRow_ = row;
+    std::string_view* to = batch_.data() + batchRows_ * variables;
+    for (std::size_t i = 0; i < n; ++i) to[i] = std::string_view(fields_[i].raw, fields_[i].length);
+    for (std::size_t i = n; i < variables; ++i) to[i] = {};
+    if (++batchRows_ == kBatchRows) Flush(sheet);
+    return;
+  }
+  Flush(sheet);
   texts_.resize(n);
   for (std::size_t i = 0; i < n; ++i) texts_[i] = FieldText(fields_[i]);
   sheet.SetRowCells(row, texts_.data(), n);
+}
+
+void Importer::Flush(DataSheet& sheet) {
+  if (batchRows_ == 0) return;
+  const auto variables = static_cast<std::size_t>(sheet.Variables());
+  sheet.SetRowsCells(batchFirstRow_, batchRows_, batch_.data(), variables, variables);
+  batchRows_ = 0;
 }
 
 DelimitedStatus Importer::Run(DataSheet& result) {
@@ -524,6 +552,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     // A CR at the end of the block may be the first half of a CR LF.
     if (parse == Parse::Done && next == end && !eof_ && recordEnd_ < end && *recordEnd_ == '\r') parse = Parse::NeedMore;
     if (parse == Parse::NeedMore) {
+      if (haveSheet) Flush(sheet);  // the held records point into the buffer
       if (!Fill()) return DelimitedStatus::TooLarge;
       continue;
     }
@@ -574,6 +603,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     consumed_ += static_cast<std::uintmax_t>(next - begin);
     pos_ += static_cast<std::size_t>(next - begin);
     if (records == kSampleRecords && size_ > consumed_ + consumed_) {
+      Flush(sheet);
       // The first records show how much each column holds per record: room for the
       // rest of the file is made in one go, so the columns are not copied as they
       // grow, with a little to spare (unused room is never touched).
@@ -582,10 +612,12 @@ DelimitedStatus Importer::Run(DataSheet& result) {
       if (used < memoryLimit_) sheet.ReserveGrowth(factor, static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit_ - used, SIZE_MAX)));
     }
     if (lines % kCheckEvery == 0) {
+      Flush(sheet);
       if (sheet.MemoryBytes() + buffer_.size() > memoryLimit_) return DelimitedStatus::TooLarge;
       if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(std::max<std::uintmax_t>(size_, consumed_)));
     }
   }
+  if (haveSheet) Flush(sheet);
   if (!haveSheet || records == 0 || sheet.Variables() == 0) return DelimitedStatus::NoData;
   if (sheet.MemoryBytes() > memoryLimit_) return DelimitedStatus::TooLarge;
   sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
