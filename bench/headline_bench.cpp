@@ -31,6 +31,14 @@ double PeakMegabytes() {
   return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+// Page faults of this process so far: on some virtual machines each costs several
+// microseconds, so memory first touched shows in the times.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -73,6 +81,7 @@ int main(int argc, char** argv) {
 
   const double baseline = PeakMegabytes();
   const double cpuStart = CpuSeconds();
+  const long faultsStart = MinorFaults();
   const auto start = std::chrono::steady_clock::now();
 
   DelimitedSettings settings;
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
   DelimitedReadResult result = ReadDelimitedFile(input, settings);
   const double importSeconds = Seconds(start);
   const double importCpu = CpuSeconds() - cpuStart;
+  const long importFaults = MinorFaults() - faultsStart;
   if (result.status != DelimitedStatus::Ok || result.sheet.Records() != records) {
     std::printf("import failed: %s\n", result.message.c_str());
     return 1;
@@ -98,13 +108,15 @@ int main(int argc, char** argv) {
   RunProcedures(result.sheet, selection, {output, charts, regression}, host);
   const double runSeconds = Seconds(runStart);
   const double runCpu = CpuSeconds() - runCpuStart;
+  const long runFaults = MinorFaults() - faultsStart - importFaults;
   const double totalSeconds = Seconds(start);
   const double totalCpu = CpuSeconds() - cpuStart;
   const double peak = PeakMegabytes();
 
-  std::printf("import: %.3f s wall, %.3f s cpu (target 0.3 s)\n", importSeconds, importCpu);
-  std::printf("Descriptives of %d variables: %.3f s wall, %.3f s cpu, log %zu bytes\n", variables, runSeconds, runCpu,
-              output.OutputLog().size());
+  std::printf("import: %.3f s wall, %.3f s cpu, %ld page faults (target 0.3 s)\n", importSeconds, importCpu,
+              importFaults);
+  std::printf("Descriptives of %d variables: %.3f s wall, %.3f s cpu, %ld page faults, log %zu bytes\n", variables,
+              runSeconds, runCpu, runFaults, output.OutputLog().size());
   std::printf("import + Descriptives: %.3f s wall, %.3f s cpu (target 0.5 s)\n", totalSeconds, totalCpu);
   std::printf("peak memory: %.1f MB (%.2f x file; before import %.1f MB; target under 2.5 x)\n", peak, peak / fileMb,
               baseline);

@@ -180,6 +180,31 @@ TEST(DelimitedImport, RecordsAcrossReadBlocksAndLongLines) {
   EXPECT_EQ(result.sheet.RecordCell(2, records), expected_long);
 }
 
+TEST(DelimitedImport, CrLfSplitByTheFirstBlockEndsOneRecord) {
+  // The first read block ends between a line's CR and its LF: that LF must not start
+  // an empty record, whether the line is plain or holds something to clean.
+  constexpr std::size_t kBlock = std::size_t{4} << 20;
+  for (const std::string& mark : {std::string(), std::string("$")}) {
+    std::string text = "a,b\r\n";
+    int records = 0;
+    while (text.size() + 64 < kBlock) {
+      text += "1,2\r\n";
+      ++records;
+    }
+    const std::string start = "3," + mark;
+    text += start + std::string(kBlock - 1 - text.size() - start.size(), 'z') + "\r\n";
+    ASSERT_EQ(text[kBlock - 1], '\r');
+    text += "4,5\r\n";
+    records += 2;
+    DelimitedSettings settings;
+    const DelimitedReadResult result = ReadDelimitedText(text, settings);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << mark;
+    EXPECT_EQ(result.sheet.Records(), records) << mark;
+    EXPECT_EQ(result.sheet.RecordCell(1, records), "4") << mark;
+    EXPECT_EQ(result.sheet.RecordCell(2, records - 1).front(), 'z') << mark;
+  }
+}
+
 TEST(DelimitedImport, MemoryLimitRefusesTheImport) {
   std::string text = "a,b\r\n";
   for (int k = 0; k < 20000; ++k) text += "12345678,abcdefgh\r\n";

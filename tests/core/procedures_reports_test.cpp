@@ -154,6 +154,33 @@ TEST(Descriptives, BinCountsAndBounds) {
   EXPECT_NE(out.chartWindowText->find("B       < No data at midpoint >  \r\n"), std::string::npos);
 }
 
+TEST(Descriptives, MedianAcrossSignsMagnitudesAndTies) {
+  // The median is found among the values near the middle only: each case puts the
+  // middle values on either side of a sign, a power of two or a run of ties.
+  const struct {
+    std::vector<std::string> cells;
+    std::string median;
+  } cases[] = {
+      {{"3", "1", "2"}, "2.0000"},
+      {{"4", "1", "3", "2"}, "2.5000"},
+      {{"-5", "-1", "-3", "-2"}, "-2.5000"},
+      {{"-1", "1"}, "0.0000"},
+      {{"-0.5", "7", "0.25", "-3"}, "-0.1250"},
+      {{"1023", "1024", "1025", "1e6", "-1e6", "1024"}, "1024.0000"},
+      {{"0.001", "1e-300", "5e-301", "2"}, "0.0005"},
+      {{"7", "7", "7", "7", "7", "8"}, "7.0000"},
+      {{"1e300", "-1e300", "3", "4.5"}, "3.7500"},
+  };
+  for (const auto& c : cases) {
+    ProcRun run(MakeSheet({{"X", c.cells}}));
+    const std::string report = ReportOf(run.Call(RunDescriptives));
+    const std::size_t at = report.find("Median       ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = report.substr(at, report.find("\r\n", at) - at);
+    EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), c.median) << c.cells.front();
+  }
+}
+
 TEST(Descriptives, RefusalsAndUncomputableFigures) {
   // One usable value: the error block, no report, no chart change.
   ProcRun one(MakeSheet({{"X", {"3", "abc", "", "1e400", "nan", "inf", "-", "1,5"}}}));

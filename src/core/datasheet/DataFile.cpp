@@ -310,13 +310,14 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
     DataSheet sheet(static_cast<int>(records), static_cast<int>(variables));
     MemoryBudget budget(sheet, reader, memoryLimit);
     // A full line holds V - 1 separators and its ending, so the file can fill about
-    // size / (V + 1) rows; each column's text is about size / V. Rows the file
-    // lacks take nothing. The room is made ahead only when it stays in proportion
+    // size / (V + 1) rows; each column's text is about what is left of the file
+    // without them, over V. Rows the file lacks take nothing. The room is made ahead only when it stays in proportion
     // to the file, so a short file that declares many variables costs nothing.
     const auto v = static_cast<std::uintmax_t>(variables);
     const auto reserveRows = static_cast<std::size_t>(
         std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows));
-    const auto reserveBytes = static_cast<std::size_t>(result.fileSize / v + 64);
+    const std::uintmax_t separators = std::min<std::uintmax_t>(result.fileSize, static_cast<std::uintmax_t>(reserveRows) * (v + 1));
+    const auto reserveBytes = static_cast<std::size_t>((result.fileSize - separators) / v + 64);
     const std::uint64_t reserveTotal = static_cast<std::uint64_t>(v) * DataSheet::ReserveBytes(reserveRows, reserveBytes);
     if (reserveTotal / 4 <= result.fileSize && reserveTotal + sheet.MemoryBytes() <= memoryLimit / 2)
       sheet.Reserve(reserveRows, reserveBytes);

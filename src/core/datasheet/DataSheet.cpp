@@ -12,13 +12,12 @@
 namespace tarvelin {
 namespace {
 
-constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxArena = 0xFFFFFFFF;  // offsets are 32 bits
+constexpr std::size_t kBlockRows = 64;
 
 // The overlay is folded back once it holds this many cells and a quarter of the
 // column's stored rows, so a column stays near the size of its texts.
 constexpr std::size_t kFoldMinimum = 4096;
-
-constexpr std::size_t kBlockRows = 64;
 
 // A gap of up to this many empty rows is stored as empty entries (2 bytes each);
 // a longer one starts a new run (8 bytes).
@@ -91,24 +90,12 @@ std::string_view DataSheet::Column::Text(std::size_t row) const {
   return Base(row);
 }
 
-bool DataSheet::Column::Push(std::string_view text) {
-  const std::size_t begin = bytes.size();
-  const std::size_t end = begin + text.size();
-  if (end > kMaxArena) return false;
-  if (!wide && ends16.size() % kBlockRows == 0) blockStarts.push_back(static_cast<std::uint32_t>(begin));
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  if (!wide && end - blockStarts.back() > std::numeric_limits<std::uint16_t>::max()) MakeWide();
-  if (wide) ends32.push_back(static_cast<std::uint32_t>(end));
-  else ends16.push_back(static_cast<std::uint16_t>(end - blockStarts.back()));
-  return true;
-}
-
 void DataSheet::Column::MakeWide() {
   ends32.reserve(ends16.capacity());
   for (std::size_t r = 0; r < ends16.size(); ++r)
     ends32.push_back(blockStarts[r / kBlockRows] + ends16[r]);
-  ends16 = {};
-  blockStarts = {};
+  ends16.Release();
+  blockStarts.Release();
   wide = true;
 }
 
@@ -157,6 +144,40 @@ std::string_view DataSheet::Cell(int variable, int row) const {
   return column->Text(static_cast<std::size_t>(row));
 }
 
+void DataSheet::RecordTexts(int variable, int first, std::string_view* out, std::size_t count) const {
+  const Column* column = variable >= 1 && variable <= Variables() ? columns_[static_cast<std::size_t>(variable - 1)].get() : nullptr;
+  if (column && (!column->edits.empty() || column->runs.size() != 1 || column->wide)) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = RecordCell(variable, first + static_cast<int>(i));
+    return;
+  }
+  std::size_t i = 0;
+  if (column) {
+    // One run of compact entries: walk the entries in order.
+    const std::size_t runRow = column->runs[0].first;
+    const std::size_t runEntry = column->runs[0].second;
+    const std::size_t entries = column->ends16.size();
+    const long long lastRow = LastRow();
+    for (; i < count; ++i) {
+      const long long row = static_cast<long long>(RecordRow(first)) + static_cast<long long>(i);
+      if (row < 0 || row > lastRow) {
+        out[i] = {};
+        continue;
+      }
+      const auto r = static_cast<std::size_t>(row);
+      if (r < runRow) {
+        out[i] = {};
+        continue;
+      }
+      const std::size_t index = runEntry + (r - runRow);
+      if (index >= entries) break;
+      const std::size_t start = column->blockStarts[index / kBlockRows];
+      const std::size_t begin = index % kBlockRows == 0 ? start : start + column->ends16[index - 1];
+      out[i] = std::string_view(column->bytes.data() + begin, start + column->ends16[index] - begin);
+    }
+  }
+  for (; i < count; ++i) out[i] = {};
+}
+
 bool DataSheet::Append(Column& column, std::size_t row, std::string_view text) {
   if (column.bytes.size() + text.size() > kMaxArena) return false;
   const std::size_t end = column.EndRow();
@@ -168,18 +189,38 @@ bool DataSheet::Append(Column& column, std::size_t row, std::string_view text) {
   return column.Push(text);
 }
 
-void DataSheet::SetRowCells(int row, const std::string_view* texts, std::size_t count) {
-  if (row < 0 || row > LastRow()) return;
+void DataSheet::SetRowsCells(int firstRow, std::size_t rows, const std::string_view* texts, std::size_t stride,
+                             std::size_t count) {
+  if (firstRow < 0) return;
+  rows = std::min(rows, static_cast<std::size_t>(std::max(LastRow() - firstRow + 1, 0)));
   count = std::min(count, columns_.size());
-  const auto r = static_cast<std::size_t>(row);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view text = texts[i];
-    if (text.empty()) continue;
-    // The next row of a column with no overlay: the cell goes straight to the end
-    // of its arena, as Append would put it.
     Column* column = columns_[i].get();
-    if (column && column->edits.empty() && !column->runs.empty() && r == column->EndRow() && column->Push(text)) continue;
-    SetCell(static_cast<int>(i) + 1, row, text);
+    for (std::size_t k = 0; k < rows; ++k) {
+      const std::string_view text = texts[k * stride + i];
+      if (text.empty()) continue;
+      const std::size_t r = static_cast<std::size_t>(firstRow) + k;
+      // The next row of a compact column of one run without overlay (a file being
+      // read): the cell goes straight to the end of its arena, as Push would put it.
+      if (column && !column->wide && column->runs.size() == 1 && column->edits.empty()) {
+        const std::size_t entries = column->ends16.size();
+        if (r == column->runs[0].first + (entries - column->runs[0].second)) {
+          const std::size_t begin = column->bytes.size();
+          const bool newBlock = entries % kBlockRows == 0;
+          const std::size_t start = newBlock ? begin : column->blockStarts.back();
+          const std::size_t end = begin + text.size();
+          if (end - start <= 0xFFFF && end <= kMaxArena) {
+            if (newBlock) column->blockStarts.push_back(static_cast<std::uint32_t>(begin));
+            column->bytes.append(text.data(), text.size());
+            column->ends16.push_back(static_cast<std::uint16_t>(end - start));
+            continue;
+          }
+        }
+      }
+      if (column && column->edits.empty() && !column->runs.empty() && r == column->EndRow() && column->Push(text)) continue;
+      SetCell(static_cast<int>(i) + 1, static_cast<int>(r), text);
+      column = columns_[i].get();
+    }
   }
 }
 
@@ -399,18 +440,67 @@ std::size_t DataSheet::ReserveBytes(std::size_t rows, std::size_t bytes) {
          std::min(bytes, kMaxArena) + sizeof(std::pair<std::uint32_t, std::uint32_t>);
 }
 
-void DataSheet::Reserve(std::size_t rows, std::size_t bytes) {
-  for (int j = 1; j <= Variables(); ++j) {
-    Column& column = Writable(j);
+namespace {
+
+// Shares of a block start on 8-byte bounds.
+std::size_t Aligned(std::size_t n) { return (n + 7) / 8 * 8; }
+
+}  // namespace
+
+// Gives every column its room in one block: its texts, then its row ends.
+void DataSheet::ReserveRooms(const std::vector<std::pair<std::size_t, std::size_t>>& rooms) {
+  std::size_t total = 0;
+  for (std::size_t j = 0; j < rooms.size(); ++j) {
+    const auto [rows, bytes] = rooms[j];
+    Column& column = Writable(static_cast<int>(j) + 1);
+    total += Aligned(std::max(bytes, column.bytes.size()));
+    if (column.wide) total += Aligned(std::max(rows, column.ends32.size()) * sizeof(std::uint32_t));
+    else total += Aligned(std::max(rows, column.ends16.size()) * sizeof(std::uint16_t)) +
+                  Aligned((std::max(rows, column.ends16.size()) / kBlockRows + 1) * sizeof(std::uint32_t));
+  }
+  const std::shared_ptr<char> block = AllocateLargeBlock(total);
+  char* at = block.get();
+  auto share = [&at, &block](auto& array, std::size_t room) {
+    using T = std::remove_reference_t<decltype(array[0])>;
+    room = std::max(room, array.size());
+    array.Adopt(reinterpret_cast<T*>(at), room, block);
+    at += Aligned(room * sizeof(T));
+  };
+  for (std::size_t j = 0; j < rooms.size(); ++j) {
+    const auto [rows, bytes] = rooms[j];
+    Column& column = *columns_[j];
+    share(column.bytes, bytes);
     if (column.wide) {
-      column.ends32.reserve(rows);
+      share(column.ends32, rows);
     } else {
-      column.ends16.reserve(rows);
-      column.blockStarts.reserve(rows / kBlockRows + 1);
+      share(column.ends16, rows);
+      share(column.blockStarts, std::max(rows, column.ends16.size()) / kBlockRows + 1);
     }
     column.runs.reserve(1);
-    column.bytes.reserve(std::min(bytes, kMaxArena));
   }
+}
+
+void DataSheet::Reserve(std::size_t rows, std::size_t bytes) {
+  ReserveRooms(std::vector<std::pair<std::size_t, std::size_t>>(columns_.size(), {rows, std::min(bytes, kMaxArena)}));
+}
+
+std::size_t DataSheet::ReserveGrowth(double factor, std::size_t limit) {
+  std::vector<std::pair<std::size_t, std::size_t>> rooms(columns_.size());
+  std::size_t total = 0;
+  auto grown = [factor](std::size_t n) {
+    const double scaled = static_cast<double>(n) * factor + 64;
+    return scaled < 1e15 ? static_cast<std::size_t>(scaled) : std::size_t{1} << 50;
+  };
+  for (std::size_t j = 0; j < columns_.size(); ++j) {
+    const Column* column = columns_[j].get();
+    const std::size_t rows = grown(column ? column->Count() : 0);
+    const std::size_t bytes = std::min(grown(column ? column->bytes.size() : 0), kMaxArena);
+    rooms[j] = {rows, bytes};
+    total += ReserveBytes(rows, bytes);
+    if (total > limit) return total;
+  }
+  ReserveRooms(rooms);
+  return total;
 }
 
 std::size_t DataSheet::VariableOverheadBytes() { return sizeof(ColumnPtr); }

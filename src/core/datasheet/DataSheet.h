@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/datasheet/PodArray.h"
 #include "core/datasheet/SheetEncoding.h"
 
 namespace tarvelin {
@@ -71,6 +72,9 @@ class DataSheet {
   std::string_view Cell(int variable, int row) const;
   std::string_view RecordCell(int variable, int record) const { return Cell(variable, RecordRow(record)); }
   bool IsEmpty(int variable, int row) const { return Cell(variable, row).empty(); }
+  // The texts of records first..first+count-1 of a variable into out[0..count-1], as
+  // RecordCell gives them; a column is read straight through, for the procedures.
+  void RecordTexts(int variable, int first, std::string_view* out, std::size_t count) const;
   // Sets a cell; ignored outside the sheet.
   void SetCell(int variable, int row, std::string_view text);
   // Stores a computed number as its plain text.
@@ -80,7 +84,11 @@ class DataSheet {
   // being read. Empty texts leave their cells as they are. A row past every stored
   // row of a column is appended straight to its arena without the lookups SetCell
   // makes for each cell; other cells are set as SetCell sets them.
-  void SetRowCells(int row, const std::string_view* texts, std::size_t count);
+  void SetRowCells(int row, const std::string_view* texts, std::size_t count) { SetRowsCells(row, 1, texts, count, count); }
+  // The same for `rows` rows from `firstRow` on: texts[i * stride + j] goes into
+  // variable j + 1 of row firstRow + i (j < count). Column by column, so a block of
+  // records read from a file is stored with each column's end at hand.
+  void SetRowsCells(int firstRow, std::size_t rows, const std::string_view* texts, std::size_t stride, std::size_t count);
 
   std::string_view Name(int variable) const { return Cell(variable, kNameRow); }
   std::string_view Label(int variable) const { return Cell(variable, kLabelRow); }
@@ -144,9 +152,15 @@ class DataSheet {
 
   // Prepares every column for `rows` stored rows and `bytes` of text, so that a
   // sheet filled row by row (a file being read) is not copied as it grows. The
-  // memory it takes is ReserveBytes(rows, bytes) per variable.
+  // memory it takes is ReserveBytes(rows, bytes) per variable, in one block for all
+  // columns.
   static std::size_t ReserveBytes(std::size_t rows, std::size_t bytes);
   void Reserve(std::size_t rows, std::size_t bytes);
+  // The same with each column's room sized from what it holds: `factor` times its
+  // stored rows and text (plus a little), for a sheet filled from a file whose
+  // first part has been read. Returns the bytes it would take; reserves nothing
+  // when that passes `limit`.
+  std::size_t ReserveGrowth(double factor, std::size_t limit);
 
  private:
   // One variable's cells. Row ends are kept compactly: per block of 64 stored rows
@@ -155,10 +169,12 @@ class DataSheet {
   // than 64 KiB of text switches to plain 32-bit ends. Stored rows form runs, each
   // starting at a sheet row; rows between runs and past the last are empty.
   struct Column {
-    std::vector<char> bytes;                    // the stored rows' texts, one after another
-    std::vector<std::uint32_t> blockStarts;     // compact form
-    std::vector<std::uint16_t> ends16;          // compact form
-    std::vector<std::uint32_t> ends32;          // wide form
+    static constexpr std::size_t kMaxArena = 0xFFFFFFFF;  // offsets are 32 bits
+    static constexpr std::size_t kBlockRows = 64;
+    PodArray<char> bytes;                    // the stored rows' texts, one after another
+    PodArray<std::uint32_t> blockStarts;     // compact form
+    PodArray<std::uint16_t> ends16;          // compact form
+    PodArray<std::uint32_t> ends32;          // wide form
     bool wide = false;
     // (first sheet row, first stored entry) of each run, in row order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
@@ -178,7 +194,17 @@ class DataSheet {
     // The text of a row with the overlay applied.
     std::string_view Text(std::size_t row) const;
     // Appends the next stored entry; false when the arena would pass 4 GiB.
-    bool Push(std::string_view text);
+    bool Push(std::string_view text) {
+      const std::size_t begin = bytes.size();
+      const std::size_t end = begin + text.size();
+      if (end > kMaxArena) return false;
+      if (!wide && ends16.size() % kBlockRows == 0) blockStarts.push_back(static_cast<std::uint32_t>(begin));
+      bytes.append(text.data(), text.size());
+      if (!wide && end - blockStarts.back() > 0xFFFF) MakeWide();
+      if (wide) ends32.push_back(static_cast<std::uint32_t>(end));
+      else ends16.push_back(static_cast<std::uint16_t>(end - blockStarts.back()));
+      return true;
+    }
     void MakeWide();
     std::size_t Bytes() const;
     // Calls f(row, text) for every row that is stored or in the overlay, in row order.
@@ -199,6 +225,8 @@ class DataSheet {
   // `from + removeCount` on, moved to close or open the gap.
   static void Rebuild(Column& column, std::size_t from = 0, std::size_t removeCount = 0,
                       const Column* insert = nullptr, std::size_t insertCount = 0);
+  // Room for (rows, bytes) in column j + 1 for every j, in one block of memory.
+  void ReserveRooms(const std::vector<std::pair<std::size_t, std::size_t>>& rooms);
   // The column of a variable, created empty when absent.
   Column& Writable(int variable);
 

@@ -13,6 +13,10 @@
 
 #include "core/text/NumberFormat.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvelin {
 namespace fs = std::filesystem;
 
@@ -21,6 +25,7 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr long long kCheckEvery = 4096;
+constexpr long long kSampleRecords = 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct FileCloser {
@@ -113,6 +118,12 @@ class Importer {
     for (int c = 0; c < 256; ++c)
       if (removable_[c]) special_[c] = true;
     if (fast_) special_[static_cast<unsigned char>(delimiter_[0])] = true;
+    plain_ = fast_ && delimiter_[0] != ' ';
+    if (plain_) {
+      // Everything a plain line may not hold: line ends, quotes and what cleaning removes.
+      for (char c : {'\r', '\n', '"', '$', '%', ','})
+        if (c != delimiter_[0]) stops_[stopCount_++] = c;
+    }
   }
 
   DelimitedStatus Run(DataSheet& result);
@@ -120,7 +131,7 @@ class Importer {
   long long Fields() const { return tooWide_; }
 
  private:
-  enum class Parse { Done, NeedMore, OpenQuote };
+  enum class Parse { Done, NeedMore, OpenQuote, Slow };
   struct Field {
     const char* raw;  // the text in the buffer, or nullptr for scratch_
     std::size_t offset;
@@ -129,6 +140,9 @@ class Importer {
 
   bool Fill();
   Parse ParseRecord(const char* p, const char* end, const char*& next);
+  // A line with nothing to clean or unquote, split 16 bytes at a time; Slow when
+  // the line holds anything else, for ParseRecord's general reading.
+  Parse SplitPlainLine(const char* p, const char* end, const char*& next);
   Parse ParseUnquoted(const char*& p, const char* end, std::size_t fieldStart, const char* rawSegment, bool& recordEnd);
   bool TrailingBlanksOnly(const char* p, const char* end, const char*& lineEnd, bool& needMore);
   // Fields past the last variable are dropped as they are found, so a line of
@@ -145,6 +159,8 @@ class Importer {
   }
   int CountFirstLineDelimiters(const char* start, const char* end) const;
   void Store(DataSheet& sheet, int row);
+  // Stores the records held back in batch_.
+  void Flush(DataSheet& sheet);
 
   Source& source_;
   std::uintmax_t size_;
@@ -156,6 +172,9 @@ class Importer {
   bool canMatch_ = true;
   bool hasBlank_ = false;
   bool fast_ = false;
+  bool plain_ = false;  // one-byte delimiter other than a blank
+  char stops_[6] = {};
+  int stopCount_ = 0;
   bool removable_[256] = {};
   bool special_[256] = {};
 
@@ -171,6 +190,12 @@ class Importer {
   std::size_t fieldLimit_ = static_cast<std::size_t>(kMaxImportVariables) + 1;
   std::string scratch_;
   std::vector<std::string_view> texts_;  // the record's fields as stored
+  // Records whose fields all lie in the read buffer are held back and stored
+  // kBatchRows at a time, column by column; the buffer must not move meanwhile.
+  static constexpr std::size_t kBatchRows = 64;
+  std::vector<std::string_view> batch_;  // kBatchRows x the sheet's variables
+  std::size_t batchRows_ = 0;
+  int batchFirstRow_ = 0;
   std::vector<std::pair<const char*, const char*>> quoted_;  // spans of quoted fields in this record
   const char* recordEnd_ = nullptr;                          // the record's raw end (before its line end)
   const char* blanksChecked_ = nullptr;                      // blanks before here are not trailing
@@ -265,6 +290,60 @@ Importer::Parse Importer::ParseUnquoted(const char*& p, const char* end, std::si
   }
 }
 
+Importer::Parse Importer::SplitPlainLine(const char* p, const char* end, const char*& next) {
+  const char d0 = delimiter_[0];
+  const char* field = p;
+  const char* s = p;
+  // The stop found at s: the line's end, or Slow for anything to clean or unquote.
+  auto stop = [&](const char* at) {
+    if (!IsLineEnd(*at)) return Parse::Slow;
+    const char* r = at;
+    while (r > field && r[-1] == ' ') --r;
+    AddField(field, static_cast<std::size_t>(r - field));
+    recordEnd_ = at;
+    next = SkipLineEnd(at, end);
+    return Parse::Done;
+  };
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(d0);
+  __m128i stops[6];
+  for (int i = 0; i < stopCount_; ++i) stops[i] = _mm_set1_epi8(stops_[i]);
+  while (end - s >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < stopCount_; ++i) any = _mm_or_si128(any, _mm_cmpeq_epi8(chunk, stops[i]));
+    auto delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, delimiter)));
+    const auto stopBits = static_cast<unsigned>(_mm_movemask_epi8(any));
+    if (stopBits) delimiters &= (1u << __builtin_ctz(stopBits)) - 1;
+    while (delimiters) {
+      const char* at = s + __builtin_ctz(delimiters);
+      AddField(field, static_cast<std::size_t>(at - field));
+      field = at + 1;
+      delimiters &= delimiters - 1;
+    }
+    if (stopBits) return stop(s + __builtin_ctz(stopBits));
+    s += 16;
+  }
+#endif
+  for (; s < end; ++s) {
+    const char c = *s;
+    if (c == d0) {
+      AddField(field, static_cast<std::size_t>(s - field));
+      field = s + 1;
+      continue;
+    }
+    for (int i = 0; i < stopCount_; ++i)
+      if (c == stops_[i]) return stop(s);
+  }
+  if (!eof_) return Parse::NeedMore;
+  const char* r = end;
+  while (r > field && r[-1] == ' ') --r;
+  AddField(field, static_cast<std::size_t>(r - field));
+  recordEnd_ = end;
+  next = end;
+  return Parse::Done;
+}
+
 Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char*& next) {
   fields_.clear();
   scratch_.clear();
@@ -272,6 +351,11 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
   blanksChecked_ = nullptr;
   while (p < end && *p == ' ') ++p;
   const char d0 = delimiter_.empty() ? '\0' : delimiter_[0];
+  if (plain_) {
+    const Parse parse = SplitPlainLine(p, end, next);
+    if (parse != Parse::Slow) return parse;
+    fields_.clear();
+  }
   for (;;) {
     if (quoting_ && p < end && *p == '"') {
       // A quoted field: its text runs to the closing quote, "" standing for one quote.
@@ -423,10 +507,30 @@ int Importer::CountFirstLineDelimiters(const char* start, const char* end) const
 }
 
 void Importer::Store(DataSheet& sheet, int row) {
-  const std::size_t n = std::min(fields_.size(), static_cast<std::size_t>(sheet.Variables()));
+  const auto variables = static_cast<std::size_t>(sheet.Variables());
+  const std::size_t n = std::min(fields_.size(), variables);
+  bool raw = row != kNameRow;
+  for (std::size_t i = 0; i < n && raw; ++i) raw = fields_[i].raw != nullptr;
+  if (raw && (batchRows_ == 0 || batchFirstRow_ + static_cast<int>(batchRows_) == row)) {
+    if (batch_.size() != kBatchRows * variables) batch_.assign(kBatchRows * variables, std::string_view());
+    if (batchRows_ == 0) batchFirstRow_ = row;
+    std::string_view* to = batch_.data() + batchRows_ * variables;
+    for (std::size_t i = 0; i < n; ++i) to[i] = std::string_view(fields_[i].raw, fields_[i].length);
+    for (std::size_t i = n; i < variables; ++i) to[i] = {};
+    if (++batchRows_ == kBatchRows) Flush(sheet);
+    return;
+  }
+  Flush(sheet);
   texts_.resize(n);
   for (std::size_t i = 0; i < n; ++i) texts_[i] = FieldText(fields_[i]);
   sheet.SetRowCells(row, texts_.data(), n);
+}
+
+void Importer::Flush(DataSheet& sheet) {
+  if (batchRows_ == 0) return;
+  const auto variables = static_cast<std::size_t>(sheet.Variables());
+  sheet.SetRowsCells(batchFirstRow_, batchRows_, batch_.data(), variables, variables);
+  batchRows_ = 0;
 }
 
 DelimitedStatus Importer::Run(DataSheet& result) {
@@ -434,6 +538,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   bool haveSheet = false;
   long long lines = 0;
   long long records = 0;
+  std::uintmax_t firstLineBytes = 0;
   bool utf8 = true;
   const long long maxRecords = std::numeric_limits<int>::max() - kHeaderRows - 1;
   for (;;) {
@@ -443,8 +548,11 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     const char* begin = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
     const char* next = nullptr;
-    const Parse parse = pos_ == end_ ? Parse::NeedMore : ParseRecord(begin, end, next);
+    Parse parse = pos_ == end_ ? Parse::NeedMore : ParseRecord(begin, end, next);
+    // A CR at the end of the block may be the first half of a CR LF.
+    if (parse == Parse::Done && next == end && !eof_ && recordEnd_ < end && *recordEnd_ == '\r') parse = Parse::NeedMore;
     if (parse == Parse::NeedMore) {
+      if (haveSheet) Flush(sheet);  // the held records point into the buffer
       if (!Fill()) return DelimitedStatus::TooLarge;
       continue;
     }
@@ -469,14 +577,6 @@ DelimitedStatus Importer::Run(DataSheet& result) {
         return DelimitedStatus::TooLarge;
       sheet = DataSheet(0, static_cast<int>(variables));
       fieldLimit_ = static_cast<std::size_t>(variables);
-      // Each column holds about its share of the file; reserving it up front keeps
-      // the arenas from being copied as they grow. Unused reserve is never touched.
-      const std::uintmax_t lineBytes = static_cast<std::uintmax_t>(next - begin) + 1;
-      const std::uintmax_t rows = size_ / lineBytes + size_ / lineBytes / 4 + kHeaderRows + 64;
-      const std::uintmax_t bytes = size_ / static_cast<std::uintmax_t>(variables) + size_ / 8 / static_cast<std::uintmax_t>(variables);
-      if (rows > 1024)
-        sheet.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows, maxRecords)),
-                      static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, memoryLimit_)));
       haveSheet = true;
       if (settings_.namesInFirstRow) {
         Store(sheet, kNameRow);
@@ -497,15 +597,27 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     // Lines end in ASCII, so a record never splits a character: checking record
     // by record finds whether the whole text is UTF-8.
     if (utf8 && !IsValidUtf8(std::string_view(begin, static_cast<std::size_t>(next - begin)))) utf8 = false;
+    if (lines == 0) firstLineBytes = static_cast<std::uintmax_t>(next - begin);
     ++lines;
     lineNumber_ += physical;
     consumed_ += static_cast<std::uintmax_t>(next - begin);
     pos_ += static_cast<std::size_t>(next - begin);
+    if (records == kSampleRecords && size_ > consumed_ + consumed_) {
+      Flush(sheet);
+      // The first records show how much each column holds per record: room for the
+      // rest of the file is made in one go, so the columns are not copied as they
+      // grow, with a little to spare (unused room is never touched).
+      const double factor = static_cast<double>(size_ - firstLineBytes) / static_cast<double>(consumed_ - firstLineBytes) * 1.04;
+      const std::uint64_t used = sheet.MemoryBytes() + buffer_.size();
+      if (used < memoryLimit_) sheet.ReserveGrowth(factor, static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit_ - used, SIZE_MAX)));
+    }
     if (lines % kCheckEvery == 0) {
+      Flush(sheet);
       if (sheet.MemoryBytes() + buffer_.size() > memoryLimit_) return DelimitedStatus::TooLarge;
       if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(std::max<std::uintmax_t>(size_, consumed_)));
     }
   }
+  if (haveSheet) Flush(sheet);
   if (!haveSheet || records == 0 || sheet.Variables() == 0) return DelimitedStatus::NoData;
   if (sheet.MemoryBytes() > memoryLimit_) return DelimitedStatus::TooLarge;
   sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
@@ -660,34 +772,50 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
   special[static_cast<unsigned char>(delimiter)] = special['"'] = special['\r'] = special['\n'] = true;
   std::string buffer;
   buffer.reserve(kWriteChunk + 4096);
-  for (int row = kNameRow; row <= sheet.LastRow(); ++row) {
-    for (int j = 1; j <= variables; ++j) {
-      if (j > 1) buffer += delimiter;
-      const std::string_view text = sheet.Cell(j, row);
-      bool quote = false;
-      for (char c : text) {
-        if (special[static_cast<unsigned char>(c)]) {
-          quote = true;
-          break;
-        }
+  auto put = [&](std::string_view text) {
+    bool quote = false;
+    for (char c : text) {
+      if (special[static_cast<unsigned char>(c)]) {
+        quote = true;
+        break;
       }
-      if (!quote) {
-        buffer.append(text);
-        continue;
-      }
-      buffer += '"';
-      for (char c : text) {
-        if (c == '"') buffer += '"';
-        buffer += c;
-      }
-      buffer += '"';
     }
-    buffer += "\r\n";
-    if (buffer.size() >= kWriteChunk) {
-      if (!sink(buffer)) return false;
-      buffer.clear();
+    if (!quote) {
+      buffer.append(text);
+      return;
     }
-    if (progress && row % kCheckEvery == 0) progress(row, total);
+    buffer += '"';
+    for (char c : text) {
+      if (c == '"') buffer += '"';
+      buffer += c;
+    }
+    buffer += '"';
+  };
+  for (int j = 1; j <= variables; ++j) {
+    if (j > 1) buffer += delimiter;
+    put(sheet.Name(j));
+  }
+  buffer += "\r\n";
+  // The records a slice at a time: each column's texts of the slice are read
+  // straight through its storage, then the slice is written row by row.
+  const std::size_t slice = static_cast<std::size_t>(std::clamp(65536 / std::max(variables, 1), 16, 1024));
+  std::vector<std::string_view> texts(slice * static_cast<std::size_t>(std::max(variables, 0)));
+  const int records = sheet.Records();
+  for (int first = 1; first <= records; first += static_cast<int>(slice)) {
+    const auto count = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(slice), records - first + 1LL));
+    for (int j = 1; j <= variables; ++j) sheet.RecordTexts(j, first, texts.data() + static_cast<std::size_t>(j - 1) * slice, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      for (int j = 1; j <= variables; ++j) {
+        if (j > 1) buffer += delimiter;
+        put(texts[static_cast<std::size_t>(j - 1) * slice + i]);
+      }
+      buffer += "\r\n";
+      if (buffer.size() >= kWriteChunk) {
+        if (!sink(buffer)) return false;
+        buffer.clear();
+      }
+    }
+    if (progress) progress(RecordRow(first) + static_cast<long long>(count) - 1, total);
   }
   if (!buffer.empty() && !sink(buffer)) return false;
   if (progress) progress(total, total);

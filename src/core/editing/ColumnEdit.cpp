@@ -42,6 +42,8 @@ DataSheet OneColumn(const DataSheet& sheet, int source, const ColumnEdit& edit) 
   }
   if (!edit.header && source == 0) column.SetCell(1, kNameRow, edit.name);
   const int given = std::min(static_cast<int>(edit.records.size()), sheet.Records());
+  // Room for every record in one go when the texts are known (a computed column).
+  if (source == 0 && given > 4096) column.Reserve(static_cast<std::size_t>(given) + kHeaderRows, edit.records.bytes() + 256);
   // Rows are written in order, so each goes straight to the end of the column.
   for (int k = 1; k <= sheet.Records(); ++k) {
     const std::string_view text = k <= given ? edit.records[static_cast<std::size_t>(k - 1)]

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/datasheet/DataSheet.h"
+#include "core/datasheet/PodArray.h"
 #include "core/editing/SheetHistory.h"
 
 namespace tarvelin {
@@ -33,9 +34,11 @@ class CellColumn {
     return std::string_view(bytes_.data() + begin, ends_[i] - begin);
   }
   void push_back(std::string_view text) {
-    bytes_.append(text);
+    bytes_.append(text.data(), text.size());
     ends_.push_back(bytes_.size());
   }
+  // The bytes of all texts.
+  std::size_t bytes() const { return bytes_.size(); }
   void reserve(std::size_t cells, std::size_t bytes) {
     ends_.reserve(cells);
     bytes_.reserve(bytes);
@@ -43,8 +46,10 @@ class CellColumn {
   std::vector<std::string> Strings() const;
 
  private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
+  // Grown in place where the allocator can (a column of a million numbers is
+  // tens of megabytes).
+  PodArray<char> bytes_;
+  PodArray<std::size_t> ends_;
 };
 
 struct ColumnEdit {

@@ -1,6 +1,7 @@
 // One variable's records parsed once per run.
 #include "core/procedures/ColumnValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/datasheet/DataSheet.h"
@@ -12,20 +13,27 @@ namespace {
 // The common case of a cell that is a whole number of at most 15 digits, with an
 // optional minus sign: its value is exact without the general reading. Anything
 // else goes to ParseNumber.
-std::optional<double> ReadNumber(std::string_view text) {
+// Returns through `value` rather than as an optional, which the compiler would
+// pass through memory in pieces and read back whole, a stall on every cell.
+bool ReadNumber(std::string_view text, double& value) {
   std::size_t i = text.front() == '-' ? 1 : 0;
   const std::size_t digits = text.size() - i;
   if (digits >= 1 && digits <= 15) {
     long long whole = 0;
     for (; i < text.size(); ++i) {
-      const char c = text[i];
-      if (c < '0' || c > '9') return ParseNumber(text);
-      whole = whole * 10 + (c - '0');
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      whole = whole * 10 + digit;
     }
-    const double value = static_cast<double>(whole);
-    return text.front() == '-' ? -value : value;
+    if (i == text.size()) {
+      const double number = static_cast<double>(whole);
+      value = text.front() == '-' ? -number : number;
+      return true;
+    }
   }
-  return ParseNumber(text);
+  const std::optional<double> number = ParseNumber(text);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 }  // namespace
@@ -45,29 +53,38 @@ ColumnValues::ColumnValues(const DataSheet& sheet, int variable) : sheet_(&sheet
   const double less = hasLess ? LeadingNumber(definition_.lessThan) : 0.0;
   const double greater = hasGreater ? LeadingNumber(definition_.greaterThan) : 0.0;
 
-  for (int record = 1; record <= records; ++record) {
-    const std::string_view text = sheet.RecordCell(variable, record);
-    if (text.empty()) continue;  // missing, not numeric
-    std::uint8_t f = 0;
-    const std::optional<double> number = ReadNumber(text);
-    if (number) {
-      f |= kNumeric;
-      numbers_[Index(record)] = *number;
+  // The column is read in slices of record texts, straight through its storage.
+  constexpr int kSlice = 1024;
+  std::string_view texts[kSlice];
+  for (int first = 1; first <= records; first += kSlice) {
+    const int count = std::min(kSlice, records - first + 1);
+    sheet.RecordTexts(variable, first, texts, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const std::string_view text = texts[i];
+      if (text.empty()) continue;  // missing, not numeric
+      const std::size_t index = static_cast<std::size_t>(first - 1 + i);
+      std::uint8_t f = 0;
+      double value = 0;
+      const bool number = ReadNumber(text, value);
+      if (number) {
+        f |= kNumeric;
+        numbers_[index] = value;
+      }
+      bool missing = false;
+      if (anyDiscrete) {
+        for (const auto& d : definition_.discrete)
+          if (!d.empty() && text == d) missing = true;
+      }
+      if (!missing && (hasLess || hasGreater)) {
+        // The bounds compare the leading number, which for a numeric cell is its
+        // value unless the text starts with a character the leading reading does not
+        // skip (a carriage return).
+        const double x = number && text.front() != '\r' ? value : LeadingNumber(text);
+        missing = (hasLess && x < less) || (hasGreater && x > greater);
+      }
+      if (missing) f |= kMissing;
+      flags_[index] = f;
     }
-    bool missing = false;
-    if (anyDiscrete) {
-      for (const auto& d : definition_.discrete)
-        if (!d.empty() && text == d) missing = true;
-    }
-    if (!missing && (hasLess || hasGreater)) {
-      // The bounds compare the leading number, which for a numeric cell is its
-      // value unless the text starts with a character the leading reading does not
-      // skip (a carriage return).
-      const double x = number && text.front() != '\r' ? *number : LeadingNumber(text);
-      missing = (hasLess && x < less) || (hasGreater && x > greater);
-    }
-    if (missing) f |= kMissing;
-    flags_[Index(record)] = f;
   }
 }
 

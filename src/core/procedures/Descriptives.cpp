@@ -8,6 +8,14 @@
 // (std::nth_element) rather than a full sort; the extremes from one scan.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
@@ -27,42 +35,6 @@ struct Statistics {
   Figure cv, skewness;
 };
 
-Statistics Compute(std::vector<double>& values, double sum) {
-  Statistics s;
-  s.n = static_cast<long long>(values.size());
-  const double n = static_cast<double>(values.size());
-  s.sum = sum;
-  s.mean = sum / n;
-  double ss = 0, s3 = 0;
-  s.min = values.front();
-  s.max = values.front();
-  for (double x : values) {
-    const double d = x - s.mean;
-    ss += d * d;
-    s3 += d * d * d;
-    s.min = std::min(s.min, x);
-    s.max = std::max(s.max, x);
-  }
-  s.range = s.max - s.min;
-  const std::size_t h = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h), values.end());
-  const double upper = values[h];
-  if (values.size() % 2 == 1) {
-    s.median = upper;
-  } else {
-    const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h));
-    s.median = lower + (upper - lower) / 2;
-  }
-  s.popVar = ss / n;
-  s.popStd = std::sqrt(s.popVar);
-  s.samVar = ss / (n - 1);
-  s.samStd = std::sqrt(s.samVar);
-  s.stdError = s.samStd / std::sqrt(n);
-  if (s.mean != 0) s.cv = Defined(s.samStd / s.mean);
-  if (s.popStd != 0) s.skewness = Defined((s3 / n) / (s.popStd * s.popStd * s.popStd));
-  return s;
-}
-
 // The bins of the distribution: k from n, width w = range / k.
 struct Bins {
   int k = 5;
@@ -71,27 +43,126 @@ struct Bins {
   double midLo = 0, midHi = 0;  // the middle bin's bounds, set when a value falls in it
 };
 
-Bins Distribute(const std::vector<double>& values, const Statistics& s) {
-  Bins b;
-  b.k = s.n > 100 ? 9 : s.n > 40 ? 7 : 5;
-  b.w = s.range / b.k;
-  b.counts.assign(static_cast<std::size_t>(b.k), 0);
-  const int middle = b.k / 2 + 1;
-  for (double x : values) {
-    int bin = 1;
-    for (int j = b.k; j >= 2; --j) {
-      if (x > s.min + (j - 1) * b.w) {
-        bin = j;
-        break;
-      }
-    }
-    ++b.counts[static_cast<std::size_t>(bin - 1)];
-    if (bin == middle) {
-      b.midLo = s.min + (middle - 1) * b.w;
-      b.midHi = s.min + middle * b.w;
-    }
+// A key per value whose unsigned order is the order of the values (for numbers;
+// -0 before +0). Its top 16 bits sort values into buckets for the median.
+constexpr int kBucketShift = 48;
+std::uint64_t OrderKey(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The analysis values of one variable with what the first scan finds.
+struct Gathered {
+  std::vector<double> values;
+  double sum = 0, min = 0, max = 0;
+  std::vector<std::uint32_t> buckets = std::vector<std::uint32_t>(std::size_t{1} << 16, 0);  // values per key bucket
+
+  void Add(double x) {
+    if (values.empty()) min = max = x;
+    values.push_back(x);
+    sum += x;
+    min = std::min(min, x);
+    max = std::max(max, x);
+    ++buckets[OrderKey(x) >> kBucketShift];
   }
-  return b;
+};
+
+// Everything from the values in one more scan: the sums of squares and cubes about
+// the mean, the bin counts and the median. The median takes the values of the key
+// bucket that holds the middle (and the largest value below it) and selects among
+// those few, so no scan orders the whole column.
+Statistics Compute(const Gathered& g, Bins& bins) {
+  const std::vector<double>& values = g.values;
+  Statistics s;
+  s.n = static_cast<long long>(values.size());
+  const double n = static_cast<double>(values.size());
+  s.sum = g.sum;
+  s.mean = g.sum / n;
+  s.min = g.min;
+  s.max = g.max;
+  s.range = s.max - s.min;
+
+  const std::size_t h = values.size() / 2;  // the upper middle, counted from 0
+  std::size_t below = 0;
+  std::size_t bucket = 0;
+  while (below + g.buckets[bucket] <= h) below += g.buckets[bucket++];
+
+  // A value goes in the last bin j whose lower bound min + (j - 1) w it exceeds (bin
+  // 1 when none): the bounds rise with j, so that is 1 + the bounds it exceeds.
+  // Eight bounds always, the unused ones above every value.
+  bins.k = s.n > 100 ? 9 : s.n > 40 ? 7 : 5;
+  bins.w = s.range / bins.k;
+  double bounds[8];
+  for (int j = 2; j <= 9; ++j)
+    bounds[j - 2] = j <= bins.k ? s.min + (j - 1) * bins.w : std::numeric_limits<double>::infinity();
+  long long counts[9] = {};
+
+  // Without branches where the tests go either way at random; the largest value
+  // below the middle bucket is kept as its key.
+  std::vector<double> middle(g.buckets[bucket] + 1);
+  double* const kept = middle.data();
+  std::size_t m = 0;
+  const std::uint64_t bucketStart = static_cast<std::uint64_t>(bucket) << kBucketShift;
+  std::uint64_t maxKeyBelow = 0;
+  const double mean = s.mean;
+  double ss = 0, s3 = 0;
+#if defined(__SSE2__)
+  const __m128d b01 = _mm_loadu_pd(bounds), b23 = _mm_loadu_pd(bounds + 2), b45 = _mm_loadu_pd(bounds + 4),
+                b67 = _mm_loadu_pd(bounds + 6);
+#endif
+  for (const double x : values) {
+    const double d = x - mean;
+    const double d2 = d * d;
+    ss += d2;
+    s3 += d2 * d;
+#if defined(__SSE2__)
+    // Each comparison that holds is -1 in its lane.
+    const __m128d vx = _mm_set1_pd(x);
+    const __m128i sum = _mm_add_epi64(
+        _mm_add_epi64(_mm_castpd_si128(_mm_cmpgt_pd(vx, b01)), _mm_castpd_si128(_mm_cmpgt_pd(vx, b23))),
+        _mm_add_epi64(_mm_castpd_si128(_mm_cmpgt_pd(vx, b45)), _mm_castpd_si128(_mm_cmpgt_pd(vx, b67))));
+    const auto above = static_cast<std::size_t>(-(_mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum))));
+#else
+    std::size_t above = 0;
+    for (int j = 0; j < 8; ++j) above += x > bounds[j] ? 1 : 0;
+#endif
+    ++counts[above];
+    const std::uint64_t key = OrderKey(x);
+    kept[m] = x;
+    m += (key >> kBucketShift) == bucket ? 1 : 0;
+    maxKeyBelow = std::max(maxKeyBelow, key < bucketStart ? key : std::uint64_t{0});
+  }
+  // The value back from its key.
+  const std::uint64_t bitsBelow = (maxKeyBelow >> 63) ? maxKeyBelow & ~(std::uint64_t{1} << 63) : ~maxKeyBelow;
+  double maxBelow;
+  std::memcpy(&maxBelow, &bitsBelow, sizeof maxBelow);
+
+  bins.counts.assign(counts, counts + bins.k);
+  const int mid = bins.k / 2 + 1;
+  if (bins.counts[static_cast<std::size_t>(mid - 1)] > 0) {
+    bins.midLo = s.min + (mid - 1) * bins.w;
+    bins.midHi = s.min + mid * bins.w;
+  }
+
+  const std::size_t k = h - below;
+  std::nth_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k), middle.begin() + static_cast<std::ptrdiff_t>(m));
+  const double upper = middle[k];
+  if (values.size() % 2 == 1) {
+    s.median = upper;
+  } else {
+    const double lower = k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
+    s.median = lower + (upper - lower) / 2;
+  }
+
+  s.popVar = ss / n;
+  s.popStd = std::sqrt(s.popVar);
+  s.samVar = ss / (n - 1);
+  s.samStd = std::sqrt(s.samVar);
+  s.stdError = s.samStd / std::sqrt(n);
+  if (s.mean != 0) s.cv = Defined(s.samStd / s.mean);
+  if (s.popStd != 0) s.skewness = Defined((s3 / n) / (s.popStd * s.popStd * s.popStd));
+  return s;
 }
 
 std::string F2(double x) { return FormatNumber(x, "0.00"); }
@@ -168,23 +239,21 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
 
   RecordTest test(context.columns, context.selection.cases, context.dependent, 0, true);
   const ColumnValues& column = test.Dependent();
-  std::vector<double> values;
-  values.reserve(static_cast<std::size_t>(sheet.Records()));
-  double sum = 0;
+  Gathered g;
+  g.values.reserve(static_cast<std::size_t>(sheet.Records()));
   long long excluded = 0;
   for (int record = 1; record <= sheet.Records(); ++record) {
     if (!test.Passes(record)) {
       ++excluded;
       continue;
     }
-    const double x = column.Number(record);
-    sum += x;
-    values.push_back(x);
+    g.Add(column.Number(record));
   }
-  if (values.size() < 2) return out.Error(heading, "There are less than 2 observations, so procedure was aborted.");
+  if (g.values.size() < 2) return out.Error(heading, "There are less than 2 observations, so procedure was aborted.");
   const long long missing = excluded - context.columns.BlankRecords();
 
-  Statistics s = Compute(values, sum);
+  Bins bins;
+  Statistics s = Compute(g, bins);
   // Figures too large for a double (values near 1E308) are not printed.
   std::vector<std::string> overflow;
   auto field = [&overflow](const char* label, double value) {
@@ -244,7 +313,6 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   const bool drawable = overflow.empty() && std::isfinite(s.range / 5);
   const bool single = context.selection.dependents.size() < 2;
   if (drawable) {
-    const Bins bins = Distribute(values, s);
     report += TextBarChart(bins, s);
     if (single) {
       ChartData& charts = context.charts;

@@ -8,6 +8,9 @@
 // length. Counting goes through a hash table of the distinct texts, so only the
 // distinct values are sorted.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "core/datasheet/DataSheet.h"
@@ -26,6 +29,51 @@ struct Row {
   bool numeric = false;
   double number = 0;
   std::string sortKey;  // text order: the padded numeric text, or the text itself
+};
+
+// The distinct texts of a column: open addressing over row numbers, the table
+// kept at most half full. One lookup per record and no allocation per value.
+class DistinctTexts {
+ public:
+  explicit DistinctTexts(std::vector<Row>& rows) : rows_(rows), slots_(1024, 0) {}
+
+  // The row of `text`; a new row (text only) when it is the first of its kind.
+  Row& Find(std::string_view text, bool& added) {
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    std::size_t slot = hash & (slots_.size() - 1);
+    for (;;) {
+      const std::uint32_t at = slots_[slot];
+      if (at == 0) break;
+      Row& row = rows_[at - 1];
+      if (hashes_[at - 1] == hash && row.text == text) {
+        added = false;
+        return row;
+      }
+      slot = (slot + 1) & (slots_.size() - 1);
+    }
+    rows_.emplace_back();
+    rows_.back().text = text;
+    hashes_.push_back(hash);
+    slots_[slot] = static_cast<std::uint32_t>(rows_.size());
+    if (rows_.size() * 2 > slots_.size()) Grow();
+    added = true;
+    return rows_.back();
+  }
+
+ private:
+  void Grow() {
+    std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      std::size_t slot = hashes_[i] & (slots.size() - 1);
+      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+      slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    slots_ = std::move(slots);
+  }
+
+  std::vector<Row>& rows_;
+  std::vector<std::uint32_t> slots_;  // row number + 1; 0 = empty
+  std::vector<std::size_t> hashes_;   // per row
 };
 
 std::string Trimmed(std::string_view text) {
@@ -48,26 +96,31 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
 
   RecordTest test(context.columns, context.selection.cases, context.dependent, 0, false);
   const ColumnValues& column = test.Dependent();
-  std::unordered_map<std::string_view, std::size_t> index;
   std::vector<Row> rows;
+  DistinctTexts distinct(rows);
   long long n = 0;
   long long excluded = 0;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!test.Passes(record)) {
-      ++excluded;
-      continue;
+  // The texts are read straight through the column, a slice at a time.
+  constexpr int kSlice = 1024;
+  std::string_view texts[kSlice];
+  for (int first = 1; first <= sheet.Records(); first += kSlice) {
+    const int count = std::min(kSlice, sheet.Records() - first + 1);
+    sheet.RecordTexts(context.dependent, first, texts, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int record = first + i;
+      if (!test.Passes(record)) {
+        ++excluded;
+        continue;
+      }
+      ++n;
+      bool added;
+      Row& row = distinct.Find(texts[i], added);
+      if (added) {
+        row.numeric = column.Numeric(record);
+        row.number = row.numeric ? column.Number(record) : 0.0;
+      }
+      ++row.count;
     }
-    ++n;
-    const std::string_view text = column.Text(record);
-    auto [it, added] = index.try_emplace(text, rows.size());
-    if (added) {
-      Row row;
-      row.text = text;
-      row.numeric = column.Numeric(record);
-      row.number = row.numeric ? column.Number(record) : 0.0;
-      rows.push_back(std::move(row));
-    }
-    ++rows[it->second].count;
   }
   if (n < 1) return out.Error(heading, "There are no observations, so the procedure was aborted.");
   if (rows.size() + 16 > kMaxReportLines) return out.Error(heading, kReportTooLongText);
@@ -111,23 +164,26 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
   double cumulative = 0;
   // Rows with the same count share their percent field.
   std::unordered_map<long long, std::string> percentFields;
+  const bool anyLabels = labels.Any();
   for (const Row& row : rows) {
     std::string value = Trimmed(row.text);
     if (justify) value = RightField(value, width);
-    const std::string display = LeftFieldCut(labels.LabelForValue(value), 20);
+    std::string display = LeftFieldCut(anyLabels ? labels.LabelForValue(value) : std::string_view(value), 20);
     const double percent = 100.0 * static_cast<double>(row.count) / static_cast<double>(n);
     cumulative += percent;
     report += display;
     report += "    ";
-    report += RightField(std::to_string(row.count), 7);
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, row.count);
+    AppendRightField(report, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), 7);
     report += "    ";
     auto [field, added] = percentFields.try_emplace(row.count);
     if (added) field->second = percent == 0 ? Blanks(10) : SignedField(percent, "0.00", 10);
     report += field->second;
     report += "    ";
-    report += RightField(FormatNumber(cumulative, "0.00"), 10);
+    AppendRightField(report, FormatNumber(cumulative, "0.00"), 10);
     report += "\r\n";
-    bars.push_back({display, static_cast<double>(row.count)});
+    bars.push_back({std::move(display), static_cast<double>(row.count)});
   }
   report += rule + "\r\n";
   const long long missing = excluded - context.columns.BlankRecords();

@@ -42,8 +42,15 @@ std::string LeftFieldCut(std::string_view text, std::size_t width) {
 }
 
 std::string RightField(std::string_view text, std::size_t width) {
-  std::size_t w = TextWidth(text);
-  return w < width ? Blanks(width - w) + std::string(text) : std::string(text);
+  std::string out;
+  AppendRightField(out, text, width);
+  return out;
+}
+
+void AppendRightField(std::string& out, std::string_view text, std::size_t width) {
+  const std::size_t w = TextWidth(text);
+  if (w < width) out.append(width - w, ' ');
+  out.append(text);
 }
 
 std::string RightFieldCut(std::string_view text, std::size_t width) {

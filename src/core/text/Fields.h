@@ -27,6 +27,8 @@ std::string LeftField(std::string_view text, std::size_t width);
 std::string LeftFieldCut(std::string_view text, std::size_t width);
 // Right-justified in `width`: blanks put before; a longer text is kept whole.
 std::string RightField(std::string_view text, std::size_t width);
+// The same appended to `out`, for reports written line by line.
+void AppendRightField(std::string& out, std::string_view text, std::size_t width);
 // Right-justified in `width`, a longer text cut to its first `width` characters.
 std::string RightFieldCut(std::string_view text, std::size_t width);
 // Right-justified in `width`; a longer text gives `width` blanks.

@@ -1,6 +1,7 @@
 // Writing numbers as text: plain text, number patterns and thousands separators.
 #include "core/text/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -168,6 +169,75 @@ std::size_t NumberTextChars(double value, char* out) {
   return text.size();
 }
 
+// FormatNumber for a magnitude whose whole digits the 15-digit form keeps (below
+// 1E15 after the percent scaling): the same digits and rounding, worked in a small
+// buffer instead of strings, for the columns of numbers the reports write. False
+// when the value needs the general way.
+bool FormatShort(double value, int minWhole, int decimals, bool point, int extraExponent, std::string& out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15) || decimals > 20 || minWhole > 20) return false;
+  char sig[24];
+  int nd = 1;
+  int e = 0;
+  sig[0] = '0';
+  if (magnitude != 0.0) {
+    char buf[48];
+    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    nd = 0;
+    const char* p = buf;
+    for (; p != result.ptr && *p != 'e'; ++p)
+      if (*p >= '0' && *p <= '9') sig[nd++] = *p;
+    if (p == result.ptr) return false;
+    ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::from_chars(p, result.ptr, e);
+    if (negative) e = -e;
+    while (nd > 1 && sig[nd - 1] == '0') --nd;
+  }
+  if (e + extraExponent >= 15) return false;
+  e += extraExponent;
+  // The digit of 10^power: whole digits from max(e, 0) down to 10^0, then the
+  // fraction; digits past the 15 significant ones are 0.
+  auto digitAt = [&](int power) {
+    const int index = e - power;
+    return index >= 0 && index < nd ? sig[index] : '0';
+  };
+  char all[64];
+  char* const digits = all + 1;  // room for a carry into a new first digit
+  const int top = std::max(e, 0);
+  int n = 0;
+  for (int power = top; power >= -decimals; --power) digits[n++] = digitAt(power);
+  int wholeLength = top + 1;
+  char* first = digits;
+  if (digitAt(-decimals - 1) >= '5') {
+    int i = n - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      *--first = '1';
+      ++n;
+      ++wholeLength;
+    }
+  }
+  bool zero = true;
+  for (int i = 0; i < n; ++i) zero = zero && first[i] == '0';
+  int lead = 0;
+  while (lead < wholeLength && first[lead] == '0') ++lead;
+  const int wholeDigits = wholeLength - lead;
+  out.clear();
+  if (value < 0 && !zero) out += '-';
+  if (wholeDigits < minWhole) out.append(static_cast<std::size_t>(minWhole - wholeDigits), '0');
+  out.append(first + lead, static_cast<std::size_t>(wholeDigits));
+  if (point && decimals > 0) {
+    out += '.';
+    out.append(first + wholeLength, static_cast<std::size_t>(decimals));
+  }
+  if (out.empty() || out == "-") out += "0";
+  return true;
+}
+
 std::string FormatNumber(double value, std::string_view pattern) {
   if (!std::isfinite(value)) return NonFinite(value);
   std::size_t i = 0;
@@ -183,6 +253,13 @@ std::string FormatNumber(double value, std::string_view pattern) {
   bool percent = false;
   if (i < pattern.size() && pattern[i] == '%') { percent = true; ++i; }
   std::string_view suffix = pattern.substr(i);
+
+  std::string quick;
+  if (FormatShort(value, minWhole, decimals, point, percent ? 2 : 0, quick)) {
+    if (percent) quick += "%";
+    quick += suffix;
+    return quick;
+  }
 
   DecimalText d = ToDecimal(std::fabs(value), percent ? 2 : 0);
   RoundDecimal(d, decimals);
