@@ -352,7 +352,7 @@ TEST(ListVariablesTest, ProcedureReadsTheControlOfTheSelection) {
   EXPECT_EQ(lines[8].substr(0, 5), "00003");
   EXPECT_EQ(lines[8].substr(7, 60), std::string(59, ' ') + "5");
   EXPECT_EQ(lines[9], std::string(73, '-'));
-  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText);
+  EXPECT_EQ(out.blocks[0].LogText(), out.blocks[0].runText);
 
   selection.cases = {};
   const ProcedureOutput all = RunListVariables(context, request);

@@ -37,7 +37,7 @@ std::string ReportOf(const ProcedureOutput& out) {
   EXPECT_EQ(out.blocks.size(), 1u);
   if (out.blocks.empty()) return {};
   EXPECT_EQ(out.blocks[0].kind, OutputBlock::Kind::Report);
-  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText + "\r\n\r\n\r\n");
+  EXPECT_EQ(out.blocks[0].LogText(), out.blocks[0].runText + "\r\n\r\n\r\n");
   return out.blocks[0].runText;
 }
 

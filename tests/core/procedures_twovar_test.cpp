@@ -71,7 +71,7 @@ TEST(TTest, ExampleReport) {
   run.selection.groupB = "2";
   const ProcedureOutput out = run.Run(RunIndependentTTest, 1, 2);
   ExpectReport(out, "ttest_example.txt");
-  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText);
+  EXPECT_EQ(out.blocks[0].LogText(), out.blocks[0].runText);
   EXPECT_TRUE(out.completedNotes);
 }
 
@@ -446,7 +446,7 @@ TEST_F(MultipleRegressionTest, WholeReportWorkFileAndResiduals) {
   run.selection.saveResid = true;
   const ProcedureOutput out = Run(run, {2, 3});
   ExpectReport(out, "regression_multiple.txt");
-  EXPECT_EQ(out.blocks[0].logText, out.blocks[0].runText + "\r\n\r\n\r\n");
+  EXPECT_EQ(out.blocks[0].LogText(), out.blocks[0].runText + "\r\n\r\n\r\n");
   EXPECT_FALSE(out.completedNotes);
   EXPECT_EQ(ReadFile(folder_ / "Tarvelin Data" / "RegTemp.txt"),
             "Y\tX1\tX2\r\n3\t1\t2\r\n5\t2\t1\r\n4\t2\t3\r\n8\t4\t2\r\n9\t5\t4\r\n7\t4\t5\r\n11\t6\t3\r\n12\t7\t4\r\n");
@@ -581,7 +581,7 @@ TEST(TwoVariableProcedures, BadInputNeverPrintsNonFiniteFigures) {
         const ProcedureOutput out = run.Run(procedure, dependent, independent);
         ASSERT_EQ(out.blocks.size(), 1u);
         ExpectNoNonFinite(out.blocks[0].runText);
-        ExpectNoNonFinite(out.blocks[0].logText);
+        ExpectNoNonFinite(out.blocks[0].LogText());
         if (out.chartWindowText) ExpectNoNonFinite(*out.chartWindowText);
       }
     }

@@ -853,7 +853,8 @@ void DataRecode::RunListVariables() {
       services_.output.AppendErrorBox(block.runText);
       return;
     }
-    services_.output.AppendToOutputLog(block.logText);
+    if (block.logRepeatsRun) services_.output.AppendToOutputLog(block.runText, block.logText);
+    else services_.output.AppendToOutputLog(block.logText);
     hide();
     grid_.ShowOutputText(block.runText + std::string(PageBreakSeparator));
   }

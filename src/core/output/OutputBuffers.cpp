@@ -30,10 +30,14 @@ std::string OpenedOutputLog(std::string_view loaded) {
   return text;
 }
 
-void OutputBuffers::AppendToOutputLog(std::string_view block) {
+void OutputBuffers::AppendToOutputLog(std::string_view block) { AppendToOutputLog(block, {}); }
+
+void OutputBuffers::AppendToOutputLog(std::string_view block, std::string_view end) {
   TakePendingEdit();
   latestOutput_.assign(block);  // keeps the buffer of the last block
+  latestOutput_ += end;
   outputLog_ += block;
+  outputLog_ += end;
   outputLog_ += PageBreakSeparator;
   Notify(Change::OutputLog);
 }

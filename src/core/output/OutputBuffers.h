@@ -51,6 +51,8 @@ class OutputBuffers {
 
   // LatestOutput := block; OutputLog := OutputLog + block + separator.
   void AppendToOutputLog(std::string_view block);
+  // The block `block` + `end`, without joining them first.
+  void AppendToOutputLog(std::string_view block, std::string_view end);
   // RunOutput := RunOutput + report + separator.
   void AppendToRunOutput(std::string_view report);
   // The error block goes to both buffers and becomes LatestOutput.

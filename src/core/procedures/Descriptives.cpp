@@ -338,8 +338,7 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   }
   if (!single || !drawable) ClearChartData(context.charts);
 
-  std::string log = report + "\r\n\r\n\r\n";
-  out.Report(std::move(report), std::move(log));
+  out.ReportEndingLog(std::move(report), "\r\n\r\n\r\n");
   return out;
 }
 

@@ -28,14 +28,18 @@ struct Row {
   long long count = 0;
   bool numeric = false;
   double number = 0;
-  std::string sortKey;  // text order: the padded numeric text, or the text itself
 };
 
 // The distinct texts of a column: open addressing over row numbers, the table
 // kept at most half full. One lookup per record and no allocation per value.
 class DistinctTexts {
  public:
-  explicit DistinctTexts(std::vector<Row>& rows) : rows_(rows), slots_(1024, 0) {}
+  // `expected`: the most rows there can be; room for them is set aside (memory
+  // is only taken as rows come).
+  DistinctTexts(std::vector<Row>& rows, std::size_t expected) : rows_(rows), slots_(1024, 0) {
+    rows_.reserve(expected);
+    hashes_.reserve(expected);
+  }
 
   // The row of `text`; a new row (text only) when it is the first of its kind.
   Row& Find(std::string_view text, bool& added) {
@@ -97,7 +101,7 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
   RecordTest test(context.columns, context.selection.cases, context.dependent, 0, false);
   const ColumnValues& column = test.Dependent();
   std::vector<Row> rows;
-  DistinctTexts distinct(rows);
+  DistinctTexts distinct(rows, static_cast<std::size_t>(sheet.Records()));
   long long n = 0;
   long long excluded = 0;
   // The texts are read straight through the column, a slice at a time.
@@ -136,10 +140,14 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
       return a.number != b.number ? a.number < b.number : a.text < b.text;
     });
   } else {
-    for (Row& row : rows) row.sortKey = row.numeric ? RightField(row.text, 20) : std::string(row.text);
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-      return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.text < b.text;
+    // Text order: the padded numeric text, or the text itself.
+    std::vector<std::pair<std::string, Row>> keyed;
+    keyed.reserve(rows.size());
+    for (const Row& row : rows) keyed.emplace_back(row.numeric ? RightField(row.text, 20) : std::string(row.text), row);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second.text < b.second.text;
     });
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
   }
 
   // Display texts: numbers without value labels are right-justified to the width
@@ -196,8 +204,7 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
   } else {
     ClearChartData(context.charts);
   }
-  std::string log = report + "\r\n\r\n\r\n";
-  out.Report(std::move(report), std::move(log));
+  out.ReportEndingLog(std::move(report), "\r\n\r\n\r\n");
   return out;
 }
 

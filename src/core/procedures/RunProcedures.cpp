@@ -14,6 +14,11 @@ ProcedureOutput& ProcedureOutput::Report(std::string runText, std::string logTex
   return *this;
 }
 
+ProcedureOutput& ProcedureOutput::ReportEndingLog(std::string runText, std::string_view logEnd) {
+  blocks.push_back({OutputBlock::Kind::Report, std::move(runText), std::string(logEnd), true});
+  return *this;
+}
+
 ProcedureOutput& ProcedureOutput::Error(std::string_view heading, std::string_view sentence) {
   blocks.push_back({OutputBlock::Kind::Error, ProcedureErrorMessage(heading, sentence), {}});
   return *this;
@@ -59,12 +64,15 @@ class Loop {
     for (const OutputBlock& block : out.blocks) {
       if (block.kind == OutputBlock::Kind::Error) {
         targets_.output.AppendErrorBox(block.runText);
-      } else if (CountLines(block.runText) > kMaxReportLines || CountLines(block.logText) > kMaxReportLines + 3) {
+      } else if (const std::size_t runLines = CountLines(block.runText);
+                 runLines > kMaxReportLines ||
+                 (block.logRepeatsRun ? runLines + CountLines(block.logText) - 1 : CountLines(block.logText)) > kMaxReportLines + 3) {
         targets_.output.AppendErrorBox(ProcedureErrorMessage(sheet_.Name(dependent), kReportTooLongText));
       } else {
         // PublishReport.
         targets_.output.AppendToRunOutput(block.runText);
-        targets_.output.AppendToOutputLog(block.logText);
+        if (block.logRepeatsRun) targets_.output.AppendToOutputLog(block.runText, block.logText);
+        else targets_.output.AppendToOutputLog(block.logText);
         published = true;
       }
     }

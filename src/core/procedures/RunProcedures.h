@@ -22,7 +22,7 @@
 //     }
 //     if (n < 1) return out.Error(heading, "There are no observations, ...");
 //     ClearChartData(context.charts);             // when the procedure clears charts
-//     out.Report(report, report + "\r\n\r\n\r\n");  // PublishReport's two texts
+//     out.ReportEndingLog(report, "\r\n\r\n\r\n");  // PublishReport's two texts
 //     return out;
 //   }
 //
@@ -64,7 +64,13 @@ struct OutputBlock {
   enum class Kind { Report, Error };
   Kind kind = Kind::Report;
   std::string runText;  // Report: the output tab's text. Error: the message.
-  std::string logText;  // Report: the Output Log's block.
+  std::string logText;  // Report: the Output Log's block, or only its end (below).
+  // Report: the Output Log's block is runText followed by logText, so a long
+  // report is held once rather than twice.
+  bool logRepeatsRun = false;
+
+  // The Output Log's block as a whole.
+  std::string LogText() const { return logRepeatsRun ? runText + logText : logText; }
 };
 
 struct ProcedureOutput {
@@ -80,6 +86,8 @@ struct ProcedureOutput {
 
   // A finished report: runText for the output tab, logText for the Output Log.
   ProcedureOutput& Report(std::string runText, std::string logText);
+  // The same when the Output Log's block is runText followed by `logEnd`.
+  ProcedureOutput& ReportEndingLog(std::string runText, std::string_view logEnd);
   // An error block: heading, a blank line, the sentence, a blank line.
   ProcedureOutput& Error(std::string_view heading, std::string_view sentence);
   bool HasReport() const;
