@@ -9,6 +9,7 @@
 //   build-dev/bin/importexport_bench [records variables]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,23 @@ int main(int argc, char** argv) {
 
   start = std::chrono::steady_clock::now();
   const bool skipWorkbook = std::getenv("TARVELIN_BENCH_NO_XLSX") != nullptr;
-  const SpreadsheetStatus xlsx = skipWorkbook ? SpreadsheetStatus::Ok : WriteSpreadsheetFile(result.sheet, (folder / "output.xlsx").string(), "input.csv");
+  // The progress the workbook export reports: how often, and the longest wait
+  // between two moves of the bar.
+  long long progressCalls = 0;
+  long long lastDone = -1;
+  double longestPause = 0;
+  auto lastMove = std::chrono::steady_clock::now();
+  const DataFileProgress progress = [&](long long done, long long) {
+    ++progressCalls;
+    if (done == lastDone) return;
+    lastDone = done;
+    const auto now = std::chrono::steady_clock::now();
+    longestPause = std::max(longestPause, std::chrono::duration<double>(now - lastMove).count());
+    lastMove = now;
+  };
+  const SpreadsheetStatus xlsx =
+      skipWorkbook ? SpreadsheetStatus::Ok
+                   : WriteSpreadsheetFile(result.sheet, (folder / "output.xlsx").string(), "input.csv", progress);
   const double xlsxSeconds = Seconds(start);
   const double xlsxCpu = CpuSeconds() - cpu;
   if (xlsx != SpreadsheetStatus::Ok) {
@@ -99,6 +116,9 @@ int main(int argc, char** argv) {
   std::printf("export as comma text: %.3f s, processor %.3f s (target 0.3 s)\n", commaSeconds, commaCpu);
   std::printf("export as workbook: %.3f s, processor %.3f s, %.1f MB\n", xlsxSeconds, xlsxCpu,
               skipWorkbook ? 0.0 : static_cast<double>(fs::file_size(folder / "output.xlsx")) / (1024.0 * 1024.0));
+  if (!skipWorkbook)
+    std::printf("  progress: %lld reports, the bar reached %lld of 1000, longest pause %.2f s\n", progressCalls, lastDone,
+                longestPause);
   const bool ok = importSeconds < 0.3 && peak < 2.5 * fileMb && commaSeconds < 0.3;
   std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
   fs::remove_all(folder);

@@ -2,6 +2,7 @@
 // dialog and its rules, a file import and a pasted table, the save-changes
 // question, a failed import keeping the sheet, comma and tab export, and the
 // spreadsheet workbook read back from its archive.
+#include <algorithm>
 #include <zlib.h>
 
 #include <QAction>
@@ -421,7 +422,16 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
   sheet.SetCell(5, RecordRow(1), "caf\xE9");  // 8-bit Latin-1
   QTemporaryDir dir;
   const QString path = dir.filePath("book.xlsx");
-  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "survey.csv"), SpreadsheetStatus::Ok);
+  // The progress runs on one scale through writing and compressing, never back.
+  std::vector<long long> steps;
+  const DataFileProgress progress = [&steps](long long done, long long total) {
+    QCOMPARE(total, kSpreadsheetProgressTotal);
+    steps.push_back(done);
+  };
+  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "survey.csv", progress), SpreadsheetStatus::Ok);
+  QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+  QVERIFY(!steps.empty());
+  QCOMPARE(steps.back(), kSpreadsheetProgressTotal);
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.count("xl/worksheets/sheet1.xml"));
   const std::string& xml = members.at("xl/worksheets/sheet1.xml");

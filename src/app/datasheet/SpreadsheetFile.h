@@ -17,6 +17,10 @@ class DataSheet;
 
 enum class SpreadsheetStatus { Ok, TooLarge, CannotWrite };
 
+// `progress` is told (done, kSpreadsheetProgressTotal) throughout: writing the rows
+// takes the first part of the scale, compressing the archive the rest (the longer
+// part), so the bar moves until the file is complete.
+inline constexpr long long kSpreadsheetProgressTotal = 1000;
 SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string& path, std::string_view title,
                                        const DataFileProgress& progress = {});
 
