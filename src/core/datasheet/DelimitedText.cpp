@@ -26,6 +26,7 @@ constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr long long kCheckEvery = 4096;
 constexpr long long kSampleRecords = 1024;
+constexpr std::uintmax_t kSampleBytes = std::uintmax_t{1} << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct FileCloser {
@@ -539,6 +540,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   long long lines = 0;
   long long records = 0;
   std::uintmax_t firstLineBytes = 0;
+  bool reserved = false;
   bool utf8 = true;
   const long long maxRecords = std::numeric_limits<int>::max() - kHeaderRows - 1;
   for (;;) {
@@ -602,11 +604,13 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     lineNumber_ += physical;
     consumed_ += static_cast<std::uintmax_t>(next - begin);
     pos_ += static_cast<std::size_t>(next - begin);
-    if (records == kSampleRecords && size_ > consumed_ + consumed_) {
+    if (!reserved && records >= kSampleRecords && consumed_ >= kSampleBytes && size_ > consumed_ + consumed_) {
+      reserved = true;
       Flush(sheet);
-      // The first records show how much each column holds per record: room for the
-      // rest of the file is made in one go, so the columns are not copied as they
-      // grow, with a little to spare (unused room is never touched).
+      // The first records (at least a megabyte of them, so that a short first
+      // stretch does not mislead) show how much each column holds per record: room
+      // for the rest of the file is made in one go, so the columns are not copied
+      // as they grow, with a little to spare.
       const double factor = static_cast<double>(size_ - firstLineBytes) / static_cast<double>(consumed_ - firstLineBytes) * 1.04;
       const std::uint64_t used = sheet.MemoryBytes() + buffer_.size();
       if (used < memoryLimit_) sheet.ReserveGrowth(factor, static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit_ - used, SIZE_MAX)));

@@ -35,4 +35,16 @@ std::shared_ptr<char> AllocateLargeBlock(std::size_t bytes) {
   return std::shared_ptr<char>(data, [](char* p) { std::free(p); });
 }
 
+void ReleaseShare(void* share, std::size_t bytes) {
+#if defined(__linux__)
+  constexpr std::uintptr_t kPage = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(share) + kPage - 1) / kPage * kPage;
+  const auto end = (reinterpret_cast<std::uintptr_t>(share) + bytes) / kPage * kPage;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+  (void)share;
+  (void)bytes;
+#endif
+}
+
 }  // namespace tarvelin

@@ -21,9 +21,14 @@
 
 namespace tarvelin {
 
-// A block of at least `bytes` bytes, freed when the last copy of the handle goes. Large blocks are asked to use large pages.
-// Throws std::bad_alloc when the memory is not there.
+// A block of at least `bytes` bytes, freed when the last copy of the handle goes.
+// Large blocks are asked to use large pages. Throws std::bad_alloc when the memory
+// is not there.
 std::shared_ptr<char> AllocateLargeBlock(std::size_t bytes);
+// Gives the whole pages of a share that is no longer used back to the system (they
+// read as zeros if touched again), so a column that outgrew its share does not keep
+// both.
+void ReleaseShare(void* share, std::size_t bytes);
 
 template <typename T>
 class PodArray {
@@ -142,6 +147,7 @@ class PodArray {
       grown = static_cast<T*>(std::malloc(room * sizeof(T)));
       if (!grown) throw std::bad_alloc();
       if (size_) std::memcpy(grown, data_, size_ * sizeof(T));
+      ReleaseShare(data_, capacity_ * sizeof(T));
       block_.reset();
     } else {
       grown = static_cast<T*>(std::realloc(data_, room * sizeof(T)));
