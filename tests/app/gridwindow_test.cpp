@@ -676,6 +676,11 @@ void GridWindowTest::outputTabSaveWordAndPrint() {
   g.w().Action("TbGridSave")->trigger();
   QCOMPARE(g.test.dialogs.Last()->title, QString("Save As"));
   QCOMPARE(ReadBytes(dir.filePath("out.txt")), std::string("Report A\r\n<Page Break>\r\n\r\n\r\n"));
+  // A non-breaking space (from a cell or a label) is saved as it stands.
+  g.test.services.output.AppendToRunOutput("B\xC2\xA0" "C");
+  g.test.dialogs.fileNames.enqueue(dir.filePath("nbsp.txt"));
+  g.w().Action("TbGridSave")->trigger();
+  QVERIFY(ReadBytes(dir.filePath("nbsp.txt")).find("B\xC2\xA0" "C\r\n") != std::string::npos);
   g.test.dialogs.fileNames.enqueue("/proc/no/out.txt");
   g.w().Action("TbGridSave")->trigger();
   QCOMPARE(g.test.dialogs.Messages().last(),

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -30,6 +31,7 @@
 #include <initializer_list>
 
 #include "app/datasheet/SheetTableModel.h"
+#include "app/output/AppendingText.h"
 #include "app/output/WordExport.h"
 #include "app/editing/VariableCommands.h"
 #include "app/procedures/GridProcedures.h"
@@ -823,6 +825,10 @@ QWidget* GridWindow::ChartTab() const { return procedures_->Chart(); }
 
 void GridWindow::ShowOutputText(const std::string& text) { procedures_->Output()->ShowText(text); }
 
+// The output tab's text with CR LF line ends, every other character as it stands
+// (toPlainText would turn non-breaking spaces into blanks).
+std::string GridWindow::OutputBoxText() const { return CrLfFromBoxText(outputBox_->document()->toRawText()); }
+
 void GridWindow::SaveOutputText() {
   const QString path = services_.ChooseSaveFile(
       "OutputText", "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
@@ -830,7 +836,7 @@ void GridWindow::SaveOutputText() {
   if (path.isEmpty()) return;
   BusyPointer busy;
   QSaveFile file(path);
-  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
+  const std::string text = OutputBoxText();
   const bool ok = file.open(QIODevice::WriteOnly) &&
                   file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
                   file.commit();
@@ -841,7 +847,7 @@ void GridWindow::SaveOutputText() {
 }
 
 void GridWindow::PrintOutputText() {
-  const std::string text = ToCrLf(outputBox_->toPlainText().toStdString());
+  const std::string text = OutputBoxText();
   if (text.empty()) return;
   PrintLayoutOptions options;
   options.notesCaption = services_.options.notesCaption;
@@ -853,7 +859,7 @@ void GridWindow::PrintOutputText() {
 }
 
 void GridWindow::ExportOutputToWord() {
-  ExportToWordProcessor(services_, ToCrLf(outputBox_->toPlainText().toStdString()), "GridOutput");
+  ExportToWordProcessor(services_, OutputBoxText(), "GridOutput");
 }
 
 QMenu* GridWindow::BuildOutputPopup(QWidget* parent) {

@@ -207,6 +207,7 @@ class GridWindow : public QWidget {
   bool IsEditing() const { return editing_; }
 
   // Output tab.
+  std::string OutputBoxText() const;
   void SaveOutputText();
   void PrintOutputText();
   void ExportOutputToWord();
