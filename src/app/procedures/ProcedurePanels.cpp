@@ -29,7 +29,7 @@ const char* const kSubsetHelpTitle = "How to Create a Subset of the Data File";
 const char* const kSubsetHelpText =
     "You can use the control feature to create a subset of the data. \r\n\r\n"
     "Select a control without any analysis variables and click the run button.  This will replace the current "
-    "data with a subset that matches the control specification (such as only selecting cases where sex=1)."
+    "data with a subset that matches the control setting (such as only selecting cases where sex=1)."
     "\r\n\r\nWARNING: This procedure replaces the current data. Unsaved data will be lost (this operation does "
     "not affect saved files).";
 
