@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/platform/QtHelpers.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "core/datasheet/SheetStatus.h"
@@ -23,8 +24,6 @@
 namespace tarvelin {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const char* const kExplanation[] = {
     "If the first row of the data contains variable names, ",

@@ -13,26 +13,13 @@
 #include <QTableView>
 
 #include "app/datasheet/GridWindow.h"
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/shell/Services.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/text/Fields.h"
 
 namespace tarvelin {
-
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-class BusyPointer {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Current cell and selection

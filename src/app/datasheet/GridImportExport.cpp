@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "app/datasheet/DelimitDialog.h"
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/datasheet/SpreadsheetFile.h"
@@ -24,18 +25,6 @@
 namespace tarvelin {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-class BusyPointer {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // Text for a read-only box: line ends as the widget keeps them.
 QString BoxText(const QString& text) {

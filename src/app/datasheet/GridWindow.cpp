@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/output/AppendingText.h"
 #include "app/output/WordExport.h"
@@ -51,19 +52,6 @@ namespace tarvelin {
 namespace {
 
 const QColor kOverCapacityColour(255, 255, 192);
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The busy pointer for the length of a command.
-class BusyPointer {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/editing/SheetEdits.h"
@@ -23,8 +24,6 @@
 namespace tarvelin {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* Note(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/editing/SheetEdits.h"
@@ -32,16 +33,6 @@
 namespace tarvelin {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-class BusyPointer {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& tip, int maxLength = 0) {
   auto* edit = new QLineEdit(parent);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/platform/Twips.h"
@@ -21,10 +22,6 @@
 #include "core/editing/Transformations.h"
 
 namespace tarvelin {
-
-namespace {
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-}  // namespace
 
 SplitData::SplitData(GridWindow& grid, Services& services, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), grid_(grid), services_(services) {

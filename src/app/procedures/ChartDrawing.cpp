@@ -11,13 +11,12 @@
 #include <cmath>
 #include <optional>
 
+#include "app/platform/QtHelpers.h"
 #include "core/procedures/ChartAxisRange.h"
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A finite range with a little room around the values; false when the values
 // cannot be drawn on one axis.

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/procedures/ChartTab.h"
 #include "app/procedures/ChartWindow.h"
@@ -20,12 +21,6 @@
 #include "core/procedures/Subset.h"
 
 namespace tarvelin {
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
-
 GridProcedures::GridProcedures(GridWindow& window, Services& services)
     : QObject(&window), window_(window), services_(services) {
   panels_ = new ProcedurePanels(services_);

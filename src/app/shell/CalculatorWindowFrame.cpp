@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "app/platform/QtHelpers.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -34,8 +35,6 @@ constexpr int kTabsHeight = 5150;
 // The controls of each tab lie on a transparent sheet that starts below the tab
 // bar, so that they can be placed in window twips whatever the style's tab height.
 constexpr int kPageTop = 840;
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include "app/datamodule/DataModuleWindow.h"
+#include "app/platform/QtHelpers.h"
 #include "app/procedures/ChartWindow.h"
 #include "app/shell/Services.h"
 #include "app/stattests/StatTestsWindow.h"
@@ -19,7 +20,6 @@
 namespace tarvelin {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScatterSeries>
 
+#include "app/platform/QtHelpers.h"
 #include "app/shell/Services.h"
 #include "core/stattests/AnovaSummary.h"
 #include "core/stattests/ChiSquareTest.h"
@@ -45,8 +46,6 @@ const CalculatorFrameLayout kFrame = {
 };
 // The field that takes the focus when a tab is shown.
 constexpr const char* kTabFocus[6] = {"Text20", "Ax1", "PU1", "C1R1", "CText", "Text26"};
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/calculator/CalcPad.h"
+#include "app/platform/QtHelpers.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/summary/SummaryStatsWindow.h"
@@ -47,8 +48,6 @@ QLabel* MakeResult(QWidget* parent, const char* name, const char* tooltip) {
 }
 
 std::string S(const QString& s) { return s.toStdString(); }
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
 }  // namespace
 
 void SummaryStatsWindow::BuildOtherTabs() {

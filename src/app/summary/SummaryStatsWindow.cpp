@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/platform/QtHelpers.h"
 #include "app/datamodule/DataModuleWindow.h"
 #include "app/procedures/ChartWindow.h"
 #include "app/shell/Services.h"
@@ -39,7 +40,6 @@ const CalculatorFrameLayout kFrame = {
     }},
 };
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr std::string_view kNumbersOnlyTitle = "Entry Error!";
