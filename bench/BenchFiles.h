@@ -8,19 +8,28 @@
 #include <string>
 
 // Streams the file to disk so that writing it adds nothing to the peak.
-inline void WriteBenchFile(const std::string& path, int records, int variables) {
+// A file for writing, or the end of the benchmark.
+inline std::FILE* CreateBenchFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::perror(path.c_str());
     std::exit(1);
   }
+  return f;
+}
+
+// Writes `line` and CR LF to `f` and empties it.
+inline void WriteBenchLine(std::FILE* f, std::string& line) {
+  line += "\r\n";
+  std::fwrite(line.data(), 1, line.size(), f);
+  line.clear();
+}
+
+inline void WriteBenchFile(const std::string& path, int records, int variables) {
+  std::FILE* f = CreateBenchFile(path);
   std::mt19937 random(42);
   std::string line;
-  auto flush = [&] {
-    line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    line.clear();
-  };
+  auto flush = [&] { WriteBenchLine(f, line); };
   line = std::to_string(records) + " " + std::to_string(variables) + " Morvane data";
   for (int j = 2; j <= variables; ++j) line += '\x01';
   flush();
@@ -46,18 +55,10 @@ inline void WriteBenchFile(const std::string& path, int records, int variables) 
 // A comma file of the same values with a names row var1..varN, written straight
 // to disk like the data file.
 inline void WriteCommaBenchFile(const std::string& path, int records, int variables) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
+  std::FILE* f = CreateBenchFile(path);
   std::mt19937 random(42);
   std::string line;
-  auto flush = [&] {
-    line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    line.clear();
-  };
+  auto flush = [&] { WriteBenchLine(f, line); };
   for (int j = 1; j <= variables; ++j) {
     if (j > 1) line += ',';
     line += "var" + std::to_string(j);

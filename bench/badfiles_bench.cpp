@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "BenchTiming.h"
 #include "core/datasheet/DataFile.h"
 #include "core/editing/SheetHistory.h"
 
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void RunInChild(const char* name, const std::function<void()>& work) {
   std::fflush(stdout);

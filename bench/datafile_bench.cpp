@@ -24,23 +24,10 @@
 #include "app/shell/Services.h"
 #include "core/datasheet/DataFile.h"
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
-
-namespace {
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   bool coreOnly = false;

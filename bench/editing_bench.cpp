@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "BenchTiming.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/editing/ColumnEdit.h"
 #include "core/editing/FindReplace.h"
@@ -22,13 +23,6 @@
 using namespace tarvelin;
 
 namespace {
-
-// The thread's CPU time, which a machine shared with other work does not inflate.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 double Time(const char* what, const std::function<void()>& work, double target) {
   const auto start = std::chrono::steady_clock::now();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/output/OutputBuffers.h"
 #include "core/procedures/RegressionResults.h"
@@ -24,32 +25,6 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 
 namespace {
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
-// Page faults of this process so far: on some virtual machines each costs several
-// microseconds, so memory first touched shows in the times.
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Processor time of this process so far: on a shared, busy machine it shows the
-// work done where the clock also counts the waiting.
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class QuietHost : public RunHost {
  public:

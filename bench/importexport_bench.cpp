@@ -18,33 +18,12 @@
 #include <string>
 
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 #include "app/datasheet/SpreadsheetFile.h"
 #include "core/datasheet/DelimitedText.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
-
-namespace {
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Processor time of this process so far: on a shared, busy machine it shows the
-// work done where the clock also counts the waiting.
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int records = 160000;

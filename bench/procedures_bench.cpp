@@ -26,6 +26,7 @@
 #include <string>
 
 #include "BenchFiles.h"
+#include "BenchTiming.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/output/OutputLogWindow.h"
 #include "app/platform/Platform.h"
@@ -43,16 +44,12 @@ using namespace tarvelin;
 
 namespace {
 
-// Wall-clock seconds since `start`. The figure reported is the process's CPU time
-// over the same span as well, since on a shared machine the wall clock also counts
-// the time other processes held the processor.
-std::clock_t g_cpuStart = 0;
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-double CpuSeconds() { return static_cast<double>(std::clock() - g_cpuStart) / CLOCKS_PER_SEC; }
+// The start of a timed span. The figure reported is the process's CPU time over
+// the same span as well, since on a shared machine the wall clock also counts the
+// time other processes held the processor.
+double g_cpuStart = 0;
 std::chrono::steady_clock::time_point Start() {
-  g_cpuStart = std::clock();
+  g_cpuStart = CpuSeconds();
   return std::chrono::steady_clock::now();
 }
 
@@ -100,7 +97,7 @@ double TimeRun(const DataSheet& sheet, Procedure procedure, std::vector<int> dep
 }
 
 void Report(const char* what, double seconds, double target) {
-  const double cpu = CpuSeconds();
+  const double cpu = CpuSeconds() - g_cpuStart;
   std::printf("%-62s %7.3f s wall %7.3f s cpu (target %.1f s) %s\n", what, seconds, cpu, target,
               cpu < target ? "ok" : "SLOW");
 }

@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "BenchTiming.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/MultipleRegression.h"
 #include "core/procedures/Procedures.h"
@@ -26,18 +27,6 @@
 #include "core/text/NumberFormat.h"
 
 using namespace tarvelin;
-
-namespace {
-
-// CPU time of the process: on a machine shared with other work the wall clock
-// also counts the time others take.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
