@@ -200,23 +200,8 @@ void DataSheet::SetRowsCells(int firstRow, std::size_t rows, const std::string_v
       const std::string_view text = texts[k * stride + i];
       if (text.empty()) continue;
       const std::size_t r = static_cast<std::size_t>(firstRow) + k;
-      // The next row of a compact column of one run without overlay (a file being
-      // read): the cell goes straight to the end of its arena, as Push would put it.
-      if (column && !column->wide && column->runs.size() == 1 && column->edits.empty()) {
-        const std::size_t entries = column->ends16.size();
-        if (r == column->runs[0].first + (entries - column->runs[0].second)) {
-          const std::size_t begin = column->bytes.size();
-          const bool newBlock = entries % kBlockRows == 0;
-          const std::size_t start = newBlock ? begin : column->blockStarts.back();
-          const std::size_t end = begin + text.size();
-          if (end - start <= 0xFFFF && end <= kMaxArena) {
-            if (newBlock) column->blockStarts.push_back(static_cast<std::uint32_t>(begin));
-            column->bytes.append(text.data(), text.size());
-            column->ends16.push_back(static_cast<std::uint16_t>(end - start));
-            continue;
-          }
-        }
-      }
+      // The next row of a column without overlay (a file being read): the cell goes
+      // straight to the end of its arena.
       if (column && column->edits.empty() && !column->runs.empty() && r == column->EndRow() && column->Push(text)) continue;
       SetCell(static_cast<int>(i) + 1, static_cast<int>(r), text);
       column = columns_[i].get();

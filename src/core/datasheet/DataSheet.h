@@ -75,6 +75,18 @@ class DataSheet {
   // The texts of records first..first+count-1 of a variable into out[0..count-1], as
   // RecordCell gives them; a column is read straight through, for the procedures.
   void RecordTexts(int variable, int first, std::string_view* out, std::size_t count) const;
+  // Calls f(record, text) for records 1..R of a variable in order, reading the
+  // column a slice at a time.
+  template <typename F>
+  void ForEachRecordText(int variable, F&& f) const {
+    constexpr int kSlice = 1024;
+    std::string_view texts[kSlice];
+    for (int first = 1; first <= records_; first += kSlice) {
+      const int count = records_ - first + 1 < kSlice ? records_ - first + 1 : kSlice;
+      RecordTexts(variable, first, texts, static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) f(first + i, texts[i]);
+    }
+  }
   // Sets a cell; ignored outside the sheet.
   void SetCell(int variable, int row, std::string_view text);
   // Stores a computed number as its plain text.
@@ -193,16 +205,29 @@ class DataSheet {
     }
     // The text of a row with the overlay applied.
     std::string_view Text(std::size_t row) const;
-    // Appends the next stored entry; false when the arena would pass 4 GiB.
-    bool Push(std::string_view text) {
+    // Appends the next stored entry to a compact column when it fits its block's
+    // 16-bit ends; false, with nothing changed, otherwise.
+    bool PushCompact(std::string_view text) {
+      if (wide) return false;
       const std::size_t begin = bytes.size();
       const std::size_t end = begin + text.size();
-      if (end > kMaxArena) return false;
-      if (!wide && ends16.size() % kBlockRows == 0) blockStarts.push_back(static_cast<std::uint32_t>(begin));
+      const bool newBlock = ends16.size() % kBlockRows == 0;
+      const std::size_t start = newBlock ? begin : blockStarts.back();
+      if (end - start > 0xFFFF || end > kMaxArena) return false;
+      if (newBlock) blockStarts.push_back(static_cast<std::uint32_t>(begin));
       bytes.append(text.data(), text.size());
-      if (!wide && end - blockStarts.back() > 0xFFFF) MakeWide();
-      if (wide) ends32.push_back(static_cast<std::uint32_t>(end));
-      else ends16.push_back(static_cast<std::uint16_t>(end - blockStarts.back()));
+      ends16.push_back(static_cast<std::uint16_t>(end - start));
+      return true;
+    }
+    // Appends the next stored entry, switching to wide ends when a block's text
+    // passes 64 KiB; false when the arena would pass 4 GiB.
+    bool Push(std::string_view text) {
+      if (PushCompact(text)) return true;
+      const std::size_t end = bytes.size() + text.size();
+      if (end > kMaxArena) return false;
+      if (!wide) MakeWide();
+      bytes.append(text.data(), text.size());
+      ends32.push_back(static_cast<std::uint32_t>(end));
       return true;
     }
     void MakeWide();

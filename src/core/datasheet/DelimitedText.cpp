@@ -141,6 +141,13 @@ class Importer {
 
   bool Fill();
   Parse ParseRecord(const char* p, const char* end, const char*& next);
+  // The record ends at `at` (its line end, or the end of the text): `next` is past
+  // that line end.
+  Parse EndRecord(const char* at, const char* end, const char*& next) {
+    recordEnd_ = at;
+    next = SkipLineEnd(at, end);
+    return Parse::Done;
+  }
   // A line with nothing to clean or unquote, split 16 bytes at a time; Slow when
   // the line holds anything else, for ParseRecord's general reading.
   Parse SplitPlainLine(const char* p, const char* end, const char*& next);
@@ -295,16 +302,16 @@ Importer::Parse Importer::SplitPlainLine(const char* p, const char* end, const c
   const char d0 = delimiter_[0];
   const char* field = p;
   const char* s = p;
-  // The stop found at s: the line's end, or Slow for anything to clean or unquote.
-  auto stop = [&](const char* at) {
-    if (!IsLineEnd(*at)) return Parse::Slow;
+  // The last field ends at `at` (the line end or the end of the text), without the
+  // blanks before it.
+  auto lastField = [&](const char* at) {
     const char* r = at;
     while (r > field && r[-1] == ' ') --r;
     AddField(field, static_cast<std::size_t>(r - field));
-    recordEnd_ = at;
-    next = SkipLineEnd(at, end);
-    return Parse::Done;
+    return EndRecord(at, end, next);
   };
+  // The stop found at `at`: the line's end, or Slow for anything to clean or unquote.
+  auto stop = [&](const char* at) { return IsLineEnd(*at) ? lastField(at) : Parse::Slow; };
 #if defined(__SSE2__)
   const __m128i delimiter = _mm_set1_epi8(d0);
   __m128i stops[6];
@@ -337,12 +344,7 @@ Importer::Parse Importer::SplitPlainLine(const char* p, const char* end, const c
       if (c == stops_[i]) return stop(s);
   }
   if (!eof_) return Parse::NeedMore;
-  const char* r = end;
-  while (r > field && r[-1] == ' ') --r;
-  AddField(field, static_cast<std::size_t>(r - field));
-  recordEnd_ = end;
-  next = end;
-  return Parse::Done;
+  return lastField(end);
 }
 
 Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char*& next) {
@@ -394,14 +396,10 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
         if (lineEnd || delimiter || trailing) AddScratchField(fieldStart);
       }
       if (trailing) {
-        recordEnd_ = trailingEnd;
-        next = SkipLineEnd(trailingEnd, end);
-        return Parse::Done;
+        return EndRecord(trailingEnd, end, next);
       }
       if (lineEnd) {
-        recordEnd_ = r;
-        next = SkipLineEnd(r, end);
-        return Parse::Done;
+        return EndRecord(r, end, next);
       }
       if (delimiter) {
         p = r + delimiter_.size();
@@ -413,9 +411,7 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
       const Parse parse = ParseUnquoted(p, end, fieldStart, r, recordEnd);
       if (parse != Parse::Done) return parse;
       if (recordEnd) {
-        recordEnd_ = p;
-        next = SkipLineEnd(p, end);
-        return Parse::Done;
+        return EndRecord(p, end, next);
       }
       continue;
     }
@@ -429,9 +425,7 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
         const char* r = q;
         while (r > p && r[-1] == ' ') --r;
         AddField(p, static_cast<std::size_t>(r - p));
-        recordEnd_ = q;
-        next = SkipLineEnd(q, end);
-        return Parse::Done;
+        return EndRecord(q, end, next);
       }
       if (*q == d0) {
         if (d0 == ' ') {
@@ -439,9 +433,7 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
           bool needMore;
           if (TrailingBlanksOnly(q, end, lineEnd, needMore)) {
             AddField(p, static_cast<std::size_t>(q - p));
-            recordEnd_ = lineEnd;
-            next = SkipLineEnd(lineEnd, end);
-            return Parse::Done;
+            return EndRecord(lineEnd, end, next);
           }
           if (needMore) return Parse::NeedMore;
         }
@@ -458,9 +450,7 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
       const Parse parse = ParseUnquoted(p, end, fieldStart, segment, recordEnd);
       if (parse != Parse::Done) return parse;
       if (recordEnd) {
-        recordEnd_ = p;
-        next = SkipLineEnd(p, end);
-        return Parse::Done;
+        return EndRecord(p, end, next);
       }
       continue;
     }
@@ -470,9 +460,7 @@ Importer::Parse Importer::ParseRecord(const char* p, const char* end, const char
     const Parse parse = ParseUnquoted(p, end, fieldStart, p, recordEnd);
     if (parse != Parse::Done) return parse;
     if (recordEnd) {
-      recordEnd_ = p;
-      next = SkipLineEnd(p, end);
-      return Parse::Done;
+      return EndRecord(p, end, next);
     }
   }
 }

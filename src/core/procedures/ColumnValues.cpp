@@ -53,39 +53,32 @@ ColumnValues::ColumnValues(const DataSheet& sheet, int variable) : sheet_(&sheet
   const double less = hasLess ? LeadingNumber(definition_.lessThan) : 0.0;
   const double greater = hasGreater ? LeadingNumber(definition_.greaterThan) : 0.0;
 
-  // The column is read in slices of record texts, straight through its storage.
-  constexpr int kSlice = 1024;
-  std::string_view texts[kSlice];
-  for (int first = 1; first <= records; first += kSlice) {
-    const int count = std::min(kSlice, records - first + 1);
-    sheet.RecordTexts(variable, first, texts, static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const std::string_view text = texts[i];
-      if (text.empty()) continue;  // missing, not numeric
-      const std::size_t index = static_cast<std::size_t>(first - 1 + i);
-      std::uint8_t f = 0;
-      double value = 0;
-      const bool number = ReadNumber(text, value);
-      if (number) {
-        f |= kNumeric;
-        numbers_[index] = value;
-      }
-      bool missing = false;
-      if (anyDiscrete) {
-        for (const auto& d : definition_.discrete)
-          if (!d.empty() && text == d) missing = true;
-      }
-      if (!missing && (hasLess || hasGreater)) {
-        // The bounds compare the leading number, which for a numeric cell is its
-        // value unless the text starts with a character the leading reading does not
-        // skip (a carriage return).
-        const double x = number && text.front() != '\r' ? value : LeadingNumber(text);
-        missing = (hasLess && x < less) || (hasGreater && x > greater);
-      }
-      if (missing) f |= kMissing;
-      flags_[index] = f;
+  // The column is read straight through its storage.
+  sheet.ForEachRecordText(variable, [&](int record, std::string_view text) {
+    if (text.empty()) return;  // missing, not numeric
+    const std::size_t index = Index(record);
+    std::uint8_t f = 0;
+    double value = 0;
+    const bool number = ReadNumber(text, value);
+    if (number) {
+      f |= kNumeric;
+      numbers_[index] = value;
     }
-  }
+    bool missing = false;
+    if (anyDiscrete) {
+      for (const auto& d : definition_.discrete)
+        if (!d.empty() && text == d) missing = true;
+    }
+    if (!missing && (hasLess || hasGreater)) {
+      // The bounds compare the leading number, which for a numeric cell is its
+      // value unless the text starts with a character the leading reading does not
+      // skip (a carriage return).
+      const double x = number && text.front() != '\r' ? value : LeadingNumber(text);
+      missing = (hasLess && x < less) || (hasGreater && x > greater);
+    }
+    if (missing) f |= kMissing;
+    flags_[index] = f;
+  });
 }
 
 std::string_view ColumnValues::Text(int record) const { return sheet_->RecordCell(variable_, record); }

@@ -104,28 +104,21 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
   DistinctTexts distinct(rows, static_cast<std::size_t>(sheet.Records()));
   long long n = 0;
   long long excluded = 0;
-  // The texts are read straight through the column, a slice at a time.
-  constexpr int kSlice = 1024;
-  std::string_view texts[kSlice];
-  for (int first = 1; first <= sheet.Records(); first += kSlice) {
-    const int count = std::min(kSlice, sheet.Records() - first + 1);
-    sheet.RecordTexts(context.dependent, first, texts, static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const int record = first + i;
-      if (!test.Passes(record)) {
-        ++excluded;
-        continue;
-      }
-      ++n;
-      bool added;
-      Row& row = distinct.Find(texts[i], added);
-      if (added) {
-        row.numeric = column.Numeric(record);
-        row.number = row.numeric ? column.Number(record) : 0.0;
-      }
-      ++row.count;
+  // The texts are read straight through the column.
+  sheet.ForEachRecordText(context.dependent, [&](int record, std::string_view text) {
+    if (!test.Passes(record)) {
+      ++excluded;
+      return;
     }
-  }
+    ++n;
+    bool added;
+    Row& row = distinct.Find(text, added);
+    if (added) {
+      row.numeric = column.Numeric(record);
+      row.number = row.numeric ? column.Number(record) : 0.0;
+    }
+    ++row.count;
+  });
   if (n < 1) return out.Error(heading, "There are no observations, so the procedure was aborted.");
   if (rows.size() + 16 > kMaxReportLines) return out.Error(heading, kReportTooLongText);
 
