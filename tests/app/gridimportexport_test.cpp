@@ -22,7 +22,7 @@
 #include <memory>
 #include <sstream>
 
-#include "TestServices.h"
+#include "support/GridFixture.h"
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SpreadsheetFile.h"
@@ -33,16 +33,7 @@ using namespace tarvelin;
 
 namespace {
 
-struct Grid {
-  TestServices test;
-  std::unique_ptr<GridWindow> window;
-  Grid() {
-    window = std::make_unique<GridWindow>(test.services);
-    window->resize(900, 600);
-    window->show();
-  }
-  GridWindow& w() { return *window; }
-  DataSheet& sheet() { return window->Sheet(); }
+struct Grid : GridFixture {
   DelimitDialog& dialog() { return *window->DelimitForm(); }
   QString cell(int record, int variable) {
     return QString::fromStdString(std::string(sheet().RecordCell(variable, record)));

@@ -14,7 +14,7 @@
 #include <memory>
 #include <sstream>
 
-#include "TestServices.h"
+#include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "core/datasheet/DataFile.h"
 
@@ -22,16 +22,7 @@ using namespace tarvelin;
 
 namespace {
 
-struct Grid {
-  TestServices test;
-  std::unique_ptr<GridWindow> window;
-  Grid() {
-    window = std::make_unique<GridWindow>(test.services);
-    window->resize(900, 600);
-    window->show();
-  }
-  GridWindow& w() { return *window; }
-  DataSheet& sheet() { return window->Sheet(); }
+struct Grid : GridFixture {
   QString cell(int record, int variable) {
     const std::string_view bytes = sheet().RecordCell(variable, record);
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "TestServices.h"
+#include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "core/datasheet/DataFile.h"
 #include "core/datasheet/SheetStatus.h"
@@ -25,16 +25,7 @@ using namespace tarvelin;
 namespace {
 
 // A window over test services, shown offscreen.
-struct Grid {
-  TestServices test;
-  std::unique_ptr<GridWindow> window;
-  Grid() {
-    window = std::make_unique<GridWindow>(test.services);
-    window->resize(900, 600);
-    window->show();
-  }
-  GridWindow& w() { return *window; }
-  DataSheet& sheet() { return window->Sheet(); }
+struct Grid : GridFixture {
   QString cell(int record, int variable) {
     return QString::fromStdString(std::string(sheet().RecordCell(variable, record)));
   }

@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "TestServices.h"
+#include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/procedures/ChartTab.h"
 #include "app/procedures/ChartWindow.h"
@@ -26,18 +26,9 @@ using namespace tarvelin;
 
 namespace {
 
-struct Grid {
-  TestServices test;
-  std::unique_ptr<GridWindow> window;
-  Grid() {
-    window = std::make_unique<GridWindow>(test.services);
-    window->resize(1000, 700);
-    window->show();
-    test.dialogs.fileNames.enqueue(QString(TARVELIN_FIXTURES) + "/grid_analysis.gwd");
-    window->OpenDataFile();
-  }
+struct Grid : GridFixture {
+  Grid() : GridFixture(QSize(1000, 700), QString(TARVELIN_FIXTURES) + "/grid_analysis.gwd") {}
   ~Grid() { delete ChartWindow::Existing(); }
-  GridWindow& w() { return *window; }
   ProcedurePanels& panels() { return *window->Procedures()->Panels(); }
   template <typename T>
   T* find(const char* name) {

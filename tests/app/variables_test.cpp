@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "TestServices.h"
+#include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/editing/DataFormatDialog.h"
@@ -34,17 +34,8 @@ namespace {
 using Mode = DataRecode::Mode;
 enum { AGE = 1, SEX, START, END, SCORE };
 
-struct Grid {
-  TestServices test;
-  std::unique_ptr<GridWindow> window;
-  Grid() {
-    window = std::make_unique<GridWindow>(test.services);
-    window->resize(900, 600);
-    window->show();
-    test.dialogs.fileNames.enqueue(QString(TARVELIN_FIXTURES) + "/variables.gwd");
-    window->OpenDataFile();
-  }
-  DataSheet& sheet() { return window->Sheet(); }
+struct Grid : GridFixture {
+  Grid() : GridFixture(QSize(900, 600), QString(TARVELIN_FIXTURES) + "/variables.gwd") {}
   QStringList column(int variable) {
     QStringList out;
     for (const std::string& cell : ColumnRecords(sheet(), variable).Strings()) out << QString::fromStdString(cell);
