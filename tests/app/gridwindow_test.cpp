@@ -580,7 +580,8 @@ void GridWindowTest::failedSaveKeepsEverything() {
   QCOMPARE(g.test.dialogs.Messages(),
            QStringList{"Error|There was an error creating the new file.  You may not have authorization to create "
                        "a new file on this system. Try saving the file to 'My Documents\\Tarvelin Data' or some other "
-                       "location where write access is allowed."});
+                       "location where write access is allowed.\r\n\r\nThe folder does not allow new files.  Please "
+                       "save to another folder.  No file was written."});
   QVERIFY(g.sheet().SheetChanged());
   QCOMPARE(g.w().PanelText("Notes"), QString("New Data File"));
   QVERIFY(g.w().FileTitle().isEmpty());
@@ -589,6 +590,18 @@ void GridWindowTest::failedSaveKeepsEverything() {
   g.test.dialogs.fileNames.enqueue(dir.filePath("taken.gwd"));
   QVERIFY(!g.w().SaveDataAs(false));
   QVERIFY(QFileInfo(dir.filePath("taken.gwd")).isDir());
+  // A writable file in a folder that takes no new file is refused, not written in
+  // place, and the message says why.
+  QVERIFY(QDir(dir.path()).mkdir("locked"));
+  const QString old = WriteBytes(dir, "locked/old.gwd", "old data");
+  QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  g.test.dialogs.fileNames.enqueue(old);
+  QVERIFY(!g.w().SaveDataAs(true));
+  QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QVERIFY(g.test.dialogs.Messages().last().contains("\r\n\r\nThe folder does not allow new files."));
+  QVERIFY(g.test.dialogs.Messages().last().endsWith("Please save to another folder.  The existing file was left as it was."));
+  QCOMPARE(ReadBytes(old), std::string("old data"));
+  QVERIFY(g.sheet().SheetChanged());
 }
 
 void GridWindowTest::commandLineFileIsUsedOnce() {
@@ -675,7 +688,8 @@ void GridWindowTest::outputTabSaveWordAndPrint() {
   g.test.dialogs.fileNames.enqueue("/proc/no/out.txt");
   g.w().Action("TbGridSave")->trigger();
   QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                   "\r\n\r\nThe folder does not exist.  No file was written."));
 
   g.w().Action("TbGridWord")->trigger();
   QCOMPARE(g.test.launcher.opened.size(), 1);

@@ -158,7 +158,8 @@ class OutputLogTest : public QObject {
     t.dialogs.fileNames.enqueue(path + "/inside.txt");
     w.Save();
     QCOMPARE(t.dialogs.Messages().last(),
-             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                     "\r\n\r\nThe folder does not exist.  No file was written."));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
   }
