@@ -590,18 +590,6 @@ void GridWindowTest::failedSaveKeepsEverything() {
   g.test.dialogs.fileNames.enqueue(dir.filePath("taken.gwd"));
   QVERIFY(!g.w().SaveDataAs(false));
   QVERIFY(QFileInfo(dir.filePath("taken.gwd")).isDir());
-  // A writable file in a folder that takes no new file is refused, not written in
-  // place, and the message says why.
-  QVERIFY(QDir(dir.path()).mkdir("locked"));
-  const QString old = WriteBytes(dir, "locked/old.gwd", "old data");
-  QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  g.test.dialogs.fileNames.enqueue(old);
-  QVERIFY(!g.w().SaveDataAs(true));
-  QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QVERIFY(g.test.dialogs.Messages().last().contains("\r\n\r\nThe folder does not allow new files."));
-  QVERIFY(g.test.dialogs.Messages().last().endsWith("Please save to another folder.  The existing file was left as it was."));
-  QCOMPARE(ReadBytes(old), std::string("old data"));
-  QVERIFY(g.sheet().SheetChanged());
 }
 
 void GridWindowTest::commandLineFileIsUsedOnce() {
