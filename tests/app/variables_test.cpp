@@ -11,8 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "support/GridFixture.h"
@@ -51,7 +53,22 @@ struct Grid : GridFixture {
     emit list->itemClicked(list->item(variable));
   }
   QStringList messages() { return test.dialogs.Messages(); }
+  QString cell(int record, int variable) { return QString::fromStdString(std::string(sheet().RecordCell(variable, record))); }
+  // Clicks a cell and types `text` into it without Enter: the edit is in progress.
+  void typeWithoutEnter(int record, int variable, const QString& text) {
+    QTableView* grid = window->Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(record - 1, variable - 1)).center());
+    QTest::keyClicks(grid, text.left(1));
+    QTest::keyClicks(window->EditBox(), text.mid(1));
+    QVERIFY(window->EditBox()->isVisible());
+  }
+  QWidget* toolButton(const char* action) { return window->ToolBar()->widgetForAction(window->Action(action)); }
 };
+
+void Click(QWidget* widget) {
+  QVERIFY(widget && widget->isVisible());
+  QTest::mouseClick(widget, Qt::LeftButton);
+}
 
 }  // namespace
 
@@ -424,6 +441,93 @@ class VariablesTest : public QObject {
     g.set("Text13", "1");
     QTest::qWait(200);
     g.dialog().grab().save(folder + "/transform-replace.png");
+  }
+
+  // A value typed into a cell but not confirmed with Enter is in the sheet, as one
+  // undoable step, before the command that the next click runs reads or changes it.
+  void typedCellIsCommittedBeforeEveryCommand() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out.gwd");
+    struct Case {
+      const char* name;
+      std::function<void(Grid&)> before;  // dialogs opened before the typing
+      std::function<void(Grid&)> click;   // the command, by real clicks
+      std::function<void(Grid&)> check;
+    };
+    auto readBack = [&file](int variable, int record) {
+      const DataFileReadResult read = ReadDataFile(file.toStdString(), DataFileReadOptions());
+      return QString::fromStdString(std::string(read.sheet.RecordCell(variable, record)));
+    };
+    const std::vector<Case> cases = {
+        {"format dialog OK", [](Grid&) {},
+         [](Grid& g) {
+           Click(g.toolButton("TbGridFormat"));
+           Click(g.commands().FormatDialog()->Button("OkButton"));
+         },
+         [](Grid& g) {
+           // The typed cell is its own step, before the format's.
+           g.window->UndoEdit();
+           QCOMPARE(g.cell(3, AGE), QString("99"));
+           g.window->UndoEdit();
+           QCOMPARE(g.cell(3, AGE), QString("19"));
+         }},
+        {"transformation Run",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, AGE);
+           g.window->Action("MnuGridFormatCompute")->trigger();
+           g.dialog().ChooseOperator("+");
+           g.set("Text1", "NEXT");
+           g.set("Text2", "1");
+         },
+         [](Grid& g) { Click(g.dialog().RunButton()); },
+         [](Grid& g) { QCOMPARE(g.cell(3, 6), QString("100")); }},
+        {"Replace and its Undo",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, SEX);
+           g.window->Action("MnuGridEditReplace")->trigger();
+           g.set("Text12", "male");
+           g.set("Text13", "1");
+         },
+         [](Grid& g) {
+           Click(g.dialog().RunButton());
+           QCOMPARE(g.cell(3, AGE), QString("99"));
+           g.typeWithoutEnter(4, AGE, "98");
+           Click(g.dialog().UndoButton());
+         },
+         [](Grid& g) {
+           QCOMPARE(g.cell(4, AGE), QString("98"));
+           QCOMPARE(g.cell(1, SEX), QString("male"));
+         }},
+        {"Split Data Run",
+         [&file](Grid& g) {
+           g.window->Action("MnuGridEditSplit")->trigger();
+           SplitData* split = g.commands().SplitDialog();
+           split->CurrentList()->setCurrentRow(AGE);
+           split->Add();
+           g.test.dialogs.fileNames.enqueue(file);
+         },
+         [](Grid& g) {
+           for (QPushButton* b : g.commands().SplitDialog()->findChildren<QPushButton*>())
+             if (b->text() == "Run") Click(b);
+         },
+         [&readBack](Grid&) { QCOMPARE(readBack(1, 3), QString("99")); }},
+        {"Save", [&file](Grid& g) { g.test.dialogs.fileNames.enqueue(file); },
+         [](Grid& g) { Click(g.toolButton("TbGridSave")); },
+         [&readBack](Grid& g) {
+           QCOMPARE(readBack(AGE, 3), QString("99"));
+           QVERIFY(!g.sheet().SheetChanged());
+         }},
+    };
+    for (const Case& c : cases) {
+      Grid g;
+      c.before(g);
+      g.typeWithoutEnter(3, AGE, "99");
+      c.click(g);
+      QVERIFY2(!g.window->EditBox()->isVisible(), c.name);
+      QVERIFY2(g.cell(3, AGE) == "99", c.name);
+      c.check(g);
+      QVERIFY2(g.messages().filter("Operation Completed").size() == g.messages().size(), c.name);
+    }
   }
 
   void aDeletedVariableIsRefusedNotMisused() {

@@ -58,7 +58,6 @@ QString GridWindow::PasteFilePath() const {
 }
 
 void GridWindow::ImportDataFile(char delimiter) {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   const bool comma = delimiter == ',';
   const QString path = services_.dialogs->OpenFileName(
@@ -84,7 +83,6 @@ void GridWindow::ImportDataFile(char delimiter) {
 }
 
 void GridWindow::PasteDataTable() {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   DelimitDialog::Source source;
   source.paste = true;
@@ -147,7 +145,6 @@ void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info)
 }
 
 void GridWindow::ExportDelimited(char delimiter) {
-  CommitEdit();
   services_.dialogs->Message(Q(kReminderTitle), Q(kExportNoFormattingText));
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = services_.dialogs->SaveFileName("Export Data", documents + "/Tarvelin Data/",
@@ -182,7 +179,6 @@ QString GridWindow::WorkbookPath() const {
 }
 
 void GridWindow::ExportToSpreadsheet() {
-  CommitEdit();
   if (!FitsWorkbook(sheet_)) {
     services_.dialogs->Message(Q(kExportAbortedTitle), Q(WorkbookTooLargeText(sheet_.Records(), sheet_.Variables())));
     return;

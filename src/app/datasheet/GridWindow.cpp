@@ -96,6 +96,7 @@ GridWindow::~GridWindow() {
   // The grid, its edit box and its model refer to sheet_, which goes before the
   // child widgets would: take them down first, without their signals.
   editing_ = false;
+  delete cellEditGuard_;
   QObject::disconnect(tabs_, nullptr, this, nullptr);
   QObject::disconnect(grid_->selectionModel(), nullptr, this, nullptr);
   QObject::disconnect(editBox_, nullptr, this, nullptr);
@@ -367,6 +368,7 @@ void GridWindow::BuildTabs() {
   editBox_->document()->setDocumentMargin(2);
   editBox_->hide();
   editBox_->installEventFilter(this);
+  InstallCellEditGuard();
   connect(editBox_, &QPlainTextEdit::textChanged, this, [this] {
     if (editing_ && !loadingEditBox_) sheet_.SetSheetChanged(true);
   });
@@ -690,7 +692,6 @@ bool GridWindow::AskToSaveChanges() {
 }
 
 void GridWindow::NewSheet() {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   services_.SoundEffect("clear.wav");
   BusyPointer busy;
@@ -715,7 +716,6 @@ void GridWindow::OpenFile(const QString& path) {
 }
 
 void GridWindow::OpenDataFile() {
-  CommitEdit();
   // Unsaved changes are never dropped without the question New asks.
   if (!AskToSaveChanges()) {
     commandLineFile_.clear();
@@ -762,7 +762,6 @@ void GridWindow::OpenDataFile() {
 }
 
 bool GridWindow::SaveDataAs(bool fromMenu) {
-  CommitEdit();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
                                                        "Morvane files (*.gwd)|*.gwd", "gwd");
@@ -788,6 +787,7 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
 QString GridWindow::FileTitle() const { return Q(fileInfo_.title); }
 
 bool GridWindow::QueryClose() {
+  // Also asked without any input (the session ending): the edit in progress counts.
   CommitEdit();
   if (!sheet_.SheetChanged()) return true;
   const Dialogs::Answer answer =
@@ -801,7 +801,6 @@ bool GridWindow::QueryClose() {
 }
 
 void GridWindow::RunProcedures() {
-  CommitEdit();
   procedures_->Run();
 }
 
