@@ -530,6 +530,66 @@ class VariablesTest : public QObject {
     }
   }
 
+  // One Enter runs one command: Find and Replace once from Text12, nothing from any
+  // other box, also after the dialog has been shown in another mode.
+  void oneEnterRunsOneCommand() {
+    Grid g;
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatRecode")->trigger();
+    auto enter = [](QLineEdit* box) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridEditReplace")->trigger();
+    const QStringList before = g.column(SEX);
+    g.set("Text12", "e");
+    g.set("Text13", "ee");
+    enter(g.dialog().Box("Text12"));
+    QCOMPARE(g.column(SEX), QStringList({"malee", "Feemalee", "MALE", "feemalee", "malee", ""}));
+    enter(g.dialog().Box("Text13"));
+    QCOMPARE(g.column(SEX), QStringList({"malee", "Feemalee", "MALE", "feemalee", "malee", ""}));
+    g.dialog().UndoButton()->click();
+    QCOMPARE(g.column(SEX), before);
+
+    g.window->Action("MnuGridEditFind")->trigger();
+    auto* model = qobject_cast<SheetTableModel*>(g.window->Grid()->model());
+    g.set("Text12", "male");
+    enter(g.dialog().Box("Text12"));
+    QVERIFY(model->IsBold(1, SEX));
+    QVERIFY(!model->IsBold(2, SEX));
+    enter(g.dialog().Box("Text12"));
+    QVERIFY(model->IsBold(2, SEX));
+    QVERIFY(!model->IsBold(3, SEX));
+
+    // Filled-in Recode, Compute, Combine and Trim: Enter in a box creates nothing.
+    const struct {
+      const char* action;
+      std::vector<std::pair<const char*, const char*>> boxes;
+      const char* op;
+    } modes[] = {
+        {"MnuGridFormatRecode", {{"OldValue", "20"}, {"NewVar", "R"}, {"NewValue", "1"}}, "<"},
+        {"MnuGridFormatCompute", {{"Text1", "C"}, {"Text2", "2"}}, "+"},
+        {"MnuGridFormatTrim", {{"Text4", "0"}, {"Text5", "50"}, {"Text6", "T"}}, nullptr},
+        {"MnuGridFormatCombine", {{"DateVar", "S"}}, "+"},
+    };
+    for (const auto& mode : modes) {
+      g.window->SetCurrentCell(1, AGE);
+      g.window->Action(mode.action)->trigger();
+      g.choose(AGE);
+      if (mode.op) g.dialog().ChooseOperator(mode.op);
+      if (std::string_view(mode.action) == "MnuGridFormatCombine") {
+        g.dialog().findChild<QPushButton*>("Var1Button")->click();
+        g.dialog().findChild<QPushButton*>("Var2Button")->click();
+      }
+      for (const auto& [name, text] : mode.boxes) g.set(name, text);
+      for (const auto& [name, text] : mode.boxes) enter(g.dialog().Box(name));
+      QVERIFY2(g.sheet().Variables() == 5, mode.action);
+    }
+    QVERIFY(g.messages().isEmpty());
+  }
+
   void aDeletedVariableIsRefusedNotMisused() {
     Grid g;
     g.window->SetCurrentCell(1, SCORE);

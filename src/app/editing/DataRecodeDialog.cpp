@@ -185,8 +185,25 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
   connect(grid_.Grid()->verticalScrollBar(), &QScrollBar::valueChanged, this, forward);
   connect(grid_.Grid()->horizontalScrollBar(), &QScrollBar::valueChanged, this, forward);
 
+  // No default button: one Enter does one thing, the thing its box does (Enter in
+  // Text12 runs Find or Replace once; in any other box it does nothing). A dialog
+  // would otherwise make its first button the default when shown and run it on
+  // Enter in any box, after the box's own action.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
   RefreshList();
   resize(TwipsSize(6825, 3800).expandedTo(sizeHint()));
+}
+
+void DataRecode::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------
