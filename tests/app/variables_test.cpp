@@ -313,6 +313,40 @@ class VariablesTest : public QObject {
     QCOMPARE(QString::fromStdString(std::string(g.sheet().Cell(AGE, kFirstValueLabelRow))), QString(""));
   }
 
+  // Stored texts longer than the boxes' typing limits survive opening the dialog
+  // and OK; typing cannot lengthen them, nor a short text past the limit.
+  void formatDialogKeepsLongStoredTexts() {
+    Grid g;
+    const std::string label = "Sex of the respondent as recorded at the first interview";  // 56 characters
+    const std::string valueLabel = "1=Strongly disagree with the statement";
+    g.sheet().SetCell(SEX, kLabelRow, label);
+    g.sheet().SetCell(SEX, kFirstValueLabelRow, valueLabel);
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    DataFormat* dialog = g.commands().FormatDialog();
+    dialog->Button("OkButton")->click();
+    QCOMPARE(g.sheet().Cell(SEX, kLabelRow), std::string_view(label));
+    QCOMPARE(g.sheet().Cell(SEX, kFirstValueLabelRow), std::string_view(valueLabel));
+
+    QTRY_VERIFY(!g.commands().FormatDialog());
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    dialog = g.commands().FormatDialog();
+    QLineEdit* labelBox = dialog->Boxes()[1];
+    labelBox->setFocus();
+    labelBox->end(false);
+    QTest::keyClick(labelBox, Qt::Key_X);
+    QCOMPARE(labelBox->text().size(), qsizetype(56));
+    QTest::keyClick(labelBox, Qt::Key_Backspace);
+    QTest::keyClick(labelBox, Qt::Key_Y);
+    QCOMPARE(labelBox->text(), QString::fromStdString(label.substr(0, 55)));
+    QLineEdit* valueBox = dialog->Boxes()[5];  // Label 2, Female: short, so the limit holds
+    valueBox->setFocus();
+    valueBox->end(false);
+    QTest::keyClicks(valueBox, "abcdefghijklmnopqrstuvwxyz");
+    QCOMPARE(valueBox->text().size(), qsizetype(20));
+    dialog->Button("CancelButton")->click();
+  }
+
   void dictionaryGoesToTheOutputLog() {
     Grid g;
     g.window->Action("MnuGridFormatDictionary")->trigger();
