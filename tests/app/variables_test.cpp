@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "app/editing/SplitDataDialog.h"
 #include "app/editing/VariableCommands.h"
 #include "app/procedures/GridProcedures.h"
+#include "app/procedures/ProcedurePanels.h"
 #include "core/procedures/RunSelection.h"
 #include "core/datasheet/DataFile.h"
 #include "core/editing/ColumnEdit.h"
@@ -622,6 +624,106 @@ class VariablesTest : public QObject {
       QVERIFY2(g.sheet().Variables() == 5, mode.action);
     }
     QVERIFY(g.messages().isEmpty());
+  }
+
+  // Variables chosen in an open dialog stay the same variables when columns are
+  // deleted, added or put back by Undo; a chosen variable that is gone leaves the
+  // dialog with a message and is never replaced by another.
+  void chosenVariablesFollowColumnChanges() {
+    QTemporaryDir dir;
+    Grid g;
+    auto deleteColumn = [&g](int variable) {
+      g.window->SetCurrentCell(1, variable);
+      g.window->DeleteColumns();
+    };
+    const QStringList score = g.column(SCORE);
+    const QStringList start = g.column(START);
+
+    // Split Data: START then AGE; SEX deleted before them.
+    g.window->Action("MnuGridEditSplit")->trigger();
+    SplitData* split = g.commands().SplitDialog();
+    split->CurrentList()->setCurrentRow(START);
+    split->Add();
+    split->CurrentList()->setCurrentRow(AGE);
+    split->Add();
+    deleteColumn(SEX);
+    QCOMPARE(split->NewList()->item(1)->text(), QString("START"));
+    QCOMPARE(split->Selection(), (std::vector<int>{START - 1, AGE}));
+    g.test.dialogs.fileNames.enqueue(dir.filePath("split.gwd"));
+    split->Run();
+    const DataFileReadResult read = ReadDataFile(dir.filePath("split.gwd").toStdString(), DataFileReadOptions());
+    QCOMPARE(QString::fromStdString(std::string(read.sheet.Name(1))), QString("START"));
+    QCOMPARE(QString::fromStdString(std::string(read.sheet.RecordCell(1, 2))), start[1]);
+    QVERIFY(g.messages().last().startsWith("Operation Completed|"));
+    g.window->UndoEdit();  // SEX comes back: the choices follow again
+    QCOMPARE(split->Selection(), (std::vector<int>{START, AGE}));
+    deleteColumn(START);
+    QCOMPARE(g.messages().last(), QString("Split Data|These variables are no longer in the data sheet and were taken "
+                                          "off the new file list: START"));
+    QCOMPARE(split->Selection(), std::vector<int>{AGE});
+    QCOMPARE(split->NewList()->count(), 2);
+    g.window->UndoEdit();
+    split->close();
+
+    // Combine: Var1 AGE, Var2 SCORE; SEX deleted, a column added.
+    g.dialog().Open(Mode::Combine);
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("Var1Button")->click();
+    g.choose(SCORE);
+    g.dialog().findChild<QPushButton*>("Var2Button")->click();
+    deleteColumn(SEX);
+    g.window->AddColumn();
+    QCOMPARE(g.dialog().Box("Date1")->text(), QString("AGE"));
+    QCOMPARE(g.dialog().Box("Date2")->text(), QString("SCORE"));
+    g.dialog().ChooseOperator("-");
+    g.set("DateVar", "DIFF");
+    g.run();
+    QCOMPARE(g.sheet().Name(g.sheet().Variables()), std::string_view("DIFF"));
+    QCOMPARE(g.column(g.sheet().Variables()).first(), QString("5.00000"));  // 15 - 10
+    deleteColumn(AGE);
+    QCOMPARE(g.messages().last(), QString("Combine Two Variables|These variables are no longer in the data sheet and "
+                                          "were taken off the dialog: AGE (Var1)"));
+    QCOMPARE(g.dialog().Box("Date1")->text(), QString());
+    QCOMPARE(g.dialog().Box("Date2")->text(), QString("SCORE"));
+
+    // List Variables: SCORE in the first column of the listing; columns before it deleted and put back.
+    Grid h;
+    h.dialog().Open(Mode::ListVariables);
+    h.choose(SCORE);
+    h.dialog().findChild<QPushButton*>("ListAdd1")->click();
+    h.window->SetCurrentCell(1, AGE);
+    h.window->DeleteColumns();
+    h.window->UndoEdit();
+    h.window->SetCurrentCell(1, SEX);
+    h.window->DeleteColumns();
+    h.run();
+    const QString log = QString::fromStdString(h.test.services.output.OutputLog());
+    QVERIFY(log.contains("SCORE"));
+    for (int k = 0; k < 6; ++k)  // SCORE's cells, record by record
+      QVERIFY(log.contains(QRegularExpression(QString("0000%1 +%2 ").arg(k + 1).arg(score[k]))));
+
+    // The procedure panel: SCORE chosen, SEX deleted, then SCORE deleted.
+    Grid p;
+    ProcedurePanels* panels = p.window->Procedures()->Panels();
+    panels->ChooseProcedure(Procedure::Descriptives);
+    panels->VariableList()->setCurrentRow(SCORE);
+    panels->PressDependentButton();
+    p.window->SetCurrentCell(1, SEX);
+    p.window->DeleteColumns();
+    QCOMPARE(panels->Selection().dependents, std::vector<int>{SCORE - 1});
+    QCOMPARE(panels->DependentList()->item(0)->text(), QString("SCORE"));
+    p.window->SetCurrentCell(1, SCORE - 1);
+    p.window->DeleteColumns();
+    QVERIFY(panels->Selection().dependents.empty());
+    QCOMPARE(p.messages().last(), QString("Stat Procedures|These variables are no longer in the data sheet and were "
+                                          "taken off the procedure's lists: SCORE"));
+    // A new sheet empties the choices without a message.
+    const int before = int(p.messages().size());
+    panels->VariableList()->setCurrentRow(1);
+    panels->PressDependentButton();
+    p.test.dialogs.answers.enqueue(Dialogs::Answer::No);
+    p.window->NewSheet();
+    QCOMPARE(int(p.messages().size()), before + 1);  // only the save-changes question
   }
 
   void aDeletedVariableIsRefusedNotMisused() {
