@@ -54,19 +54,22 @@ std::filesystem::path TempFile(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Find and Replace
 
-TEST(FindTest, StepsThroughMatchesIgnoringCase) {
+// Find steps through the records that match, from a record on; the comparison
+// without case (Unicode case folding) is the windows' and is tested there.
+TEST(FindTest, StepsThroughMatches) {
   const DataSheet sheet = Sheet({{"Male", "x", "FEMALE", "male"}, {"male", "male", "male", "male"}});
+  const CellMatch holdsMale = [](std::string_view cell) { return cell.find("ale") != std::string_view::npos; };
   std::vector<int> found;
   for (int from = 1;;) {
-    const auto k = FindNextMatch(sheet, 1, "male", from);
+    const auto k = FindNextMatch(sheet, 1, from, holdsMale);
     if (!k) break;
     found.push_back(*k);
     from = *k + 1;
   }
-  EXPECT_EQ(found, (std::vector<int>{1, 3, 4}));
-  EXPECT_EQ(FindNextMatch(sheet, 1, "zzz", 1), std::nullopt);
-  EXPECT_EQ(FindNextMatch(sheet, 1, "x", 3), std::nullopt);
-  EXPECT_EQ(FindNextMatch(sheet, 9, "male", 1), std::nullopt);
+  EXPECT_EQ(found, (std::vector<int>{1, 4}));
+  EXPECT_EQ(FindNextMatch(sheet, 1, 1, [](std::string_view) { return false; }), std::nullopt);
+  EXPECT_EQ(FindNextMatch(sheet, 1, 5, holdsMale), std::nullopt);
+  EXPECT_EQ(FindNextMatch(sheet, 9, 1, holdsMale), std::nullopt);
 }
 
 TEST(ReplaceTest, CellRules) {

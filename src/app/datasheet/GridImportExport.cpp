@@ -78,7 +78,7 @@ void GridWindow::ImportDataFile(char delimiter) {
   source.title = QFileInfo(path).fileName();
   captionBeforeImport_ = windowTitle();
   setWindowTitle("Gridwell - " + source.title);
-  DelimitForm()->Start("Import Data File", source, BoxText(SheetTableModel::CellText(preview.text, IsValidUtf8(preview.text) ? SheetEncoding::Utf8 : SheetEncoding::Windows1252)),
+  DelimitForm()->Start("Import Data File", source, BoxText(Q(preview.text)),
                        comma ? DelimitDialog::kComma : DelimitDialog::kTab);
 }
 
@@ -152,6 +152,7 @@ void GridWindow::ExportDelimited(char delimiter) {
   const QString path = services_.dialogs->SaveFileName("Export Data", documents + "/Tarvelin Data/",
                                                        TabAndCommaFilter(delimiter), delimiter == ',' ? "csv" : "txt");
   if (path.isEmpty()) return;
+  if (!SettleFileEncoding()) return;
   bool ok;
   {
     BusyPointer busy;

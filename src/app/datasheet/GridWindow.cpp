@@ -644,7 +644,6 @@ void GridWindow::SetCaptions(const QString& gridCaption) {
 void GridWindow::ReplaceSheet(DataSheet sheet) {
   DiscardEdit();
   importLocked_ = false;
-  lossNoted_ = false;
   model_->BeginReset();
   sheet_ = std::move(sheet);
   model_->EndReset();
@@ -767,6 +766,7 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
   const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
                                                        "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return false;
+  if (!SettleFileEncoding()) return false;
   DataFileStatus status;
   {
     BusyPointer busy;
@@ -782,6 +782,20 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
   SetCaptions("Morvane - " + FileTitle());
   history_.MarkSaved(sheet_);
   if (fromMenu) SetNotes(Q(kSaveCompletedText));
+  return true;
+}
+
+bool GridWindow::SettleFileEncoding() {
+  std::string character;
+  {
+    BusyPointer busy;
+    character = UnwritableCharacter(sheet_, sheet_.FileEncoding());
+  }
+  if (character.empty()) return true;
+  const Dialogs::Answer answer = services_.dialogs->Message(Q(kSaveAsUtf8Title), Q(SaveAsUtf8Text(character)),
+                                                            Dialogs::Buttons::OkCancel, Dialogs::Icon::Question);
+  if (answer != Dialogs::Answer::Ok) return false;
+  sheet_.SetFileEncoding(SheetEncoding::Utf8);
   return true;
 }
 

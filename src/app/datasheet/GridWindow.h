@@ -66,6 +66,10 @@ class GridWindow : public QWidget {
   // True when the file was written. `fromMenu`: the menu entry, which reports
   // "Save Completed!" in the Notes panel.
   bool SaveDataAs(bool fromMenu = false);
+  // Before a file of the sheet is written: true when the sheet's file encoding holds
+  // every character, or the user agreed to write UTF-8 (which the sheet keeps from
+  // then on); false when the user cancelled.
+  bool SettleFileEncoding();
 
   // Import and export (GridImportExport.cpp): a comma (',') or tab ('\t') file or
   // the clipboard's table through the "Data File Format" dialog; comma or tab text;
@@ -105,9 +109,6 @@ class GridWindow : public QWidget {
   void ReplaceVariable(int variable, DataSheet column);
   // A new sheet as a whole (subset, import), as one undoable step.
   void ReplaceWholeSheet(DataSheet sheet);
-  // User text (UTF-8) in the sheet's encoding; a character the encoding cannot hold
-  // becomes "?" and the Notes panel says so, once per sheet.
-  std::string SheetText(const QString& text);
 
   // The sheet and what the rest of the window reads from it.
   DataSheet& Sheet() { return sheet_; }
@@ -220,7 +221,6 @@ class GridWindow : public QWidget {
   Services& services_;
   DataSheet sheet_;
   SheetHistory history_;
-  bool lossNoted_ = false;  // the "?" note was shown for this sheet
   DataFileInfo fileInfo_;
   VariableList variableList_;
   QString commandLineFile_;
