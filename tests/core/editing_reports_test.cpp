@@ -217,6 +217,15 @@ TEST(SplitDataTest, LinesEndWithTheSeparatorInThePickedOrder) {
   EXPECT_EQ(lines[15], "V3\x01V1\x01V3\x01");
   EXPECT_EQ(lines[16], "c1\x01" "a1\x01" "c1\x01");
   EXPECT_EQ(lines[17], "c2\x01" "a2\x01" "c2\x01");
+  // The new file is in the sheet's file encoding.
+  sheet.SetCell(1, RecordRow(1), "\xC3\xA4\xE2\x82\xAC");
+  sheet.SetFileEncoding(SheetEncoding::Windows1252);
+  bytes.clear();
+  ASSERT_TRUE(WriteSplitDataTo(sheet, {1}, [&](std::string_view chunk) {
+    bytes += chunk;
+    return true;
+  }));
+  EXPECT_EQ(Lines(bytes)[16], "\xE4\x80\x01");
 }
 
 TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
