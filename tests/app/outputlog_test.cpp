@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "TestServices.h"
 #include "app/output/AppendingText.h"
 #include "app/output/OutputLogWindow.h"
+#include "app/shell/ShellServices.h"
 #include "core/text/Fields.h"
 
 using namespace tarvelin;
@@ -235,9 +237,11 @@ class OutputLogTest : public QObject {
     t.services.output.AppendToOutputLog("A");
     w.ExportToWord();
     QCOMPARE(t.launcher.opened.size(), 1);
-    QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
+    // Beside the user's data files, and the toolbar says where.
+    QCOMPARE(t.launcher.opened.first(), t.documents.filePath("Tarvelin Data/Output1.rtf"));
     QVERIFY(QFile::exists(t.launcher.opened.first()));
     QVERIFY(t.dialogs.Messages().isEmpty());
+    QCOMPARE(w.ExportNote()->text(), "Written to " + DisplayPath(t.launcher.opened.first()));
     // No program opened it: the message says so and where the document is.
     t.launcher.succeed = false;
     w.ExportToWord();

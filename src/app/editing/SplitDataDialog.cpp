@@ -142,7 +142,7 @@ void SplitData::Run() {
       return;
     }
   }
-  const QString path = services_.dialogs->SaveFileName("Save", services_.DataFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
+  const QString path = services_.ChooseSaveFile("DataFile", "Save", services_.SaveFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return;
   DataFileStatus status;
   {

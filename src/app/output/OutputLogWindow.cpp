@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
 
@@ -71,6 +73,11 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
     connect(a, &QAction::triggered, this, b.slot);
     if (QString(b.key) == "Help") a->setVisible(false);
   }
+  // Where the last Word document was written, at the end of the toolbar.
+  exportNote_ = new QLabel(toolbar_);
+  exportNote_->setObjectName("ExportNote");
+  exportNote_->setContentsMargins(TwipsToPixels(120), 0, 0, 0);
+  toolbar_->addWidget(exportNote_);
   layout->addWidget(toolbar_);
 
   output_ = new QPlainTextEdit(this);
@@ -224,7 +231,12 @@ void OutputLogWindow::Save() {
   services_.output.MarkSaved(text);
 }
 
-void OutputLogWindow::ExportToWord() { ExportToWordProcessor(services_, BoxText(), "Output"); }
+void OutputLogWindow::ExportToWord() {
+  const QString path = ExportToWordProcessor(services_, BoxText(), "Output");
+  if (path.isEmpty()) return;
+  exportNote_->setText(WrittenToText(path));
+  exportNote_->setToolTip(QDir::toNativeSeparators(path));
+}
 
 void OutputLogWindow::Print() {
   const std::string text = BoxText();

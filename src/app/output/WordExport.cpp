@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include "app/shell/Services.h"
 #include "core/output/WordDocument.h"
@@ -12,8 +11,8 @@
 namespace tarvelin {
 
 QString ExportToWordProcessor(Services& services, const std::string& text, const QString& namePrefix) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
+  // Beside the user's data files, where the document can be found again.
+  const QString folder = services.SaveFolder();
   QString path;
   for (int n = 1; n < 10000; ++n) {
     path = folder + QString("/%1%2.rtf").arg(namePrefix).arg(n);
