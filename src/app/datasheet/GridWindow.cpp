@@ -316,12 +316,11 @@ void GridWindow::BuildToolBar() {
   connect(Action("TbGridColumn"), &QAction::triggered, this, [this] { AddColumn(); });
   connect(Action("TbGridRow"), &QAction::triggered, this, [this] { AddTenRows(); });
   connect(Action("TbGridPrint"), &QAction::triggered, this, [this] { PrintOutputText(); });
-  // Find, Format, Compute, Combine and Trim open the same dialogs as their menu entries.
+  // Find, Format and Combine open the same dialogs as their menu entries (Compute
+  // and Trim open theirs without selecting the current column: VariableCommands).
   const std::pair<const char*, const char*> same[] = {{"TbGridFind", "MnuGridEditFind"},
                                                       {"TbGridFormat", "MnuGridFormatVariables"},
-                                                      {"TbGridCompute", "MnuGridFormatCompute"},
                                                       {"TbGridCombine", "MnuGridFormatCombine"},
-                                                      {"TbGridTrim", "MnuGridFormatTrim"},
                                                       {"TbGridExcel", "MnuGridExportExcel"}};
   for (const auto& [button, entry] : same) {
     QAction* target = Action(entry);

@@ -24,7 +24,7 @@ inline constexpr std::string_view kNeedOneVariableText = "You must have at least
 inline constexpr std::string_view kSplitTooManyText =
     "The new data file can hold at most 300 variables. Remove a variable from the new file list before adding another.";
 inline constexpr std::string_view kSplitInfoText =
-    "Use split data to create a new data file that only contains variables you select from the current file.  "
+    "Use split data to create a new data file that only contains variables you select from the current file. "
     " Double-click 'None' to reset the new file variable list.";
 inline constexpr std::string_view kOperationCompletedTitle = "Operation Completed";
 
