@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "TestServices.h"
 #include "app/output/AppendingText.h"
 #include "app/output/OutputLogWindow.h"
+#include "app/shell/ProgramFolder.h"
 #include "core/text/Fields.h"
 
 using namespace tarvelin;
@@ -158,7 +161,8 @@ class OutputLogTest : public QObject {
     t.dialogs.fileNames.enqueue(path + "/inside.txt");
     w.Save();
     QCOMPARE(t.dialogs.Messages().last(),
-             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                     "\r\n\r\nThe folder does not exist.  No file was written."));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
   }
@@ -238,6 +242,14 @@ class OutputLogTest : public QObject {
     QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
     QVERIFY(QFile::exists(t.launcher.opened.first()));
     QVERIFY(t.dialogs.Messages().isEmpty());
+    // The document goes to a folder only this user can enter, never a shared one.
+    const QFileInfo folder(QFileInfo(t.launcher.opened.first()).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), PrivateDocumentFolder());
+    QVERIFY(!folder.absoluteFilePath().startsWith(QDir::tempPath()));
+    QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QCOMPARE(folder.ownerId(), ::geteuid());
     // No program opened it: the message says so and where the document is.
     t.launcher.succeed = false;
     w.ExportToWord();

@@ -16,6 +16,7 @@
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/datasheet/SpreadsheetFile.h"
+#include "app/shell/ProgramFolder.h"
 #include "app/shell/Services.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
@@ -107,7 +108,7 @@ void GridWindow::RunImport(const DelimitedSettings& settings) {
       const std::string bytes = source.pasteText.toStdString();
       const QString path = PasteFilePath();
       QDir().mkpath(QFileInfo(path).absolutePath());
-      const bool written = WriteFileReplacing(FileName(path), [&bytes](const auto& sink) { return sink(bytes); });
+      const bool written = WriteFileReplacing(FileName(path), [&bytes](const ByteSink& sink) { return sink(bytes); }).Ok();
       result = written ? ReadDelimitedFile(FileName(path), settings, options)
                        : ReadDelimitedText(bytes, settings, options);
     } else {
@@ -152,15 +153,15 @@ void GridWindow::ExportDelimited(char delimiter) {
   const QString path = services_.dialogs->SaveFileName("Export Data", documents + "/Tarvelin Data/",
                                                        TabAndCommaFilter(delimiter), delimiter == ',' ? "csv" : "txt");
   if (path.isEmpty()) return;
-  bool ok;
+  WriteResult written;
   {
     BusyPointer busy;
     ShowProgress(true);
-    ok = ExportDelimitedFile(sheet_, FileName(path), delimiter, ProgressCallback());
+    written = ExportDelimitedFile(sheet_, FileName(path), delimiter, ProgressCallback());
     ShowProgress(false);
   }
-  if (!ok) {
-    services_.dialogs->Message(Q(kExportAbortedTitle), Q(kExportFailedText));
+  if (!written) {
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
   SetNotes(Q(kExportCompletedText));
@@ -170,9 +171,8 @@ QString GridWindow::WorkbookPath() const {
   // A new workbook in the user's data folder, named after the file title; an
   // existing workbook (perhaps open in the spreadsheet program) is never replaced.
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Tarvelin Data";
-  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
-    folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
+  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) folder = PrivateDocumentFolder();
+  if (folder.isEmpty()) return QString();
   QString stem = QFileInfo(FileTitle()).completeBaseName();
   stem.replace(QRegularExpression("[/\\\\:*?\"<>|]"), "_");
   if (stem.trimmed().isEmpty()) stem = "Gridwell";
@@ -188,15 +188,17 @@ void GridWindow::ExportToSpreadsheet() {
     return;
   }
   const QString path = WorkbookPath();
-  SpreadsheetStatus status;
-  {
+  SpreadsheetStatus status = SpreadsheetStatus::CannotWrite;
+  WriteResult written;
+  written.failure = WriteFailure::NoFolder;
+  if (!path.isEmpty()) {
     BusyPointer busy;
     ShowProgress(true);
-    status = WriteSpreadsheetFile(sheet_, FileName(path), fileInfo_.title, ProgressCallback());
+    status = WriteSpreadsheetFile(sheet_, FileName(path), fileInfo_.title, ProgressCallback(), &written);
     ShowProgress(false);
   }
   if (status != SpreadsheetStatus::Ok) {
-    services_.dialogs->Message(Q(kExportAbortedTitle), Q(kExportFailedText));
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
   SetNotes(Q(kExportCompletedText));

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -43,6 +42,7 @@
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
+#include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
@@ -766,15 +766,15 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
   const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
                                                        "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return false;
-  DataFileStatus status;
+  WriteResult written;
   {
     BusyPointer busy;
     ShowProgress(true);
-    status = SaveDataFile(sheet_, FileName(path), ProgressCallback());
+    SaveDataFile(sheet_, FileName(path), ProgressCallback(), &written);
     ShowProgress(false);
   }
-  if (status != DataFileStatus::Ok) {
-    services_.dialogs->Message(Q(kErrorTitle), Q(kSaveFailedText));
+  if (!written) {
+    services_.dialogs->Message(Q(kErrorTitle), Q(WithWriteFailure(kSaveFailedText, written)));
     return false;
   }
   fileInfo_.title = QFileInfo(path).fileName().toStdString();
@@ -821,15 +821,14 @@ void GridWindow::SaveOutputText() {
       "OutputText", "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
-  BusyPointer busy;
-  QSaveFile file(path);
-  const std::string text = OutputBoxText();
-  const bool ok = file.open(QIODevice::WriteOnly) &&
-                  file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                  file.commit();
-  if (!ok) {
-    services_.dialogs->Message("Export Aborted!",
-                               "The export failed. Please make sure the file is not open in another program.");
+  WriteResult written;
+  {
+    BusyPointer busy;
+    const std::string text = OutputBoxText();
+    written = WriteFileReplacing(FileName(path), [&text](const ByteSink& sink) { return sink(text); });
+  }
+  if (!written) {
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
   }
 }
 

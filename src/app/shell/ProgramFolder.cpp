@@ -2,10 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/shell/ShellServices.h"
 
@@ -72,6 +78,19 @@ QString WorkFileFolder(const QString& preferred) {
   if (IsWritableFolder(preferred)) return preferred;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(folder);
+  return folder;
+}
+
+QString PrivateDocumentFolder() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (cache.isEmpty()) return QString();
+  const QString folder = cache + "/Documents";
+  QDir().mkpath(cache);
+  const QByteArray name = QFile::encodeName(folder);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return QString();
+  if ((st.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0) return QString();
   return folder;
 }
 

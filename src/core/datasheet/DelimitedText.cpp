@@ -814,9 +814,9 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
   return true;
 }
 
-bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
-                         const DataFileProgress& progress) {
-  return WriteFileReplacing(path, [&](const std::function<bool(std::string_view)>& sink) {
+WriteResult ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
+                                const DataFileProgress& progress) {
+  return WriteFileReplacing(path, [&](const ByteSink& sink) {
     return WriteDelimitedTo(sheet, delimiter, sink, progress);
   });
 }
