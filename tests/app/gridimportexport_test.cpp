@@ -399,7 +399,8 @@ void GridImportExportTest::failedExportKeepsTheOldFile() {
   g.test.dialogs.fileNames.enqueue(dir.filePath("no/such/folder/out.csv"));
   g.w().ExportDelimited(',');
   QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                   "\r\n\r\nThe folder does not exist.  No file was written."));
   QCOMPARE(g.w().PanelText("Notes"), QString("New Data File"));
 }
 

@@ -16,6 +16,7 @@
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/datasheet/SpreadsheetFile.h"
+#include "app/shell/ProgramFolder.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
@@ -118,7 +119,7 @@ void GridWindow::RunImport(const DelimitedSettings& settings) {
       const std::string bytes = source.pasteText.toStdString();
       const QString path = PasteFilePath();
       QDir().mkpath(QFileInfo(path).absolutePath());
-      const bool written = WriteFileReplacing(FileName(path), [&bytes](const auto& sink) { return sink(bytes); });
+      const bool written = WriteFileReplacing(FileName(path), [&bytes](const ByteSink& sink) { return sink(bytes); }).Ok();
       result = written ? ReadDelimitedFile(FileName(path), settings, options)
                        : ReadDelimitedText(bytes, settings, options);
     } else {
@@ -175,15 +176,15 @@ void GridWindow::ExportDelimited(char delimiter) {
                                                 TabAndCommaFilter(delimiter), suffix,
                                                 stem.isEmpty() ? QString() : stem + "." + suffix);
   if (path.isEmpty()) return;
-  bool ok;
+  WriteResult written;
   {
     BusyPointer busy;
     ShowProgress(true);
-    ok = ExportDelimitedFile(sheet_, FileName(path), delimiter, ProgressCallback());
+    written = ExportDelimitedFile(sheet_, FileName(path), delimiter, ProgressCallback());
     ShowProgress(false);
   }
-  if (!ok) {
-    services_.dialogs->Message(Q(kExportAbortedTitle), Q(kExportFailedText));
+  if (!written) {
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
   SetNotes(Q(kExportCompletedText));
@@ -192,11 +193,8 @@ void GridWindow::ExportDelimited(char delimiter) {
 QString GridWindow::WorkbookPath() const {
   // A new workbook beside the user's data files, named after the file title; an
   // existing workbook (perhaps open in the spreadsheet program) is never replaced.
-  QString folder = services_.SaveFolder();
-  if (!QFileInfo(folder).isWritable()) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-    QDir().mkpath(folder);
-  }
+  const QString folder = services_.ExportFolder();
+  if (folder.isEmpty()) return QString();
   QString stem = QFileInfo(FileTitle()).completeBaseName();
   stem.replace(QRegularExpression("[/\\\\:*?\"<>|]"), "_");
   if (stem.trimmed().isEmpty()) stem = "Gridwell";
@@ -212,15 +210,17 @@ void GridWindow::ExportToSpreadsheet() {
     return;
   }
   const QString path = WorkbookPath();
-  SpreadsheetStatus status;
-  {
+  SpreadsheetStatus status = SpreadsheetStatus::CannotWrite;
+  WriteResult written;
+  written.failure = WriteFailure::NoFolder;
+  if (!path.isEmpty()) {
     BusyPointer busy;
     ShowProgress(true);
-    status = WriteSpreadsheetFile(sheet_, FileName(path), fileInfo_.title, ProgressCallback());
+    status = WriteSpreadsheetFile(sheet_, FileName(path), fileInfo_.title, ProgressCallback(), &written);
     ShowProgress(false);
   }
   if (status != SpreadsheetStatus::Ok) {
-    services_.dialogs->Message(Q(kExportAbortedTitle), Q(kExportFailedText));
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
   SetNotes(Q(kExportCompletedText) + "  " + WrittenToText(path), QDir::toNativeSeparators(path));

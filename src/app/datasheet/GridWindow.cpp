@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -330,12 +329,11 @@ void GridWindow::BuildToolBar() {
   connect(Action("TbGridColumn"), &QAction::triggered, this, [this] { AddColumn(); });
   connect(Action("TbGridRow"), &QAction::triggered, this, [this] { AddTenRows(); });
   connect(Action("TbGridPrint"), &QAction::triggered, this, [this] { PrintOutputText(); });
-  // Find, Format, Compute, Combine and Trim open the same dialogs as their menu entries.
+  // Find, Format and Combine open the same dialogs as their menu entries (Compute
+  // and Trim open theirs without selecting the current column: VariableCommands).
   const std::pair<const char*, const char*> same[] = {{"TbGridFind", "MnuGridEditFind"},
                                                       {"TbGridFormat", "MnuGridFormatVariables"},
-                                                      {"TbGridCompute", "MnuGridFormatCompute"},
                                                       {"TbGridCombine", "MnuGridFormatCombine"},
-                                                      {"TbGridTrim", "MnuGridFormatTrim"},
                                                       {"TbGridExcel", "MnuGridExportExcel"}};
   for (const auto& [button, entry] : same) {
     QAction* target = Action(entry);
@@ -798,15 +796,15 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
 }
 
 bool GridWindow::WriteDataFile(const QString& path, bool reportDone) {
-  DataFileStatus status;
+  WriteResult written;
   {
     BusyPointer busy;
     ShowProgress(true);
-    status = SaveDataFile(sheet_, FileName(path), ProgressCallback());
+    SaveDataFile(sheet_, FileName(path), ProgressCallback(), &written);
     ShowProgress(false);
   }
-  if (status != DataFileStatus::Ok) {
-    services_.dialogs->Message(Q(kErrorTitle), Q(kSaveFailedText));
+  if (!written) {
+    services_.dialogs->Message(Q(kErrorTitle), Q(WithWriteFailure(kSaveFailedText, written)));
     return false;
   }
   fileInfo_.title = QFileInfo(path).fileName().toStdString();
@@ -929,15 +927,14 @@ void GridWindow::SaveOutputText() {
       "OutputText", "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
-  BusyPointer busy;
-  QSaveFile file(path);
-  const std::string text = OutputBoxText();
-  const bool ok = file.open(QIODevice::WriteOnly) &&
-                  file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                  file.commit();
-  if (!ok) {
-    services_.dialogs->Message("Export Aborted!",
-                               "The export failed. Please make sure the file is not open in another program.");
+  WriteResult written;
+  {
+    BusyPointer busy;
+    const std::string text = OutputBoxText();
+    written = WriteFileReplacing(FileName(path), [&text](const ByteSink& sink) { return sink(text); });
+  }
+  if (!written) {
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
   }
 }
 

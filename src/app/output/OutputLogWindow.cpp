@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -23,8 +22,10 @@
 #include "app/output/WordExport.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
+#include "app/platform/QtHelpers.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
+#include "core/files/SafeFileWriter.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
 
@@ -214,17 +215,12 @@ void OutputLogWindow::Save() {
   const QString path = services_.ChooseSaveFile("OutputText", "Save As", services_.SaveFolder(), kFileFilter);
   if (path.isEmpty()) return;
   const std::string text = BoxText();
-  // A new file is written and renamed over the old one, so a failed save leaves
-  // what was on disk untouched.
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
+  const WriteResult written = WriteFileReplacing(FileName(path), [&text](const ByteSink& sink) { return sink(text); });
+  if (!written) {
     QApplication::restoreOverrideCursor();
-    services_.dialogs->Message("Export Aborted!",
-                               "The export failed. Please make sure the file is not open in another program.");
+    services_.dialogs->Message(
+        "Export Aborted!",
+        Q(WithWriteFailure("The export failed. Please make sure the file is not open in another program.", written)));
     return;
   }
   services_.output.SetOutputLog(text);

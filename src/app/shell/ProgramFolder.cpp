@@ -2,9 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The path from the installed executable's folder to the installed program's
 // folder (bin/ -> share/tarvelin), set by the build from the install directories.
@@ -50,6 +57,19 @@ void LogProgramFolder(const QString& folder) {
   qCInfo(lcStartup).noquote() << "help pages" << QDir(folder + "/Help").entryList({"*.html"}, QDir::Files).join(" ");
   qCInfo(lcStartup).noquote() << "sounds" << QDir(folder + "/Media").entryList({"*.wav"}, QDir::Files).join(" ");
   qCInfo(lcStartup).noquote() << "data files" << QDir(folder + "/Data").entryList({"*.gwd"}, QDir::Files).join(" ");
+}
+
+QString PrivateDocumentFolder() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (cache.isEmpty()) return QString();
+  const QString folder = cache + "/Documents";
+  QDir().mkpath(cache);
+  const QByteArray name = QFile::encodeName(folder);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return QString();
+  if ((st.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0) return QString();
+  return folder;
 }
 
 }  // namespace tarvelin

@@ -32,4 +32,13 @@ void LogProgramFolder(const QString& folder);
 // The start-up log category.
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
+// A folder only this user can enter, for the documents the program writes to hand
+// to another program (the word processor's document, the workbook when the
+// documents folder cannot take it): the user's cache folder for Tarvelin followed
+// by "/Documents", made with permissions 0700 and set to them when it exists.
+// Never a shared path such as /tmp/Tarvelin, which another user could own or fill
+// with links. Empty when no such folder can be had (a link in its place, another
+// owner).
+QString PrivateDocumentFolder();
+
 }  // namespace tarvelin

@@ -77,6 +77,12 @@ QString Services::SaveFolder() const {
   return QDir().mkpath(folder) ? folder : documents;
 }
 
+QString Services::ExportFolder() const {
+  const QString folder = SaveFolder();
+  const QFileInfo info(folder);
+  return info.isDir() && info.isWritable() ? folder : PrivateDocumentFolder();
+}
+
 QString Services::WorkFolder() const {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(folder);

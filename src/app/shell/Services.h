@@ -80,6 +80,10 @@ struct Services {
   // "Tarvelin Data" in the documents folder, created when missing (the documents
   // folder itself when it cannot be made). Never the program's folder.
   QString SaveFolder() const;
+  // Where an export the user names no file for is written (the word processor's
+  // document, the workbook): SaveFolder() when it can be written, else a folder
+  // only this user can enter (PrivateDocumentFolder); empty when neither exists.
+  QString ExportFolder() const;
   // Where the program writes its work files (the pasted table of an import): the
   // user's data folder for Tarvelin, created when missing; never the program's
   // folder.
