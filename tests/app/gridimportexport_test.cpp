@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SpreadsheetFile.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 
@@ -397,7 +399,8 @@ void GridImportExportTest::failedExportKeepsTheOldFile() {
   g.test.dialogs.fileNames.enqueue(dir.filePath("no/such/folder/out.csv"));
   g.w().ExportDelimited(',');
   QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                   "\r\n\r\nThe folder does not exist.  No file was written."));
   QCOMPARE(g.w().PanelText("Notes"), QString("New Data File"));
 }
 
@@ -452,9 +455,11 @@ void GridImportExportTest::workbookThroughTheWindow() {
   g.w().ExportToSpreadsheet();
   QCOMPARE(g.test.launcher.opened.size(), 1);
   const QString path = g.test.launcher.opened.first();
-  QVERIFY(path.endsWith("/import_quoted.xlsx"));
+  // Beside the user's data files, and the Notes panel says where.
+  QCOMPARE(path, g.test.documents.filePath("Tarvelin Data/import_quoted.xlsx"));
   QVERIFY(g.test.dialogs.Messages().isEmpty());
-  QCOMPARE(g.w().PanelText("Notes"), QString("Export Completed!"));
+  QCOMPARE(g.w().PanelText("Notes"), "Export Completed!  Written to " + DisplayPath(path));
+  QCOMPARE(g.w().findChild<QLabel*>("Notes")->toolTip(), QDir::toNativeSeparators(path));
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.at("xl/worksheets/sheet1.xml").find("<t>Smith, John</t>") != std::string::npos);
   // A second export never replaces the first; no spreadsheet program: the message

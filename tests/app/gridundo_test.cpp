@@ -286,8 +286,9 @@ void GridUndoTest::utf8SheetCopiesCellByCell() {
 }
 
 // A write-protected file is refused with the save error and left alone; in a
-// read-only folder a new file cannot be made, but an existing writable file is
-// written in place.
+// read-only folder a new file cannot be made, and an existing writable file is
+// refused too (written in place, a cut-short save would leave half a file). The
+// message says why.
 void GridUndoTest::savesIntoReadOnlyPlaces() {
   QTemporaryDir dir;
   Grid g;
@@ -298,7 +299,8 @@ void GridUndoTest::savesIntoReadOnlyPlaces() {
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup);
   g.test.dialogs.fileNames.enqueue(locked);
   QVERIFY(!g.w().SaveDataAs(true));
-  QCOMPARE(g.test.dialogs.Messages().last(), kSaveFailed);
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           kSaveFailed + "\r\n\r\nThe file is write-protected.  The existing file was left as it was.");
   QCOMPARE(ReadBytes(locked), std::string("old"));
   QVERIFY(g.sheet().SheetChanged());
 
@@ -308,13 +310,19 @@ void GridUndoTest::savesIntoReadOnlyPlaces() {
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
   g.test.dialogs.fileNames.enqueue(folder + "/new.gwd");
   QVERIFY(!g.w().SaveDataAs(true));
-  QCOMPARE(g.test.dialogs.Messages().last(), kSaveFailed);
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           kSaveFailed + "\r\n\r\nThe folder does not allow new files.  Please save to another folder.  No file was written.");
   QVERIFY(!QFile::exists(folder + "/new.gwd"));
 
   g.test.dialogs.fileNames.enqueue(existing);
-  QVERIFY(g.w().SaveDataAs(true));
-  QCOMPARE(ReadBytes(existing).substr(0, 19), std::string("100 10 Morvane data"));
-  QVERIFY(!g.sheet().SheetChanged());
+  QVERIFY(!g.w().SaveDataAs(true));
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           kSaveFailed +
+               "\r\n\r\nThe folder does not allow new files.  A file is replaced by writing the new one beside it and "
+               "then putting it in its place, so that a failure can never leave half a file; in this folder that is "
+               "not possible.  Please save to another folder.  The existing file was left as it was.");
+  QCOMPARE(ReadBytes(existing), std::string("old"));
+  QVERIFY(g.sheet().SheetChanged());
   QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -3,13 +3,18 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "TestServices.h"
 #include "app/output/AppendingText.h"
 #include "app/output/OutputLogWindow.h"
+#include "app/shell/ShellServices.h"
+#include "app/shell/ProgramFolder.h"
 #include "core/text/Fields.h"
 
 using namespace tarvelin;
@@ -158,7 +163,8 @@ class OutputLogTest : public QObject {
     t.dialogs.fileNames.enqueue(path + "/inside.txt");
     w.Save();
     QCOMPARE(t.dialogs.Messages().last(),
-             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                     "\r\n\r\nThe folder does not exist.  No file was written."));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
   }
@@ -235,9 +241,29 @@ class OutputLogTest : public QObject {
     t.services.output.AppendToOutputLog("A");
     w.ExportToWord();
     QCOMPARE(t.launcher.opened.size(), 1);
-    QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
+    // Beside the user's data files, and the toolbar says where.
+    QCOMPARE(t.launcher.opened.first(), t.documents.filePath("Tarvelin Data/Output1.rtf"));
     QVERIFY(QFile::exists(t.launcher.opened.first()));
     QVERIFY(t.dialogs.Messages().isEmpty());
+    QCOMPARE(w.ExportNote()->text(), "Written to " + DisplayPath(t.launcher.opened.first()));
+    // Where the documents folder cannot take it (here a plain file stands in its
+    // place), the document goes to a folder only this user can enter, never a
+    // shared one.
+    const QString blocked = t.documents.filePath("blocked");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    t.services.documentsFolder = blocked;
+    w.ExportToWord();
+    QCOMPARE(t.launcher.opened.size(), 2);
+    const QFileInfo folder(QFileInfo(t.launcher.opened.last()).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), PrivateDocumentFolder());
+    QVERIFY(!folder.absoluteFilePath().startsWith(QDir::tempPath()));
+    QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QCOMPARE(folder.ownerId(), ::geteuid());
+    QFile::remove(t.launcher.opened.last());
+    t.launcher.opened.removeLast();
+    t.services.documentsFolder = t.documents.path();
     // No program opened it: the message says so and where the document is.
     t.launcher.succeed = false;
     w.ExportToWord();

@@ -426,8 +426,9 @@ TEST_F(DataFileTest, FailedSavesLeaveTheOldFileAlone) {
 }
 
 // A write-protected file is refused and left alone (also for a superuser, who could
-// write it); a folder that takes no new file gets no file, but an existing
-// writable file in it is written in place.
+// write it); a folder that takes no new file gets no file, and an existing writable
+// file in it is refused too: writing it in place would leave half a file whenever
+// the write is cut short.
 TEST_F(DataFileTest, SavesIntoReadOnlyPlaces) {
   DataSheet sheet(2, 2);
   const std::string locked = WriteFile("locked.gwd", "old");
@@ -441,8 +442,10 @@ TEST_F(DataFileTest, SavesIntoReadOnlyPlaces) {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(SaveDataFile(sheet, (folder / "new.gwd").string()), DataFileStatus::CannotWrite);
   EXPECT_FALSE(fs::exists(folder / "new.gwd"));
-  EXPECT_EQ(SaveDataFile(sheet, existing), DataFileStatus::Ok);
-  EXPECT_EQ(ReadBytes(existing).substr(0, 16), "2 2 Morvane data");
+  WriteResult outcome;
+  EXPECT_EQ(SaveDataFile(sheet, existing, {}, &outcome), DataFileStatus::CannotWrite);
+  EXPECT_EQ(outcome.failure, WriteFailure::ReadOnlyFolder);
+  EXPECT_EQ(ReadBytes(existing), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   fs::permissions(folder, fs::perms::owner_all);
 }

@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"V1", "V2", "V3", "V4"}, {"a b", "c d", "", ""}}},
         ImportCase{"text after the closing quote", "a,b\r\n\"x\"y$,z\r\n", ",", true, {{"a", "b"}, {"xy", "z"}}},
         ImportCase{"empty quoted field", "a,b\r\n\"\",2\r\n", ",", true, {{"a", "b"}, {"", "2"}}},
+        // A header written over a column of row names has an empty name there.
+        ImportCase{"empty names get the default names", "\"\",x,\r\n1,2,3\r\n", ",", true,
+                   {{"V1", "x", "V3"}, {"1", "2", "3"}}},
         ImportCase{"quote inside a field is text", "a,b\r\n5\" pipe,2\r\n", ",", true, {{"a", "b"}, {"5\" pipe", "2"}}},
         ImportCase{"delimiter holding a quote turns quoting off", "\"a\"b\r\n", "\"", false,
                    {{"V1", "V2", "V3"}, {"", "a", "b"}}}),

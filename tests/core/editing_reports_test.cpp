@@ -233,7 +233,7 @@ TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
   // variable that is not picked.
   DataSheet sheet = Sheet({{"1", "", "3", "", "", "6", "", ""}, {"", "", "", "x", "", "", "", ""}, {"a", "", "", "", "", "f", "", ""}});
   const auto path = TempFile("split.gwd");
-  ASSERT_EQ(SaveSplitDataFile(sheet, {1, 3}, path.string()), DataFileStatus::Ok);
+  ASSERT_TRUE(SaveSplitDataFile(sheet, {1, 3}, path.string()));
   DataFileReadOptions options;
   const DataFileReadResult read = ReadDataFile(path.string(), options);
   ASSERT_EQ(read.status, DataFileStatus::Ok);
@@ -243,7 +243,7 @@ TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
   EXPECT_EQ(ColumnRecords(read.sheet, 2).Strings(), (Cells{"a", "", "", "f"}));
   EXPECT_EQ(read.sheet.Name(2), "V3");
   // A location that cannot be written leaves nothing behind and says so.
-  EXPECT_EQ(SaveSplitDataFile(sheet, {1}, "/proc/no/such/folder/x.gwd"), DataFileStatus::CannotWrite);
+  EXPECT_FALSE(SaveSplitDataFile(sheet, {1}, "/proc/no/such/folder/x.gwd"));
 }
 
 TEST(SplitDataTest, CompletedMessage) {

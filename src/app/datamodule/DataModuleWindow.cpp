@@ -14,13 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QToolBar>
 
 #include "app/datamodule/DataModuleReceiver.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "core/files/SafeFileWriter.h"
 
 namespace tarvelin {
 namespace {
@@ -423,17 +423,9 @@ void DataModuleWindow::Export() {
   const QString path = services_.ChooseSaveFile("DataList", "Export Data", services_.SaveFolder(), kFileFilter, "csv");
   if (path.isEmpty()) return;
   const std::string text = WriteDataList(state_.Table());
-  // A new file is written and renamed over the old one, so a failed export leaves
-  // what was on disk untouched.
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    services_.dialogs->Message("Save Aborted!",
-                               "The data could not be saved. Please make sure the folder can be written to and the "
-                               "file is not open in another program.");
+  const WriteResult written = WriteFileReplacing(QFile::encodeName(path).toStdString(), [&text](const ByteSink& sink) { return sink(text); });
+  if (!written) {
+    services_.dialogs->Message("Save Aborted!", QString::fromStdString(WithWriteFailure("The data could not be saved.", written)));
     return;
   }
   edit_->setFocus();

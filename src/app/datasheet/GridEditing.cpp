@@ -240,9 +240,8 @@ void GridWindow::DeleteCurrentCell() {
   if (!current.isValid()) return;
   const int record = current.row() + 1;
   const int variable = current.column() + 1;
+  // The edit path marks the sheet as changed when the cell held a text.
   history_.SetCell(sheet_, variable, RecordRow(record), {});
-  // An emptied cell is an unsaved change like any other.
-  sheet_.SetSheetChanged(true);
   UpdateUndoActions();
   model_->CellsChanged({record, record, variable, variable});
 }
@@ -279,7 +278,7 @@ void GridWindow::CopyCells() {
 void GridWindow::PasteCells() {
   CommitEdit();
   services_.SoundEffect("paste.wav");
-  sheet_.SetSheetChanged(true);
+  // The sheet is marked as changed by the edit path, only when cells change.
   const QString text = QApplication::clipboard()->text();
   if (tabs_->currentIndex() == kOutputTab) {
     outputBox_->insertPlainText(Q(FromCrLf(text.toStdString())));
@@ -300,7 +299,6 @@ void GridWindow::CutCells() {
   const CellBlock block = SelectedBlock();
   clipboard->setText(Q(BlockText(sheet_, block)));
   history_.ClearBlock(sheet_, block);
-  sheet_.SetSheetChanged(true);
   UpdateUndoActions();
   model_->CellsChanged(block);
 }

@@ -178,15 +178,17 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
   });
   // The dialog comes to the front whenever the grid's current cell changes or the
   // grid scrolls.
-  auto forward = [this] {
-    if (isVisible()) raise();
-  };
+  auto forward = [this] { BringForward(); };
   connect(&grid_, &GridWindow::currentCellChanged, this, forward);
   connect(grid_.Grid()->verticalScrollBar(), &QScrollBar::valueChanged, this, forward);
   connect(grid_.Grid()->horizontalScrollBar(), &QScrollBar::valueChanged, this, forward);
 
   RefreshList();
   resize(TwipsSize(6825, 3800).expandedTo(sizeHint()));
+}
+
+void DataRecode::BringForward() {
+  if (isVisible()) raise();
 }
 
 // ---------------------------------------------------------------------------
@@ -647,13 +649,22 @@ void DataRecode::AfterRun(int variable) {
   view->horizontalScrollBar()->setValue(std::max(variable - 1, 0));
 }
 
+ColumnEdit DataRecode::ApplyTransformation(const ColumnEdit& edit) {
+  ColumnEdit inverse = ApplySheetEdit(grid_, edit);
+  // A transformation may take the sheet past its capacity: the Notes panel then
+  // shows the negative count of remaining cells rather than the grid warning.
+  const DataSheet& sheet = grid_.Sheet();
+  grid_.SetNotes(Q(RemainingCellsText(sheet.Records(), sheet.Variables())));
+  return inverse;
+}
+
 void DataRecode::Publish(const ColumnEdit& edit) {
-  ApplySheetEdit(grid_, edit);
+  ApplyTransformation(edit);
   AfterRun(edit.kind == ColumnEdit::Kind::AddVariable ? grid_.Sheet().Variables() : edit.variable);
 }
 
 void DataRecode::Run() {
-  grid_.Sheet().SetSheetChanged(true);
+  // The sheet is marked as changed by the edit path, only when a run changes it.
   BusyPointer busy;
   switch (mode_) {
     case Mode::Recode: RunRecode(); break;
@@ -756,6 +767,13 @@ void DataRecode::RunFind() {
   }
   noMatch_->hide();
   QTableView* view = grid_.Grid();
+  // The grid's current column becomes the variable's column, in the current row;
+  // only a match below scrolls the grid.
+  const int top = view->verticalScrollBar()->value();
+  const int left = view->horizontalScrollBar()->value();
+  grid_.SetCurrentCell(grid_.CurrentRecord(), variable);
+  view->verticalScrollBar()->setValue(top);
+  view->horizontalScrollBar()->setValue(left);
   const int from = findPosition_ > 0 ? findPosition_ : 1;
   // Upper and lower case are not told apart: cell and text compare by Unicode case folding.
   const QString folded = find.toCaseFolded();
@@ -784,7 +802,7 @@ void DataRecode::RunReplace() {
   QString find = text12_->text();
   find.remove('\r').remove('\n');
   const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Utf8(find), Utf8(text13_->text()));
-  undoBuffer_ = ApplySheetEdit(grid_, edit);
+  undoBuffer_ = ApplyTransformation(edit);
   undoName_.assign(grid_.Sheet().Name(variable));
   undoRecords_ = grid_.Sheet().Records();
   undoVariables_ = grid_.Sheet().Variables();
@@ -801,7 +819,7 @@ void DataRecode::UndoReplace() {
     services_.dialogs->Message(Q(kEditAbortedTitle),
                                "The data sheet has changed since the Replace, so it can no longer be undone.");
   } else {
-    ApplySheetEdit(grid_, *undoBuffer_);
+    ApplyTransformation(*undoBuffer_);
   }
   undoBuffer_.reset();
   undo_->hide();
@@ -829,7 +847,8 @@ void DataRecode::RunListVariables() {
   }
   request.maxObs = Utf8(maxObs_->text());
   ProcedureOutput output;
-  if (any && listRunner_) {
+  // The runner clears the chart data first, also for a listing refused below.
+  if (listRunner_) {
     output = listRunner_(request);
   } else if (any) {
     const ListVariablesResult result = ListVariablesReport(grid_.Sheet(), request, {}, "");

@@ -141,19 +141,17 @@ void SplitData::Run() {
       return;
     }
   }
-  const QString path = services_.dialogs->SaveFileName("Save", services_.DataFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
+  const QString path = services_.ChooseSaveFile("DataFile", "Save", services_.SaveFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return;
   if (!grid_.SettleFileEncoding()) return;
-  DataFileStatus status;
+  WriteResult written;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    status = SaveSplitDataFile(grid_.Sheet(), selection_, QFile::encodeName(path).toStdString());
+    written = SaveSplitDataFile(grid_.Sheet(), selection_, QFile::encodeName(path).toStdString());
     QApplication::restoreOverrideCursor();
   }
-  if (status != DataFileStatus::Ok) {
-    services_.dialogs->Message("Error",
-                               "The new file could not be written. You may not have permission to write to this "
-                               "location; choose another folder.");
+  if (!written) {
+    services_.dialogs->Message("Error", Q(WithWriteFailure("The new file could not be written.", written)));
     return;
   }
   services_.dialogs->Message(Q(kOperationCompletedTitle),

@@ -12,7 +12,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -489,90 +488,13 @@ bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view
   return true;
 }
 
-namespace {
-
-// Whether a file or folder may be written: the system must allow it and its
-// permission bits must grant some write access. The second test holds even for a
-// superuser, who may write anything: a file or folder marked read-only is treated
-// as read-only.
-bool Writable(const fs::path& path) {
-  if (::access(path.c_str(), W_OK) != 0) return false;
-  std::error_code ec;
-  const fs::perms perms = fs::status(path, ec).permissions();
-  if (ec) return false;
-  return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
-}
-
-}  // namespace
-
-bool WriteFileReplacing(const std::string& path,
-                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write) {
-  std::error_code ec;
-  fs::path target(path);
-  if (path.empty() || !target.has_filename()) return false;
-  // A link is followed, so the file it names is replaced and the link kept.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const auto targetStatus = fs::status(target, ec);
-  if (fs::is_directory(targetStatus)) return false;
-  const bool exists = fs::exists(targetStatus);
-  // A write-protected file is refused, although replacing it would need only the
-  // folder's permission.
-  if (exists && !Writable(target)) return false;
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-
-  // Normally a new file in the same folder (so the rename below stays on one file
-  // system) that replaces the target only once it is complete.
-  fs::path temp;
-  std::unique_ptr<std::FILE, FileCloser> handle;
-  if (Writable(folder)) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
-      char suffix[32];
-      std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-      std::string name = ".";
-      name += target.filename().string();
-      name += suffix;
-      temp = folder / name;
-      errno = 0;
-      handle.reset(std::fopen(temp.c_str(), "wbx"));
-      if (!handle && errno != EEXIST) break;
-    }
-  }
-  const bool inPlace = !handle;
-  if (inPlace) {
-    // No new file can be made beside the target: an existing, writable target is
-    // written in place; there is nothing else to write to.
-    if (!exists) return false;
-    handle.reset(std::fopen(target.c_str(), "wb"));
-    if (!handle) return false;
-  }
-
-  std::FILE* out = handle.get();
-  bool ok = write([out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); });
-  ok = std::fflush(out) == 0 && ok;
-  ok = ::fsync(::fileno(out)) == 0 && ok;
-  ok = std::fclose(handle.release()) == 0 && ok;
-  if (inPlace) return ok;
-  if (ok && exists) fs::permissions(temp, targetStatus.permissions(), ec);
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
-}
-
-DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress,
+                            WriteResult* outcome) {
   sheet.CountBlankRecords();
-  const bool ok = WriteFileReplacing(path, [&sheet, &progress](const std::function<bool(std::string_view)>& sink) {
-    return WriteDataFileTo(sheet, sink, progress);
-  });
-  return ok ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
+  const WriteResult result =
+      WriteFileReplacing(path, [&sheet, &progress](const ByteSink& sink) { return WriteDataFileTo(sheet, sink, progress); });
+  if (outcome) *outcome = result;
+  return result ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
 }
 
 }  // namespace tarvelin

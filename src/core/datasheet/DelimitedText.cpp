@@ -706,14 +706,14 @@ DelimitedStatus Importer::Run(DataSheet& result) {
       sheet = DataSheet(0, static_cast<int>(variables));
       fieldLimit_ = static_cast<std::size_t>(variables);
       haveSheet = true;
-      if (settings_.namesInFirstRow) {
-        Store(sheet, kNameRow);
-      } else {
-        for (int j = 1; j <= sheet.Variables(); ++j) {
-          std::string name = "V";
-          name += std::to_string(j);
-          sheet.SetCell(j, kNameRow, name);
-        }
+      if (settings_.namesInFirstRow) Store(sheet, kNameRow);
+      // Without names, and for an empty name in the names row (a header written
+      // over a column of row names is often empty), variable j is named Vj.
+      for (int j = 1; j <= sheet.Variables(); ++j) {
+        if (!sheet.Name(j).empty()) continue;
+        std::string name = "V";
+        name += std::to_string(j);
+        sheet.SetCell(j, kNameRow, name);
       }
     }
     if (lines > 0 || !settings_.namesInFirstRow) {
@@ -979,9 +979,9 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
   return true;
 }
 
-bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
-                         const DataFileProgress& progress) {
-  return WriteFileReplacing(path, [&](const std::function<bool(std::string_view)>& sink) {
+WriteResult ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
+                                const DataFileProgress& progress) {
+  return WriteFileReplacing(path, [&](const ByteSink& sink) {
     return WriteDelimitedTo(sheet, delimiter, sink, progress);
   });
 }

@@ -112,9 +112,9 @@ bool NamesInFirstRowGuess(std::string_view preview);
 // refuses one. `delimiter` is ',' or '\t'.
 bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::function<bool(std::string_view)>& sink,
                       const DataFileProgress& progress = {});
-// The export to a file, written beside it and renamed over it; false when the file
-// could not be written (an existing file is then unchanged).
-bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
+// The export to a file through WriteFileReplacing; on failure an existing file is
+// unchanged.
+WriteResult ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
                          const DataFileProgress& progress = {});
 
 // Message texts.

@@ -57,9 +57,8 @@ bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, c
   return buffer.empty() || sink(buffer);
 }
 
-DataFileStatus SaveSplitDataFile(const DataSheet& sheet, const std::vector<int>& columns, const std::string& path) {
-  const bool ok = WriteFileReplacing(path, [&](const DataFileSink& sink) { return WriteSplitDataTo(sheet, columns, sink); });
-  return ok ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
+WriteResult SaveSplitDataFile(const DataSheet& sheet, const std::vector<int>& columns, const std::string& path) {
+  return WriteFileReplacing(path, [&](const DataFileSink& sink) { return WriteSplitDataTo(sheet, columns, sink); });
 }
 
 }  // namespace tarvelin
