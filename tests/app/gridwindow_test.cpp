@@ -520,8 +520,8 @@ void GridWindowTest::openAndSaveRoundTrip() {
   QCOMPARE(g.w().windowTitle(), QString("Gridwell - small.gwd"));
   QCOMPARE(g.test.dialogs.Last()->title, QString("Save Data"));
   QCOMPARE(g.test.dialogs.Last()->text, QString("Morvane files (*.gwd)|*.gwd"));
-  // Data files were last opened from that folder: the save dialog starts there.
-  QCOMPARE(g.test.dialogs.Last()->folder, dir.path());
+  // The dialog proposes the sheet's own file.
+  QCOMPARE(g.test.dialogs.Last()->folder, dir.filePath("small.gwd"));
 
   // Save from the menu, then the same cells come back.
   g.test.dialogs.fileNames.enqueue(dir.filePath("saved.gwd"));

@@ -14,7 +14,6 @@
 
 #include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
-#include "app/datasheet/SheetTableModel.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
@@ -99,7 +98,7 @@ void SplitData::FillCurrentList() {
   current_->clear();
   currentIds_.clear();
   const DataSheet& sheet = grid_.Sheet();
-  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(SheetTableModel::CellText(item, sheet.Encoding()));
+  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(Q(item));
   for (int j = 1; j <= sheet.Variables(); ++j) currentIds_.push_back(sheet.VariableId(j));
 }
 
@@ -126,7 +125,7 @@ void SplitData::Add() {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kSplitTooManyText));
     return;
   }
-  chosen_->addItem(SheetTableModel::CellText(grid_.Sheet().Name(p), grid_.Sheet().Encoding()));
+  chosen_->addItem(Q(grid_.Sheet().Name(p)));
   selection_.push_back(p);
   chosenIds_.push_back(grid_.Sheet().VariableId(p));
 }
@@ -162,7 +161,7 @@ void SplitData::FollowVariables() {
       continue;
     }
     selection_[i] = column;
-    item->setText(SheetTableModel::CellText(sheet.Name(column), sheet.Encoding()));
+    item->setText(Q(sheet.Name(column)));
   }
   // A new sheet (New, Open, an import) simply empties the list.
   if (!gone.isEmpty() && !grid_.Variables().NewSheet()) {
@@ -177,8 +176,9 @@ void SplitData::Run() {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kNeedOneVariableText));
     return;
   }
-  const QString path = services_.dialogs->SaveFileName("Save", services_.DataFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
+  const QString path = services_.ChooseSaveFile("DataFile", "Save", services_.SaveFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return;
+  if (!grid_.SettleFileEncoding()) return;
   WriteResult written;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
