@@ -157,6 +157,13 @@ void WindowPlacementTest::smallScreensScrollInsteadOfSqueezing() {
   QVERIFY(grid->height() >= grid->minimumSizeHint().height());
   QVERIFY(w.ClientArea()->verticalScrollBar()->isVisible());
   QCOMPARE(Crowding(grid), QString());
+  // A screen only too short scrolls one way: the width has room for the bar.
+  const QSize needed = w.StartupSize(QRect(0, 0, 4000, 4000));
+  const QRect shorter(0, 0, 1366, needed.height() - 100);
+  w.resize(w.StartupSize(shorter));
+  QApplication::processEvents();
+  QVERIFY(w.ClientArea()->verticalScrollBar()->isVisible());
+  QVERIFY(!w.ClientArea()->horizontalScrollBar()->isVisible());
 }
 
 void WindowPlacementTest::mainWindowComesBackWhereItWas() {

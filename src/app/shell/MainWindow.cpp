@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/datasheet/GridWindow.h"
@@ -528,8 +529,13 @@ QSize MDIForm1::StartupSize(const QRect& available) const {
                                      above + bottomBar_->minimumHeight() + frame + least.height()));
   }
   QSize size = needed.expandedTo(TwipsSize(kStartWidthTwips, kStartHeightTwips));
-  if (available.isValid()) size = size.boundedTo(available.size());
-  return size;
+  if (!available.isValid()) return size;
+  // Where the screen is too short (or too narrow), the client area scrolls: room
+  // for its scroll bar keeps the other direction from scrolling as well.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (size.height() > available.height()) size.rwidth() += bar;
+  if (size.width() > available.width()) size.rheight() += bar;
+  return size.boundedTo(available.size());
 }
 
 void MDIForm1::PrintScreen() {
