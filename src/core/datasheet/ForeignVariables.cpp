@@ -406,7 +406,7 @@ std::string ImportNotes::Text() const {
     return out;
   };
   if (!renamed.empty()) {
-    std::string s = "Renamed to fit the grid's names: ";
+    std::string s = "Renamed to fit " + namesOf + " names: ";
     for (std::size_t i = 0; i < renamed.size(); ++i) {
       if (i > 0) s += ", ";
       s += renamed[i].first + " to " + renamed[i].second;

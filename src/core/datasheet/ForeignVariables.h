@@ -123,8 +123,10 @@ struct RangeEvidence {
 MissingValues GridMissingValues(const FileMissingValues& file, const ColumnFormat& format,
                                 const RangeEvidence& evidence, bool* kept);
 
-// The Notes message after a file was read: what was renamed and what was left out.
+// The Notes message after a file was read or written: what was renamed and what
+// was left out.
 struct ImportNotes {
+  std::string namesOf = "the grid's";  // whose name rules the renamed names follow
   std::vector<std::pair<std::string, std::string>> renamed;
   std::vector<std::string> labelsDropped;    // variables with more than eight value labels
   std::vector<std::string> missingNotKept;   // variables whose missing values did not fit
