@@ -492,8 +492,15 @@ void GridWindow::SetPanelWidths() {
     other = TwipsToPixels(1200);
     notes = width() - TwipsToPixels(2400);
   }
-  const int notesText = textWidth(notesPanel_);
   const int gaps = 4 * (statusBar_->layout() ? statusBar_->layout()->spacing() + 2 : 6);
+  // A note longer than the room beside the counts (the names an open changed) is
+  // cut short with an ellipsis; its tooltip holds it whole.
+  notesPanel_->setText(notesText_);
+  const int extra = textWidth(notesPanel_) - notesPanel_->fontMetrics().horizontalAdvance(notesText_);
+  const int roomForNotes = width() - textWidth(recordsPanel_) - textWidth(varsPanel_) - gaps;
+  if (textWidth(notesPanel_) > roomForNotes && roomForNotes > extra)
+    notesPanel_->setText(notesPanel_->fontMetrics().elidedText(notesText_, Qt::ElideRight, roomForNotes - extra));
+  const int notesText = textWidth(notesPanel_);
   const int roomForCounts = (width() - notesText - gaps) / 2;
   for (QLabel* panel : {recordsPanel_, varsPanel_})
     panel->setFixedWidth(std::max(textWidth(panel), std::min(other, roomForCounts)));
@@ -516,12 +523,13 @@ void GridWindow::showEvent(QShowEvent* event) {
 }
 
 void GridWindow::SetNotes(const QString& text) {
-  notesPanel_->setText(text);
+  notesText_ = text;
+  notesPanel_->setToolTip(text);
   SetPanelWidths();
 }
 
 QString GridWindow::PanelText(const QString& key) const {
-  if (key == "Notes") return notesPanel_->text();
+  if (key == "Notes") return notesText_;
   if (key == "Records") return recordsPanel_->text();
   if (key == "Vars") return varsPanel_->text();
   return QString();
@@ -529,7 +537,8 @@ QString GridWindow::PanelText(const QString& key) const {
 
 void GridWindow::UpdateSheetStatus() {
   const SheetStatusTexts texts = tarvelin::UpdateSheetStatus(sheet_);
-  notesPanel_->setText(Q(texts.notes));
+  notesText_ = Q(texts.notes);
+  notesPanel_->setToolTip(notesText_);
   recordsPanel_->setText(Q(texts.records));
   varsPanel_->setText(Q(texts.vars));
   SetPanelWidths();
@@ -728,9 +737,14 @@ void GridWindow::OpenDataFile() {
     title = commandLineFile_;
     commandLineFile_.clear();
   } else {
-    path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
+    path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), Q(kOpenDataFilter));
     if (path.isEmpty()) return;
     title = QFileInfo(path).fileName();
+  }
+  // Other programs' files are told by their first bytes, whatever their names.
+  if (const DataFileKind kind = DetectDataFileKind(FileName(path)); kind != DataFileKind::Gridwell) {
+    OpenForeignFile(path, title, kind);
+    return;
   }
 
   DataFileReadResult result;
@@ -765,8 +779,12 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
   CommitEdit();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
-                                                       "Morvane files (*.gwd)|*.gwd", "gwd");
+                                                       Q(kSaveDataFilter), "gwd");
   if (path.isEmpty()) return false;
+  // The extension chooses the format: .sav and .dta are written for other programs.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "sav") return SaveForeignFile(path, DataFileKind::Spss, fromMenu);
+  if (suffix == "dta") return SaveForeignFile(path, DataFileKind::Stata, fromMenu);
   DataFileStatus status;
   {
     BusyPointer busy;

@@ -16,6 +16,7 @@
 
 #include "core/datasheet/CellBlock.h"
 #include "core/datasheet/DataFile.h"
+#include "core/datasheet/DataFileKind.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableList.h"
 #include "core/editing/SheetHistory.h"
@@ -39,6 +40,9 @@ class GridProcedures;
 struct DelimitedSettings;
 class DelimitDialog;
 class SheetTableModel;
+class SpreadsheetDialog;
+struct ForeignReadResult;
+struct WorkbookSettings;
 
 class GridWindow : public QWidget {
   Q_OBJECT
@@ -75,6 +79,8 @@ class GridWindow : public QWidget {
   void ExportDelimited(char delimiter);
   void ExportToSpreadsheet();
   DelimitDialog* DelimitForm();
+  // The "Open Spreadsheet" dialog of a workbook being opened.
+  SpreadsheetDialog* SpreadsheetForm();
   // Where a pasted table is written before it is imported.
   QString PasteFilePath() const;
 
@@ -176,6 +182,14 @@ class GridWindow : public QWidget {
   void BuildStatusBar();
 
   void ReplaceSheet(DataSheet sheet);
+  // Opening another program's file (GridForeignFiles.cpp): a statistics package's
+  // file at once, a workbook through the "Open Spreadsheet" dialog. The new sheet
+  // replaces the old one as one undoable step and counts as saved.
+  void OpenForeignFile(const QString& path, const QString& title, DataFileKind kind);
+  void RunWorkbookOpen(const WorkbookSettings& settings);
+  void ReplaceSheetByOpen(ForeignReadResult& result, const QString& title);
+  // Save Data As to an SPSS or Stata file; true when it was written.
+  bool SaveForeignFile(const QString& path, DataFileKind kind, bool fromMenu);
   // The imported sheet takes the place of the current one: the one way an import
   // changes the sheet.
   void ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info);
@@ -236,6 +250,7 @@ class GridWindow : public QWidget {
   QStatusBar* statusBar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* notesPanel_ = nullptr;
+  QString notesText_;  // the Notes panel's whole text, which the panel may show cut
   QLabel* recordsPanel_ = nullptr;
   QLabel* varsPanel_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
@@ -252,6 +267,7 @@ class GridWindow : public QWidget {
   qint64 lastPaint_ = 0;
 
   DelimitDialog* delimit_ = nullptr;
+  SpreadsheetDialog* spreadsheet_ = nullptr;
   QString captionBeforeImport_;
   // An import of exactly the capacity: every record shown, nothing editable.
   bool importLocked_ = false;

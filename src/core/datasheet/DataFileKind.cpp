@@ -46,11 +46,11 @@ DataFileKind DataFileKindOf(std::string_view head, std::string_view fileName) {
   }
   // The old Stata files begin with their version (104 .. 115), the byte order
   // (1 or 2) and the file type 1.
-  if (head.size() >= 4 && ext == "dta") return DataFileKind::Stata;
   if (head.size() >= 4 && static_cast<unsigned char>(head[0]) >= 104 && static_cast<unsigned char>(head[0]) <= 115 &&
       (head[1] == 1 || head[1] == 2) && head[2] == 1 && head[3] == 0)
     return DataFileKind::Stata;
   if (ext == "sav" || ext == "zsav") return DataFileKind::Spss;
+  if (ext == "dta") return DataFileKind::Stata;
   if (ext == "por") return DataFileKind::SpssPortable;
   if (ext == "sas7bdat") return DataFileKind::Sas;
   if (ext == "xpt") return DataFileKind::SasTransport;

@@ -13,6 +13,7 @@
 #include "core/datasheet/SheetEncoding.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
 
 namespace tarvelin {
 
@@ -346,6 +347,18 @@ void RangeEvidence::See(double value, double low, double high) {
   }
 }
 
+namespace {
+
+// Whether a bound's text is the bound itself. A range that starts just past a
+// number (the double after 100, for "above 100") is written as that number, which
+// must then not count as missing itself.
+bool ReadsBackAs(const std::string& text, double value) {
+  const std::optional<double> read = ParseNumber(text);
+  return read && *read == value;
+}
+
+}  // namespace
+
 MissingValues GridMissingValues(const FileMissingValues& file, const ColumnFormat& format,
                                 const RangeEvidence& evidence, bool* kept) {
   MissingValues out;
@@ -370,10 +383,10 @@ MissingValues GridMissingValues(const FileMissingValues& file, const ColumnForma
       whole = addDiscrete(-std::numeric_limits<double>::max()) && whole;
     } else if (openBelow || (!evidence.below && !openAbove && evidence.above)) {
       out.lessThan = ValueText(file.high, format);
-      whole = addDiscrete(file.high) && whole;
+      if (ReadsBackAs(out.lessThan, file.high)) whole = addDiscrete(file.high) && whole;
     } else if (openAbove || !evidence.above) {
       out.greaterThan = ValueText(file.low, format);
-      whole = addDiscrete(file.low) && whole;
+      if (ReadsBackAs(out.greaterThan, file.low)) whole = addDiscrete(file.low) && whole;
     } else if (evidence.inside.size() <= RangeEvidence::kMaxInside) {
       // Values on both sides: the range's own values in the data, one by one.
       for (double value : evidence.inside)

@@ -543,14 +543,12 @@ ForeignStatus Reader::Run(const std::string& path, DataFileKind kind, std::strin
   switch (error) {
     case READSTAT_OK: break;
     case READSTAT_ERROR_OPEN:
+      return ForeignStatus::CannotRead;
     case READSTAT_ERROR_READ:
     case READSTAT_ERROR_SEEK:
-      // A read that stopped inside the file is a file that ends too soon.
-      if (error != READSTAT_ERROR_OPEN && fileSize_ > 0) {
-        detail = readstat_error_message(error);
-        return ForeignStatus::Damaged;
-      }
-      return ForeignStatus::CannotRead;
+      // The file opened but ends before its parts do.
+      detail = readstat_error_message(error);
+      return ForeignStatus::Damaged;
     case READSTAT_ERROR_MALLOC: return ForeignStatus::TooLarge;
     case READSTAT_ERROR_UNSUPPORTED_COMPRESSION:
     case READSTAT_ERROR_UNSUPPORTED_CHARSET:

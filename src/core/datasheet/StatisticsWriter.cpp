@@ -33,10 +33,11 @@ struct ColumnPlan {
   std::string name;
   ColumnType type = ColumnType::Number;
   int decimals = 0;
-  std::size_t width = 1;  // longest cell, in bytes (text) or characters (numbers)
+  std::size_t width = 1;  // longest cell, in characters (numbers)
+  std::size_t bytes = 1;  // longest cell, in bytes
   MissingValues missing;
   std::vector<std::string> missingTexts;  // non-numeric discrete missing values of a numeric column
-  bool cellsBlanked = false;              // some of those were written as missing without their text
+  bool wholeNumbers = true;               // every value of a numeric column is a whole number
 };
 
 std::string LowerAscii(std::string_view text) {
@@ -141,6 +142,7 @@ void PlanColumn(const DataSheet& sheet, int variable, ColumnPlan& plan) {
   bool dateTime = true;
   bool time = true;
   bool any = false;
+  plan.wholeNumbers = true;
   // The fewest decimals any cell shows: written as the display format's decimals,
   // they give every cell back as it was (cells with more keep theirs when read).
   int decimals = std::numeric_limits<int>::max();
@@ -158,6 +160,10 @@ void PlanColumn(const DataSheet& sheet, int variable, ColumnPlan& plan) {
       if (IsNumeric(text)) {
         const std::string_view t = TrimBlanks(text);
         if (const int d = TextDecimals(t); d >= 0) decimals = std::min(decimals, d);
+        if (plan.wholeNumbers) {
+          const std::optional<double> v = ParseNumber(t);
+          plan.wholeNumbers = v && *v == std::trunc(*v);
+        }
         width = std::max(width, t.size());
       } else {
         number = false;
@@ -181,7 +187,8 @@ void PlanColumn(const DataSheet& sheet, int variable, ColumnPlan& plan) {
     plan.type = ColumnType::Text;
   }
   plan.decimals = decimals == std::numeric_limits<int>::max() ? 0 : decimals;
-  plan.width = plan.type == ColumnType::Text ? bytes : width;
+  plan.width = width;
+  plan.bytes = bytes;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -286,7 +293,8 @@ bool SpssNumericMissing(const ColumnPlan& plan, readstat_variable_t* variable) {
       high = *less;
       discrete.erase(at);
     } else {
-      high = std::nextafter(*less, -HUGE_VAL);
+      // For whole numbers "below 5" is LO THRU 4, as the other program shows it.
+      high = plan.wholeNumbers && *less == std::trunc(*less) ? *less - 1 : std::nextafter(*less, -HUGE_VAL);
     }
     if (greater) whole = false;
   } else if (greater) {
@@ -297,7 +305,7 @@ bool SpssNumericMissing(const ColumnPlan& plan, readstat_variable_t* variable) {
       low = *greater;
       discrete.erase(at);
     } else {
-      low = std::nextafter(*greater, HUGE_VAL);
+      low = plan.wholeNumbers && *greater == std::trunc(*greater) ? *greater + 1 : std::nextafter(*greater, HUGE_VAL);
     }
   }
   if (hasRange) {
@@ -358,9 +366,9 @@ StatisticsWriteResult SaveStatisticsFile(const DataSheet& sheet, const std::stri
       std::size_t width = 0;
       if (text) {
         const std::size_t longest = spss ? kSpssLongestString : kStataLongestString;
-        if (plan.width > longest) textsCut.push_back(plan.name);
-        width = std::min(std::max<std::size_t>(plan.width, 1), longest);
-        plan.width = width;
+        if (plan.bytes > longest) textsCut.push_back(plan.name);
+        width = std::min(std::max<std::size_t>(plan.bytes, 1), longest);
+        plan.bytes = width;
       }
       readstat_variable_t* v = readstat_add_variable(w, plan.name.c_str(), text ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE, width);
       handles[static_cast<std::size_t>(j - 1)] = v;
@@ -403,7 +411,7 @@ StatisticsWriteResult SaveStatisticsFile(const DataSheet& sheet, const std::stri
             continue;
           }
           if (!set) set = readstat_add_label_set(w, READSTAT_TYPE_STRING, setName.c_str());
-          readstat_label_string_value(set, CutBytes(value, plan.width).c_str(), labelText.c_str());
+          readstat_label_string_value(set, CutBytes(value, plan.bytes).c_str(), labelText.c_str());
           continue;
         }
         const std::optional<double> number = ParseNumber(value);
@@ -465,7 +473,7 @@ StatisticsWriteResult SaveStatisticsFile(const DataSheet& sheet, const std::stri
         const std::string_view text = Utf8Cell(sheet, sheet.RecordCell(j, r), scratches[i]);
         if (plan.type == ColumnType::Text) {
           error = text.empty() ? readstat_insert_missing_value(w, v)
-                               : readstat_insert_string_value(w, v, CutBytes(text, plan.width).c_str());
+                               : readstat_insert_string_value(w, v, CutBytes(text, plan.bytes).c_str());
         } else if (text.empty()) {
           error = readstat_insert_missing_value(w, v);
         } else if (plan.type == ColumnType::Number) {

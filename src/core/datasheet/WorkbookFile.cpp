@@ -495,7 +495,9 @@ bool TableBuilder::Flush() {
 
 ForeignStatus TableBuilder::Finish(DataSheet& sheet, ImportNotes& notes) {
   if (failure_ != ForeignStatus::Ok) return failure_;
-  if (!started_ && !Start()) return failure_ != ForeignStatus::Ok ? failure_ : ForeignStatus::NoData;
+  // Start stops early, with no failure, once the records asked for are in.
+  if (!started_) Start();
+  if (failure_ != ForeignStatus::Ok) return failure_;
   if (!Flush()) return failure_;
   if (width_ == 0 || records_ == 0) return ForeignStatus::NoData;
   // Cells left of the first column the table's start used: new columns in front.
