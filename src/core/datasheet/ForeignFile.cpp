@@ -17,7 +17,8 @@ std::string ForeignMessage(ForeignStatus status, std::string_view kindName, std:
       text = "The file could not be opened.  Please make sure it exists and that you are allowed to read it.";
       break;
     case ForeignStatus::Damaged:
-      text = std::string("This file could not be read as ") + (kind == "Excel" || kind == "OpenDocument" ? "an " : "a ") + kind +
+      text = std::string("This file could not be read as ") +
+             (kind.rfind("SPSS", 0) == 0 || kind == "Excel" || kind == "OpenDocument" ? "an " : "a ") + kind +
              " data file: it is damaged or of another kind.";
       break;
     case ForeignStatus::Unsupported:

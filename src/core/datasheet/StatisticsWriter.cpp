@@ -191,6 +191,14 @@ void PlanColumn(const DataSheet& sheet, int variable, ColumnPlan& plan) {
   plan.bytes = bytes;
 }
 
+// The text cut to `bytes` without splitting a character.
+std::string CutBytes(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -217,21 +225,13 @@ std::string FileName(std::string_view gridName, int column, DataFileKind kind, s
       (!spss && lower.size() > 3 && lower.compare(0, 3, "str") == 0 &&
        std::all_of(lower.begin() + 3, lower.end(), [](char c) { return IsAsciiDigit(c); })))
     name += "_";
-  // Cut to the longest name without splitting a character.
-  auto cut = [](std::string s, std::size_t bytes) {
-    if (s.size() <= bytes) return s;
-    std::size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    s.resize(end);
-    return s;
-  };
-  name = cut(name, longest);
-  while (spss && !name.empty() && (name.back() == '.' || name.back() == '_') && name.size() > 1 && name.back() == '.')
-    name.pop_back();
+  name = CutBytes(name, longest);
+  // An SPSS name may not end in a point.
+  while (spss && name.size() > 1 && name.back() == '.') name.pop_back();
   if (taken.count(LowerAscii(name))) {
     for (int n = 2;; ++n) {
       const std::string suffix = "_" + std::to_string(n);
-      std::string candidate = cut(name, longest - suffix.size()) + suffix;
+      std::string candidate = CutBytes(name, longest - suffix.size()) + suffix;
       if (!taken.count(LowerAscii(candidate))) {
         name = std::move(candidate);
         break;
@@ -240,14 +240,6 @@ std::string FileName(std::string_view gridName, int column, DataFileKind kind, s
   }
   taken.insert(LowerAscii(name));
   return name;
-}
-
-// The text cut to `bytes` without splitting a character.
-std::string CutBytes(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return std::string(text);
-  std::size_t end = bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
 }
 
 struct Output {
