@@ -40,6 +40,8 @@ struct FileVariable {
   std::size_t freeSlots = 4;   // "Missing Value =" fields left for special missing codes
   std::vector<char> tags;      // special missing codes with a field, in order of appearance
   bool tagsDropped = false;
+  bool labelsWritten = false;
+  std::string missingWritten;  // the missing-value cell as written so far
 };
 
 struct LabelEntry {
@@ -99,7 +101,12 @@ class Reader {
   bool StartRecord(int obs);
   bool Flush();
   void StartSheet();
+  // Writes a column's header rows known so far: before the records the missing
+  // values the file alone decides, the label, the value labels at hand and the
+  // name; with `final`, once the data are read, what they decided and the notes.
+  void WriteColumnHeader(std::size_t j, bool final);
   void WriteHeader();
+  std::string MissingCell(const FileVariable& v, bool* whole) const;
   std::string LabelValueText(const LabelEntry& entry, const FileVariable& variable) const;
   int Abort(ForeignStatus status) {
     abort_ = status;
@@ -293,19 +300,18 @@ void Reader::StartSheet() {
   started_ = true;
   variableCount_ = variables_.size();
   sheet_ = DataSheet(0, static_cast<int>(variableCount_));
-  // Names and labels go in first, so that each column's rows stay in one run.
   GridNames names;
   for (std::size_t j = 0; j < variableCount_; ++j) {
     FileVariable& v = variables_[j];
-    const int column = static_cast<int>(j) + 1;
-    const std::string name = names.Add(v.name, column);
+    const std::string name = names.Add(v.name, static_cast<int>(j) + 1);
     // A changed name keeps the file's name as the label when there is none.
     if (v.label.empty() && name != v.name) v.label = CellSafeText(v.name);
-    if (!v.label.empty()) sheet_.SetCell(column, kLabelRow, v.label);
-    sheet_.SetCell(column, kNameRow, name);
     v.name = name;
   }
   notes_.renamed = names.Renamed();
+  // The header rows known before the data go in first, in row order, so that each
+  // column's cells are appended as one run.
+  for (std::size_t j = 0; j < variableCount_; ++j) WriteColumnHeader(j, false);
   batchLimit_ = std::max<std::size_t>(1, kBatchCells / std::max<std::size_t>(variableCount_, 1));
   cells_.assign(batchLimit_ * variableCount_, {0, 0});
   texts_.resize(cells_.size());
@@ -358,23 +364,42 @@ bool Reader::Flush() {
   return true;
 }
 
-int Reader::Value(int obs, const readstat_variable_t* variable, const readstat_value_t& value) {
-  if (!started_) {
-    try {
-      StartSheet();
-    } catch (const std::bad_alloc&) {
-      return Abort(ForeignStatus::TooLarge);
-    }
+// A whole number below a billion in size, the common value, written without the
+// general conversion; 0 when the value is no such number.
+std::size_t SmallWholeText(double value, int decimals, char* out) {
+  if (!(value > -1e9 && value < 1e9) || decimals > 16) return 0;
+  const auto whole = static_cast<long long>(value);
+  if (static_cast<double>(whole) != value) return 0;
+  unsigned long long n = whole < 0 ? static_cast<unsigned long long>(-whole) : static_cast<unsigned long long>(whole);
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  std::size_t at = 0;
+  if (whole < 0) out[at++] = '-';
+  while (count > 0) out[at++] = digits[--count];
+  if (decimals > 0) {
+    out[at++] = '.';
+    for (int i = 0; i < decimals; ++i) out[at++] = '0';
   }
-  const int index = readstat_variable_get_index(variable);
-  if (index < 0 || static_cast<std::size_t>(index) >= variableCount_) return Abort(ForeignStatus::Damaged);
-  if (obs != currentObs_) {
+  return at;
+}
+
+int Reader::Value(int obs, const readstat_variable_t* variable, const readstat_value_t& value) {
+  // The value's fields are read directly (the header declares them): this runs
+  // once for every value of the file.
+  if (obs != currentObs_ || !started_) {
     try {
+      if (!started_) StartSheet();
       if (!StartRecord(obs)) return Abort(abort_ == ForeignStatus::Ok ? ForeignStatus::Damaged : abort_);
     } catch (const std::bad_alloc&) {
       return Abort(ForeignStatus::TooLarge);
     }
   }
+  const int index = variable->index;
+  if (index < 0 || static_cast<std::size_t>(index) >= variableCount_) return Abort(ForeignStatus::Damaged);
   FileVariable& v = variables_[static_cast<std::size_t>(index)];
   if (arenaUsed_ + kValueTextMax > arena_.size()) {
     if (arena_.size() > std::numeric_limits<std::uint32_t>::max() / 2) return Abort(ForeignStatus::TooLarge);
@@ -386,9 +411,13 @@ int Reader::Value(int obs, const readstat_variable_t* variable, const readstat_v
   }
   char* out = arena_.data() + arenaUsed_;
   std::size_t length = 0;
-  const readstat_type_t type = readstat_value_type(value);
-  if (type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF) {
-    const char* s = readstat_string_value(value);
+  const readstat_type_t type = value.type;
+  if (type == READSTAT_TYPE_DOUBLE && !value.is_system_missing && !value.is_tagged_missing &&
+      v.format.kind == ValueKind::Number && !v.finiteRange) {
+    length = SmallWholeText(value.v.double_value, v.format.decimals, out);
+    if (length == 0) length = DecimalText(value.v.double_value, v.format.decimals, out);
+  } else if (type == READSTAT_TYPE_STRING || type == READSTAT_TYPE_STRING_REF) {
+    const char* s = value.v.string_value;
     if (s && *s) {
       std::size_t n = std::strlen(s);
       while (n > 0 && s[n - 1] == ' ') --n;
@@ -414,8 +443,8 @@ int Reader::Value(int obs, const readstat_variable_t* variable, const readstat_v
       std::memcpy(out, text.data(), text.size());
       length = text.size();
     }
-  } else if (readstat_value_is_tagged_missing(value)) {
-    const char tag = readstat_value_tag(value);
+  } else if (value.is_tagged_missing) {
+    const char tag = value.tag;
     bool kept = std::find(v.tags.begin(), v.tags.end(), tag) != v.tags.end();
     if (!kept && v.tags.size() < v.freeSlots) {
       v.tags.push_back(tag);
@@ -428,21 +457,22 @@ int Reader::Value(int obs, const readstat_variable_t* variable, const readstat_v
     } else {
       v.tagsDropped = true;
     }
-  } else if (!readstat_value_is_system_missing(value)) {
+  } else if (!value.is_system_missing) {
     if (type == READSTAT_TYPE_FLOAT && v.format.kind == ValueKind::Number) {
-      length = FloatText(readstat_float_value(value), v.format.decimals, out);
+      length = FloatText(value.v.float_value, v.format.decimals, out);
     } else {
       double number;
       switch (type) {
-        case READSTAT_TYPE_INT8: number = readstat_int8_value(value); break;
-        case READSTAT_TYPE_INT16: number = readstat_int16_value(value); break;
-        case READSTAT_TYPE_INT32: number = readstat_int32_value(value); break;
-        case READSTAT_TYPE_FLOAT: number = readstat_float_value(value); break;
-        default: number = readstat_double_value(value); break;
+        case READSTAT_TYPE_INT8: number = value.v.i8_value; break;
+        case READSTAT_TYPE_INT16: number = value.v.i16_value; break;
+        case READSTAT_TYPE_INT32: number = value.v.i32_value; break;
+        case READSTAT_TYPE_FLOAT: number = value.v.float_value; break;
+        default: number = value.v.double_value; break;
       }
       if (v.finiteRange && std::find(v.missing.discrete.begin(), v.missing.discrete.end(), number) == v.missing.discrete.end())
         v.evidence.See(number, v.missing.low, v.missing.high);
-      length = ValueText(number, v.format, out);
+      if (v.format.kind != ValueKind::Number || (length = SmallWholeText(number, v.format.decimals, out)) == 0)
+        length = ValueText(number, v.format, out);
     }
   }
   cells_[(batchRows_ - 1) * variableCount_ + static_cast<std::size_t>(index)] = {
@@ -466,39 +496,58 @@ std::string Reader::LabelValueText(const LabelEntry& entry, const FileVariable& 
   return ValueText(entry.number, variable.format);
 }
 
-void Reader::WriteHeader() {
-  for (std::size_t j = 0; j < variableCount_; ++j) {
-    const FileVariable& v = variables_[j];
-    const int column = static_cast<int>(j) + 1;
-    auto set = labelSets_.find(v.labelSet);
-    if (set != labelSets_.end()) {
-      const std::vector<LabelEntry>& entries = set->second;
-      const std::size_t kept = std::min<std::size_t>(entries.size(), kValueLabelCount);
-      for (std::size_t k = 0; k < kept; ++k) {
-        ValueLabel pair;
-        pair.value = LabelValueText(entries[k], v);
-        pair.label = entries[k].label;
-        sheet_.SetCell(column, kFirstValueLabelRow + static_cast<int>(k), ValueLabelText(pair));
-      }
-      if (entries.size() > kValueLabelCount) notes_.labelsDropped.push_back(v.name);
-    }
-    MissingValues missing;
-    bool whole = true;
-    if (v.text) {
-      for (std::size_t i = 0; i < v.textMissing.size() && i < missing.discrete.size(); ++i) missing.discrete[i] = v.textMissing[i];
-      whole = v.textMissing.size() <= missing.discrete.size();
-    } else {
-      missing = GridMissingValues(v.missing, v.format, v.evidence, &whole);
-    }
-    std::size_t slot = 0;
-    for (char tag : v.tags) {
-      while (slot < missing.discrete.size() && !missing.discrete[slot].empty()) ++slot;
-      if (slot == missing.discrete.size()) break;
-      missing.discrete[slot] = std::string{'.', tag};
-    }
-    if (!whole || v.tagsDropped) notes_.missingNotKept.push_back(v.name);
-    if (!missing.Empty()) sheet_.SetCell(column, kMissingValueRow, MissingValuesText(missing));
+std::string Reader::MissingCell(const FileVariable& v, bool* whole) const {
+  MissingValues missing;
+  if (v.text) {
+    for (std::size_t i = 0; i < v.textMissing.size() && i < missing.discrete.size(); ++i) missing.discrete[i] = v.textMissing[i];
+    *whole = v.textMissing.size() <= missing.discrete.size();
+  } else {
+    missing = GridMissingValues(v.missing, v.format, v.evidence, whole);
   }
+  std::size_t slot = 0;
+  for (char tag : v.tags) {
+    while (slot < missing.discrete.size() && !missing.discrete[slot].empty()) ++slot;
+    if (slot == missing.discrete.size()) break;
+    missing.discrete[slot] = std::string{'.', tag};
+  }
+  return missing.Empty() ? std::string() : MissingValuesText(missing);
+}
+
+void Reader::WriteColumnHeader(std::size_t j, bool final) {
+  FileVariable& v = variables_[j];
+  const int column = static_cast<int>(j) + 1;
+  // The definition goes in before the records unless the data decide it.
+  bool whole = true;
+  if (final || !(v.finiteRange || v.format.family != FormatFamily::Spss)) {
+    const std::string cell = MissingCell(v, &whole);
+    if (cell != v.missingWritten) sheet_.SetCell(column, kMissingValueRow, cell);
+    v.missingWritten = cell;
+  }
+  if (!final && !v.label.empty()) sheet_.SetCell(column, kLabelRow, v.label);
+  const auto set = labelSets_.find(v.labelSet);
+  if (set != labelSets_.end() && !v.labelsWritten) {
+    v.labelsWritten = true;
+    const std::vector<LabelEntry>& entries = set->second;
+    const std::size_t kept = std::min<std::size_t>(entries.size(), kValueLabelCount);
+    for (std::size_t k = 0; k < kept; ++k) {
+      ValueLabel pair;
+      pair.value = LabelValueText(entries[k], v);
+      pair.label = entries[k].label;
+      sheet_.SetCell(column, kFirstValueLabelRow + static_cast<int>(k), ValueLabelText(pair));
+    }
+  }
+  if (!final) {
+    sheet_.SetCell(column, kNameRow, v.name);
+    return;
+  }
+  if (set != labelSets_.end() && set->second.size() > kValueLabelCount) notes_.labelsDropped.push_back(v.name);
+  if (!whole || v.tagsDropped) notes_.missingNotKept.push_back(v.name);
+}
+
+void Reader::WriteHeader() {
+  for (std::size_t j = 0; j < variableCount_; ++j) WriteColumnHeader(j, true);
+  // Header cells set after the records (value labels that come at the end of a
+  // Stata file, definitions the data decide) are folded into their columns.
   sheet_.FoldEdits();
 }
 
