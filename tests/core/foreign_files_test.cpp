@@ -80,7 +80,7 @@ TEST_P(SurveyTest, EveryVariableArrivesWithItsDictionary) {
   const DataSheet& s = r.sheet;
   ASSERT_EQ(s.Records(), 6);
   ASSERT_EQ(s.Variables(), 13);
-  EXPECT_EQ(s.Encoding(), SheetEncoding::Utf8);
+  EXPECT_EQ(s.FileEncoding(), SheetEncoding::Utf8);
   EXPECT_EQ(SheetRow(s, kNameRow), c.names);
   EXPECT_EQ(s.Label(1), "Respondent number");
   EXPECT_EQ(s.Label(6), "Date of birth");

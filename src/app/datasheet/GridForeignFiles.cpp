@@ -12,6 +12,7 @@
 #include "core/datasheet/SheetStatus.h"
 #include "core/datasheet/StatisticsFile.h"
 #include "core/datasheet/WorkbookFile.h"
+#include "core/files/SafeFileWriter.h"
 
 namespace tarvelin {
 
@@ -53,7 +54,7 @@ void GridWindow::OpenForeignFile(const QString& path, const QString& title, Data
     services_.dialogs->Message(Q(result.title), Q(result.message));
     return;
   }
-  ReplaceSheetByOpen(result, title);
+  ReplaceSheetByOpen(result, path, title);
 }
 
 void GridWindow::RunWorkbookOpen(const WorkbookSettings& settings) {
@@ -71,14 +72,20 @@ void GridWindow::RunWorkbookOpen(const WorkbookSettings& settings) {
     services_.dialogs->Message(Q(result.title), Q(result.message));
     return;
   }
-  ReplaceSheetByOpen(result, source.title);
+  ReplaceSheetByOpen(result, source.path, source.title);
 }
 
-void GridWindow::ReplaceSheetByOpen(ForeignReadResult& result, const QString& title) {
+void GridWindow::ReplaceSheetByOpen(ForeignReadResult& result, const QString& path, const QString& title) {
   BusyPointer busy;
   fileInfo_.title = title.toStdString();
   fileInfo_.size = result.fileSize;
   fileInfo_.time = result.fileTime;
+  // Save does not write another program's file unasked: it asks for a file,
+  // proposing the opened file's name as a data file.
+  filePath_.clear();
+  const QString stem = QFileInfo(path).completeBaseName();
+  saveName_ = stem.isEmpty() ? QString() : stem + ".gwd";
+  recent_.Add(QFileInfo(path).absoluteFilePath());
   importLocked_ = false;
   // One undoable step like an import; the sheet is what the file holds, so it
   // counts as saved, as after Open.
@@ -94,6 +101,13 @@ void GridWindow::ReplaceSheetByOpen(ForeignReadResult& result, const QString& ti
   if (!result.notes.Empty()) SetNotes(Q(result.notes.Text()));
 }
 
+DataFileKind GridWindow::SaveKindOf(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "sav") return DataFileKind::Spss;
+  if (suffix == "dta") return DataFileKind::Stata;
+  return DataFileKind::Gridwell;
+}
+
 bool GridWindow::SaveForeignFile(const QString& path, DataFileKind kind, bool fromMenu) {
   StatisticsWriteResult result;
   {
@@ -103,10 +117,13 @@ bool GridWindow::SaveForeignFile(const QString& path, DataFileKind kind, bool fr
     ShowProgress(false);
   }
   if (!result.ok) {
-    services_.dialogs->Message(Q(kErrorTitle), Q(kSaveFailedText));
+    services_.dialogs->Message(Q(kErrorTitle), Q(WithWriteFailure(kSaveFailedText, result.written)));
     return false;
   }
   fileInfo_.title = QFileInfo(path).fileName().toStdString();
+  filePath_ = QFileInfo(path).absoluteFilePath();
+  saveName_ = QFileInfo(path).fileName();
+  recent_.Add(filePath_);
   SetCaptions("Morvane - " + FileTitle());
   history_.MarkSaved(sheet_);
   QString notes = fromMenu ? Q(kSaveCompletedText) : QString();

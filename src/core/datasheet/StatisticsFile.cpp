@@ -654,7 +654,7 @@ ForeignReadResult ReadStatisticsFile(const std::string& path, DataFileKind kind,
     return result;
   }
   result.sheet = reader->TakeSheet();
-  result.sheet.SetEncoding(SheetEncoding::Utf8);
+  result.sheet.SetFileEncoding(SheetEncoding::Utf8);
   result.notes = std::move(reader->Notes());
   result.title.clear();
   if (options.progress) options.progress(1, 1);

@@ -22,8 +22,8 @@
 // missing values go where the format has a place for them: SPSS keeps up to three
 // discrete values or a range and one value; Stata files hold no missing-value
 // definitions. Whatever could not be written as it stands is listed in the notes.
-// The file is written through WriteFileReplacing, so a failed save leaves the old
-// file whole.
+// The file is written through the program's one file writer (WriteFileReplacing),
+// so a failed save leaves the old file whole and says why.
 #pragma once
 
 #include <string>
@@ -31,6 +31,7 @@
 #include "core/datasheet/DataFileKind.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/ForeignFile.h"
+#include "core/files/SafeFileWriter.h"
 
 namespace tarvelin {
 
@@ -39,6 +40,7 @@ ForeignReadResult ReadStatisticsFile(const std::string& path, DataFileKind kind,
 
 struct StatisticsWriteResult {
   bool ok = false;
+  WriteResult written;  // why the file could not be written
   ImportNotes notes;  // names changed and dictionary entries the format could not hold
 };
 

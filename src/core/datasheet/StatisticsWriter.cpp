@@ -13,6 +13,7 @@
 
 #include "core/datasheet/SheetEncoding.h"
 #include "core/datasheet/StatisticsFile.h"
+#include "core/files/SafeFileWriter.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberReading.h"
 
@@ -47,10 +48,11 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
-// A cell's text as UTF-8.
-std::string_view Utf8Cell(const DataSheet& sheet, std::string_view bytes, std::string& scratch) {
-  if (sheet.Encoding() == SheetEncoding::Utf8 && IsValidUtf8(bytes)) return bytes;
-  scratch = FromSheetText(sheet.Encoding(), bytes);
+// A cell's text, always UTF-8 in the sheet; a stray byte that is not is read as
+// Windows-1252 rather than written into the file as it stands.
+std::string_view Utf8Cell(const DataSheet&, std::string_view bytes, std::string& scratch) {
+  if (IsValidUtf8(bytes)) return bytes;
+  scratch = Utf8FromWindows1252(bytes);
   return scratch;
 }
 
@@ -243,7 +245,7 @@ std::string FileName(std::string_view gridName, int column, DataFileKind kind, s
 }
 
 struct Output {
-  const std::function<bool(std::string_view)>* sink;
+  const ByteSink* sink;
   bool failed = false;
 };
 
@@ -340,7 +342,7 @@ StatisticsWriteResult SaveStatisticsFile(const DataSheet& sheet, const std::stri
     return result;
   }
 
-  const bool written = WriteFileReplacing(path, [&](const std::function<bool(std::string_view)>& sink) {
+  result.written = WriteFileReplacing(path, [&](const ByteSink& sink) {
     Output output{&sink};
     std::unique_ptr<readstat_writer_t, WriterFree> writer(readstat_writer_init());
     if (!writer) return false;
@@ -502,7 +504,7 @@ StatisticsWriteResult SaveStatisticsFile(const DataSheet& sheet, const std::stri
       if (blankedColumns[static_cast<std::size_t>(j - 1)]) blanked.push_back(plans[static_cast<std::size_t>(j - 1)].name);
     return true;
   });
-  if (!written) return result;
+  if (!result.written) return result;
   result.ok = true;
   result.notes.namesOf = spss ? "SPSS's" : "Stata's";
   result.notes.missingNotKept = std::move(notKept);

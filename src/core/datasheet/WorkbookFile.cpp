@@ -557,7 +557,7 @@ ForeignStatus TableBuilder::Finish(DataSheet& sheet, ImportNotes& notes) {
   }
   sheet_.FoldEdits();
   if (settings_.namesInFirstRow) notes.renamed = names_.Renamed();
-  sheet_.SetEncoding(SheetEncoding::Utf8);
+  sheet_.SetFileEncoding(SheetEncoding::Utf8);
   sheet = std::move(sheet_);
   return ForeignStatus::Ok;
 }
