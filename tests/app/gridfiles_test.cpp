@@ -21,6 +21,7 @@
 
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
+#include "app/datasheet/SpreadsheetDialog.h"
 #include "app/output/OutputLogWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/RecentFiles.h"
@@ -333,13 +334,19 @@ void GridFilesTest::recentFilesMenuOpensAndForgets() {
 void GridFilesTest::droppedFilesOpenByKind_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("expect");  // "open", "comma", "tab" or "refused"
+  QTest::addColumn<QString>("expect");  // "open", "comma", "tab", "statistics", "workbook" or "refused"
   const QByteArray gwd = "(data file)";  // written by the test
   QTest::newRow("data file") << "d.gwd" << gwd << "open";
   QTest::newRow("data file, capital extension") << "D.GWD" << gwd << "open";
   QTest::newRow("comma text") << "c.csv" << QByteArray("x,y\r\n1,2\r\n") << "comma";
   QTest::newRow("tab text") << "t.txt" << QByteArray("x\ty\r\n1\t2\r\n") << "tab";
   QTest::newRow("another kind") << "p.pdf" << QByteArray("%PDF") << "refused";
+  QFile sav(QString(TARVELIN_FIXTURES) + "/foreign/survey.sav");
+  QVERIFY(sav.open(QIODevice::ReadOnly));
+  QTest::newRow("SPSS file") << "s.sav" << sav.readAll() << "statistics";
+  QFile book(QString(TARVELIN_FIXTURES) + "/foreign/shifted.xlsx");
+  QVERIFY(book.open(QIODevice::ReadOnly));
+  QTest::newRow("workbook") << "w.xlsx" << book.readAll() << "workbook";
 }
 
 void GridFilesTest::droppedFilesOpenByKind() {
@@ -357,7 +364,9 @@ void GridFilesTest::droppedFilesOpenByKind() {
   if (expect == "refused") {
     QCOMPARE(g.test.dialogs.Messages(),
              QStringList{"Open|Tarvelin cannot open " + name +
-                         ".  It opens Gridwell data files (.gwd) and imports comma or tab separated text (.csv, .txt)."});
+                         ".  It opens Gridwell data files (.gwd), SPSS, Stata and SAS files (.sav, .zsav, .por, .dta, "
+                         ".sas7bdat, .xpt) and spreadsheets (.xlsx, .ods), and imports comma or tab separated text (.csv, "
+                         ".txt)."});
     QCOMPARE(g.cell(1, 1), QString("mine"));
     return;
   }
@@ -370,6 +379,13 @@ void GridFilesTest::droppedFilesOpenByKind() {
   if (expect == "open") {
     QCOMPARE(g.cell(1, 1), QString("42"));
     QCOMPARE(g.w().FileTitle(), name);
+  } else if (expect == "statistics") {
+    QCOMPARE(g.cell(1, 3), QString("1234.50"));
+    QCOMPARE(g.w().FileTitle(), name);
+  } else if (expect == "workbook") {
+    QVERIFY(g.w().SpreadsheetForm()->isVisible());
+    QTest::mouseClick(g.w().SpreadsheetForm()->OkButton(), Qt::LeftButton);
+    QCOMPARE(g.cell(1, 1), QString("70.25"));
   } else {
     QVERIFY(g.w().DelimitForm()->isVisible());
     QVERIFY(g.w().DelimitForm()->OptionButton(expect == "comma" ? DelimitDialog::kComma : DelimitDialog::kTab)

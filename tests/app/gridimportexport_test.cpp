@@ -419,7 +419,7 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
   sheet.SetCell(1, RecordRow(1), "Smith, John");
   sheet.SetCell(3, RecordRow(1), " 2.5e3 ");
   sheet.SetCell(4, RecordRow(1), "12abc");
-  sheet.SetCell(5, RecordRow(1), "caf\xE9");  // 8-bit Latin-1
+  sheet.SetCell(5, RecordRow(1), "caf\xC3\xA9");
   QTemporaryDir dir;
   const QString path = dir.filePath("book.xlsx");
   // The progress runs on one scale through writing and compressing, never back.
@@ -428,14 +428,14 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
     QCOMPARE(total, kSpreadsheetProgressTotal);
     steps.push_back(done);
   };
-  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "survey.csv", progress), SpreadsheetStatus::Ok);
+  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "r\xC3\xA9sum\xC3\xA9 survey.csv", progress), SpreadsheetStatus::Ok);
   QVERIFY(std::is_sorted(steps.begin(), steps.end()));
   QVERIFY(!steps.empty());
   QCOMPARE(steps.back(), kSpreadsheetProgressTotal);
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.count("xl/worksheets/sheet1.xml"));
   const std::string& xml = members.at("xl/worksheets/sheet1.xml");
-  QVERIFY(members.at("xl/workbook.xml").find("name=\"survey.csv\"") != std::string::npos);
+  QVERIFY(members.at("xl/workbook.xml").find("name=\"r\xC3\xA9sum\xC3\xA9 survey.csv\"") != std::string::npos);
   // One row for the names and one for each record; record numbers in column A.
   QCOMPARE(Count(xml, "<row "), 1501);
   QVERIFY(xml.find("<c r=\"A1501\"><v>1500</v></c>") != std::string::npos);

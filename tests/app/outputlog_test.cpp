@@ -113,6 +113,15 @@ class OutputLogTest : public QObject {
 
     w.Open();  // nothing chosen: nothing happens
     QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
+
+    // A text that is not UTF-8 is read as Windows-1252, as the data files are.
+    QFile old(dir.filePath("old.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("caf\xE9 \x80 5");
+    old.close();
+    t.dialogs.fileNames.enqueue(old.fileName());
+    w.Open();
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString::fromUtf8("café € 5\r\n\r\n<Page Break>\r\n"));
   }
 
   // Open, save and reopen keep every character (a non-breaking space too), end with

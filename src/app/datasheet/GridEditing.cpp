@@ -125,8 +125,7 @@ void GridWindow::CellDoubleClicked(const QModelIndex& index) {
     return;
   }
   SetCurrentCell(index.row() + 1, index.column() + 1);
-  OpenEditBox(SheetTableModel::CellText(sheet_.RecordCell(index.column() + 1, index.row() + 1), sheet_.Encoding()),
-              false);
+  OpenEditBox(Q(sheet_.RecordCell(index.column() + 1, index.row() + 1)), false);
 }
 
 void GridWindow::OpenEditBox(const QString& text, bool typed) {
@@ -156,7 +155,7 @@ void GridWindow::PlaceEditBox() {
 void GridWindow::CommitEdit() {
   if (!editing_) return;
   editing_ = false;
-  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), SheetText(editBox_->toPlainText())))
+  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), editBox_->toPlainText().toStdString()))
     UpdateUndoActions();
   model_->CellsChanged({editRecord_, editRecord_, editVariable_, editVariable_});
   if (editBox_->hasFocus()) grid_->setFocus();
@@ -268,7 +267,7 @@ void GridWindow::CopyCells() {
   clipboard->clear();
   const int tab = tabs_->currentIndex();
   if (tab == kGridTab) {
-    clipboard->setText(Q(BlockTextUtf8(sheet_, SelectedBlock())));
+    clipboard->setText(Q(BlockText(sheet_, SelectedBlock())));
   } else if (tab == kOutputTab) {
     QString text = outputBox_->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, "\r\n");
@@ -287,7 +286,7 @@ void GridWindow::PasteCells() {
   }
   if (text.isEmpty()) return;
   BusyPointer busy;
-  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), SheetText(text));
+  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), text.toStdString());
   model_->CellsChanged(written);
   UpdateUndoActions();
 }
@@ -298,7 +297,7 @@ void GridWindow::CutCells() {
   clipboard->clear();
   if (tabs_->currentIndex() != kGridTab) return;
   const CellBlock block = SelectedBlock();
-  clipboard->setText(Q(BlockTextUtf8(sheet_, block)));
+  clipboard->setText(Q(BlockText(sheet_, block)));
   history_.ClearBlock(sheet_, block);
   UpdateUndoActions();
   model_->CellsChanged(block);

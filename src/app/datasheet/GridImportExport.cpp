@@ -90,7 +90,7 @@ void GridWindow::ImportChosenFile(const QString& path, char delimiter) {
   source.title = QFileInfo(path).fileName();
   captionBeforeImport_ = windowTitle();
   setWindowTitle("Gridwell - " + source.title);
-  DelimitForm()->Start("Import Data File", source, BoxText(SheetTableModel::CellText(preview.text, IsValidUtf8(preview.text) ? SheetEncoding::Utf8 : SheetEncoding::Windows1252)),
+  DelimitForm()->Start("Import Data File", source, BoxText(Q(preview.text)),
                        comma ? DelimitDialog::kComma : DelimitDialog::kTab);
 }
 
@@ -176,6 +176,7 @@ void GridWindow::ExportDelimited(char delimiter) {
                                                 TabAndCommaFilter(delimiter), suffix,
                                                 stem.isEmpty() ? QString() : stem + "." + suffix);
   if (path.isEmpty()) return;
+  if (!SettleFileEncoding()) return;
   WriteResult written;
   {
     BusyPointer busy;

@@ -16,6 +16,7 @@
 
 #include "core/datasheet/CellBlock.h"
 #include "core/datasheet/DataFile.h"
+#include "core/datasheet/DataFileKind.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableList.h"
 #include "app/shell/RecentFiles.h"
@@ -43,6 +44,9 @@ class GridProcedures;
 struct DelimitedSettings;
 class DelimitDialog;
 class SheetTableModel;
+class SpreadsheetDialog;
+struct ForeignReadResult;
+struct WorkbookSettings;
 
 class GridWindow : public QWidget {
   Q_OBJECT
@@ -78,6 +82,10 @@ class GridWindow : public QWidget {
   // "Save Completed!" in the Notes panel. The dialog proposes the sheet's file, or
   // a name made from the imported file's title.
   bool SaveDataAs(bool fromMenu = false);
+  // Before a file of the sheet is written: true when the sheet's file encoding holds
+  // every character, or the user agreed to write UTF-8 (which the sheet keeps from
+  // then on); false when the user cancelled.
+  bool SettleFileEncoding();
   // The data file the sheet was opened from or last saved to; empty for a new,
   // imported or pasted sheet.
   QString FilePath() const { return filePath_; }
@@ -106,6 +114,8 @@ class GridWindow : public QWidget {
   void ExportDelimited(char delimiter);
   void ExportToSpreadsheet();
   DelimitDialog* DelimitForm();
+  // The "Open Spreadsheet" dialog of a workbook being opened.
+  SpreadsheetDialog* SpreadsheetForm();
   // Where a pasted table is written before it is imported.
   QString PasteFilePath() const;
 
@@ -136,9 +146,6 @@ class GridWindow : public QWidget {
   void ReplaceVariable(int variable, DataSheet column);
   // A new sheet as a whole (subset, import), as one undoable step.
   void ReplaceWholeSheet(DataSheet sheet);
-  // User text (UTF-8) in the sheet's encoding; a character the encoding cannot hold
-  // becomes "?" and the Notes panel says so, once per sheet.
-  std::string SheetText(const QString& text);
 
   // The sheet and what the rest of the window reads from it.
   DataSheet& Sheet() { return sheet_; }
@@ -210,6 +217,20 @@ class GridWindow : public QWidget {
   void BuildStatusBar();
 
   void ReplaceSheet(DataSheet sheet);
+  // Opening another program's file (GridForeignFiles.cpp): a statistics package's
+  // file at once, a workbook through the "Open Spreadsheet" dialog. The new sheet
+  // replaces the old one as one undoable step and counts as saved.
+  void OpenForeignFile(const QString& path, const QString& title, DataFileKind kind);
+  void RunWorkbookOpen(const WorkbookSettings& settings);
+  void ReplaceSheetByOpen(ForeignReadResult& result, const QString& path, const QString& title);
+  // A file chosen in the Open dialog or named on the command line, opened as what
+  // its first bytes say it is.
+  void OpenChosenFile(const QString& path, const QString& title);
+  // The format a save writes, by the file's extension: .sav and .dta for other
+  // programs, the data file otherwise.
+  static DataFileKind SaveKindOf(const QString& path);
+  // A save to an SPSS or Stata file; true when it was written.
+  bool SaveForeignFile(const QString& path, DataFileKind kind, bool fromMenu);
   // The imported sheet takes the place of the current one: the one way an import
   // changes the sheet.
   void ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info);
@@ -262,7 +283,6 @@ class GridWindow : public QWidget {
   Services& services_;
   DataSheet sheet_;
   SheetHistory history_;
-  bool lossNoted_ = false;  // the "?" note was shown for this sheet
   DataFileInfo fileInfo_;
   QString filePath_;   // the data file Save writes to; empty: none
   QString saveName_;   // the name Save Data As proposes when there is no data file
@@ -282,6 +302,7 @@ class GridWindow : public QWidget {
   QStatusBar* statusBar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* notesPanel_ = nullptr;
+  QString notesText_;  // the Notes panel's whole text, which the panel may show cut
   QLabel* recordsPanel_ = nullptr;
   QLabel* varsPanel_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
@@ -298,6 +319,7 @@ class GridWindow : public QWidget {
   qint64 lastPaint_ = 0;
 
   DelimitDialog* delimit_ = nullptr;
+  SpreadsheetDialog* spreadsheet_ = nullptr;
   QString captionBeforeImport_;
   // An import of exactly the capacity: every record shown, nothing editable.
   bool importLocked_ = false;

@@ -407,12 +407,9 @@ bool DataRecode::eventFilter(QObject* watched, QEvent* event) {
 
 int DataRecode::Source() const { return std::max(list_->currentRow(), 0); }
 
-std::string DataRecode::Bytes(const QString& text) const {
-  return SheetTableModel::CellBytes(text, grid_.Sheet().Encoding());
-}
 
 QString DataRecode::VariableName(int variable) const {
-  return SheetTableModel::CellText(grid_.Sheet().Name(variable), grid_.Sheet().Encoding());
+  return Q(grid_.Sheet().Name(variable));
 }
 
 void DataRecode::RefreshList() {
@@ -686,9 +683,9 @@ void DataRecode::RunRecode() {
   rule.source = Source();
   QAbstractButton* op = recodeOps_->checkedButton();
   rule.comparison = !op ? Comparison::None : op->text() == "<" ? Comparison::Less : op->text() == "=" ? Comparison::Equal : Comparison::Greater;
-  rule.oldValue = Bytes(oldValue_->text());
-  rule.newValue = Bytes(newValue_->text());
-  rule.newVar = Bytes(newVar_->text());
+  rule.oldValue = Utf8(oldValue_->text());
+  rule.newValue = Utf8(newValue_->text());
+  rule.newVar = Utf8(newVar_->text());
   rule.asDate = asDate_->isChecked();
   const DateReading dates = LocaleDateReading();
   if (Refused(CheckRecode(grid_.Sheet(), rule, dates))) return;
@@ -705,8 +702,8 @@ void DataRecode::RunCompute() {
   ComputeRule rule;
   rule.source = Source();
   rule.op = OperatorOf(computeOps_);
-  rule.newVar = Bytes(text1_->text());
-  rule.value = Bytes(text2_->text());
+  rule.newVar = Utf8(text1_->text());
+  rule.value = Utf8(text2_->text());
   rule.duplicate = duplicate_->isChecked();
   rule.logarithm = logarithm_->isChecked();
   if (Refused(CheckCompute(grid_.Sheet(), rule))) return;
@@ -726,14 +723,14 @@ void DataRecode::RunCompute() {
 }
 
 void DataRecode::RunCombine() {
-  CombineRule rule{var1_, var2_, Bytes(date1_->text()), Bytes(date2_->text()), Bytes(dateVar_->text()), OperatorOf(combineOps_)};
+  CombineRule rule{var1_, var2_, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()), OperatorOf(combineOps_)};
   if (Refused(CheckCombine(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CombineVariables(grid_.Sheet(), rule));
 }
 
 void DataRecode::RunCompareDates() {
-  CombineRule rule{var1_, var2_, Bytes(date1_->text()), Bytes(date2_->text()), Bytes(dateVar_->text()), Operator::None};
+  CombineRule rule{var1_, var2_, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()), Operator::None};
   if (Refused(CheckCompareDates(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CompareDates(grid_.Sheet(), rule, LocaleDateReading()));
@@ -745,7 +742,7 @@ void DataRecode::RunCompareDates() {
 }
 
 void DataRecode::RunTrim() {
-  TrimRule rule{Source(), Bytes(text4_->text()), Bytes(text5_->text()), Bytes(text6_->text())};
+  TrimRule rule{Source(), Utf8(text4_->text()), Utf8(text5_->text()), Utf8(text6_->text())};
   if (Refused(CheckTrim(grid_.Sheet(), rule))) return;
   const int target = ReRunTarget(Mode::Trim);
   if (target > 0) {
@@ -778,7 +775,11 @@ void DataRecode::RunFind() {
   view->verticalScrollBar()->setValue(top);
   view->horizontalScrollBar()->setValue(left);
   const int from = findPosition_ > 0 ? findPosition_ : 1;
-  const std::optional<int> match = FindNextMatch(grid_.Sheet(), variable, Bytes(find), from);
+  // Upper and lower case are not told apart: cell and text compare by Unicode case folding.
+  const QString folded = find.toCaseFolded();
+  const std::optional<int> match = FindNextMatch(grid_.Sheet(), variable, from, [&folded](std::string_view cell) {
+    return Q(cell).toCaseFolded().contains(folded);
+  });
   if (!match) {
     if (from <= grid_.Sheet().Records()) noMatch_->show();
     findPosition_ = 0;
@@ -800,7 +801,7 @@ void DataRecode::RunReplace() {
   }
   QString find = text12_->text();
   find.remove('\r').remove('\n');
-  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Bytes(find), Bytes(text13_->text()));
+  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Utf8(find), Utf8(text13_->text()));
   undoBuffer_ = ApplyTransformation(edit);
   undoName_.assign(grid_.Sheet().Name(variable));
   undoRecords_ = grid_.Sheet().Records();
@@ -841,10 +842,10 @@ void DataRecode::RunListVariables() {
     const int column = listColumns_[k];
     // A variable deleted since it was chosen is no longer listed.
     request.columns[k] = column <= grid_.Sheet().Variables() ? column : 0;
-    request.names[k] = request.columns[k] > 0 ? Bytes(listNames_[k]->text()) : std::string();
+    request.names[k] = request.columns[k] > 0 ? Utf8(listNames_[k]->text()) : std::string();
     any = any || request.columns[k] > 0;
   }
-  request.maxObs = Bytes(maxObs_->text());
+  request.maxObs = Utf8(maxObs_->text());
   ProcedureOutput output;
   // The runner clears the chart data first, also for a listing refused below.
   if (listRunner_) {

@@ -86,8 +86,6 @@ class DataRecode : public QDialog {
   void ListClicked(int row);
   int Source() const;
   QString VariableName(int variable) const;
-  // A box's text in the sheet's encoding.
-  std::string Bytes(const QString& text) const;
   void ShowFrame(QFrame* frame);
   void SetInfo(const QStringList& parts);
   void ClearGroup(QButtonGroup* group);

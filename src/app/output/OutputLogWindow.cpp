@@ -20,11 +20,12 @@
 #include <QVBoxLayout>
 
 #include "app/output/WordExport.h"
+#include "app/platform/QtHelpers.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
-#include "app/platform/QtHelpers.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
+#include "core/datasheet/SheetEncoding.h"
 #include "core/files/SafeFileWriter.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
@@ -35,12 +36,12 @@ namespace {
 const char* const kFileFilter = "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*";
 
 
-// Text files are read as UTF-8; a file that is not valid UTF-8 is taken as Latin-1.
+// Text files are read as UTF-8; a file that is not valid UTF-8 is taken as
+// Windows-1252, as the data files are.
 QString DecodeText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text;
+  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (IsValidUtf8(view)) return Q(view);
+  return Q(Utf8FromWindows1252(view));
 }
 
 }  // namespace
