@@ -113,6 +113,7 @@ class GridFilesTest : public QObject {
   void droppedFilesOpenByKind_data();
   void droppedFilesOpenByKind();
   void droppingOnTheMainWindowShowsTheGrid();
+  void commandLineTextFileStartsItsImport();
   void everyFileDialogRemembersItsOwnFolder();
   void wordExportSaysWhereItWrote();
 };
@@ -421,6 +422,22 @@ void GridFilesTest::droppingOnTheMainWindowShowsTheGrid() {
   QVERIFY(w.Grid()->DelimitForm()->isVisible());
   QVERIFY(w.OutputLog()->TextBox()->toPlainText().isEmpty());
   QTest::mouseClick(w.Grid()->DelimitForm()->CancelButton(), Qt::LeftButton);
+}
+
+void GridFilesTest::commandLineTextFileStartsItsImport() {
+  QTemporaryDir dir;
+  const QString csv = WriteText(dir.filePath("from desktop.csv"), "x,y\r\n1,NA\r\n");
+  TestServices t;
+  MDIForm1 w(t.services);
+  w.StartUp(csv);
+  QVERIFY(w.IsModuleShown(MDIForm1::kDataGrid));
+  DelimitDialog* d = w.Grid()->DelimitForm();
+  QVERIFY(d->isVisible());
+  QVERIFY(d->OptionButton(DelimitDialog::kComma)->isChecked());
+  QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+  QCOMPARE(w.Grid()->Sheet().Variables(), 2);
+  QCOMPARE(w.Grid()->Sheet().RecordCell(2, 1), std::string_view());
+  QVERIFY(t.dialogs.Messages().isEmpty());
 }
 
 // Each kind of file dialog starts, before any file was chosen, where the program

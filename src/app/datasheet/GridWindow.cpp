@@ -731,6 +731,13 @@ void GridWindow::NewSheet() {
 }
 
 void GridWindow::OpenFile(const QString& path) {
+  // Comma or tab text named on the command line (a file opened with Tarvelin from
+  // the desktop) starts its import; anything else is read as a data file.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "csv" || suffix == "txt") {
+    OpenPath(path);
+    return;
+  }
   commandLineFile_ = path;
   OpenDataFile();
 }

@@ -63,7 +63,8 @@ class GridWindow : public QWidget {
   // Asked at shutdown: the save-changes question when the sheet changed. False stops
   // the shutdown.
   bool QueryClose();
-  // Opens a data file named on the command line (used once, by this open).
+  // Opens a data file named on the command line (used once, by this open); comma
+  // or tab text (.csv, .txt) starts its import instead.
   void OpenFile(const QString& path);
   // The window's own menu bar, which replaces the main menus while it is shown.
   QMenuBar* MenuBar() const { return menuBar_; }
