@@ -27,4 +27,24 @@ bool IsNumeric(std::string_view text);
 // The value of a numeric text, or nothing when IsNumeric is false.
 std::optional<double> ParseNumber(std::string_view text);
 
+// A text in the plain decimal form of the common cell: an optional minus sign,
+// digits with at most one decimal point, at least one digit and at most 15 in all,
+// nothing else (no blanks, plus sign or exponent). Its value is mantissa / 10^decimals
+// with the sign, exactly the double ParseNumber gives, and is found without the
+// general reading.
+struct PlainDecimal {
+  long long mantissa = 0;  // the digits as a whole number, below 10^15
+  int decimals = 0;        // digits after the point
+  bool negative = false;
+  // The text is the one normal form of its number: no leading zero before a whole
+  // digit, no trailing zero after the point, no point without digits after it, no
+  // "-0". Two different normal texts never read as the same double (both have at
+  // most 15 significant digits), so equal numbers in this form are equal texts.
+  bool normal = false;
+  double Value() const;
+};
+// The plain decimal form of a text, or false when the text has another form (it
+// may still be numeric: ask ParseNumber).
+bool ReadPlainDecimal(std::string_view text, PlainDecimal& out);
+
 }  // namespace tarvelin
