@@ -12,6 +12,7 @@
 
 #include "core/datasheet/ColumnNumbers.h"
 #include "core/datasheet/DataSheet.h"
+#include "core/datasheet/PodArray.h"
 #include "core/editing/SheetHistory.h"
 #include "core/text/NumberReading.h"
 
@@ -177,6 +178,28 @@ TEST(ColumnNumbersTest, AVariableOutsideTheSheetOrWithoutTextIsAllEmpty) {
     ASSERT_EQ(numbers.Records(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(numbers.Flags(i), kCellMissing | kCellEmpty);
   }
+}
+
+TEST(BlockPoolTest, HolesAreReusedAndEmptyBlocksFreed) {
+  const auto pool = BlockPool::Make();
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  auto a = pool->Take(kMiB), b = pool->Take(kMiB), c = pool->Take(100);
+  EXPECT_EQ(pool->HeldBytes(), BlockPool::kLargeBlock);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.get()) % 64, 0u);
+  EXPECT_EQ(b.get(), a.get() + kMiB);
+  char* const hole = b.get();
+  b.reset();
+  auto d = pool->Take(kMiB / 2), e = pool->Take(kMiB / 2);
+  EXPECT_EQ(d.get(), hole);  // the hole, first fit
+  EXPECT_EQ(e.get(), hole + kMiB / 2);
+  // A request larger than half a block has one of its own.
+  auto big = pool->Take(BlockPool::kLargeBlock);
+  EXPECT_EQ(pool->HeldBytes(), BlockPool::kLargeBlock);
+  big.reset();
+  a.reset(), c.reset(), d.reset();
+  EXPECT_EQ(pool->HeldBytes(), BlockPool::kLargeBlock);
+  e.reset();  // the last share: the block goes
+  EXPECT_EQ(pool->HeldBytes(), 0u);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,7 +25,13 @@ constexpr int kMaxScale = 9;
 constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr long long kWholePowers[] = {1,         10,         100,         1000,         10000,
                                       100000,    1000000,    10000000,    100000000,    1000000000};
+// The largest whole number that times 10^k still fits 32 bits.
+constexpr long long kLimit = std::numeric_limits<std::int32_t>::max();
+constexpr long long kScaledLimits[] = {kLimit,          kLimit / 10,        kLimit / 100,      kLimit / 1000,
+                                       kLimit / 10000,  kLimit / 100000,    kLimit / 1000000,  kLimit / 10000000,
+                                       kLimit / 100000000, kLimit / 1000000000};
 constexpr int kDouble = 8;
+constexpr int kSlice = ColumnNumbers::kSlice;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -74,44 +80,53 @@ void PutWhole(char* store, int width, std::size_t index, long long value) {
   }
 }
 
-// One cell read: its flags, its number, and its number as whole / 10^places when it
-// has that form with places <= kMaxScale and a whole part of 32 bits (places < 0:
-// it has not; the double is needed).
-struct Cell {
-  std::uint8_t flags = 0;
-  double number = 0;
-  long long whole = 0;
-  int places = 0;
-};
+// The cells of one slice as read: per cell its flags and its number as whole /
+// 10^places when it has that form with places <= kMaxScale and a whole part of 32
+// bits; places < 0 when it has not, and then `number` holds the double.
+struct SliceCells {
+  std::uint8_t flags[kSlice];
+  std::int8_t places[kSlice];
+  std::int32_t whole[kSlice];
+  double number[kSlice];
 
-// The whole-number form of a double found by trial: the fewest decimal places that
-// give back the very same double.
-void FindWholeForm(Cell& cell) {
-  const double v = cell.number;
-  if (v == 0) {
-    cell.whole = 0;
-    cell.places = std::signbit(v) ? -1 : 0;  // -0 has no whole-number form
-    return;
+  double NumberOf(int i) const {
+    if (places[i] < 0) return number[i];
+    return places[i] == 0 ? static_cast<double>(whole[i]) : static_cast<double>(whole[i]) / kPowers[places[i]];
   }
-  for (int k = 0; k <= kMaxScale; ++k) {
-    const double scaled = v * kPowers[k];
-    if (!(std::fabs(scaled) <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) break;
-    const double rounded = std::nearbyint(scaled);
-    const auto whole = static_cast<long long>(rounded);
-    if ((k == 0 ? static_cast<double>(whole) : static_cast<double>(whole) / kPowers[k]) == v) {
-      cell.whole = whole;
-      cell.places = k;
+  // The whole-number form of a double found by trial: the fewest decimal places
+  // that give back the very same double.
+  void SetNumber(int i, double v) {
+    number[i] = v;
+    places[i] = -1;
+    if (v == 0) {
+      if (!std::signbit(v)) whole[i] = 0, places[i] = 0;  // -0 has no whole-number form
       return;
     }
+    for (int k = 0; k <= kMaxScale; ++k) {
+      const double scaled = v * kPowers[k];
+      if (!(std::fabs(scaled) <= static_cast<double>(kLimit))) return;
+      const auto w = static_cast<long long>(std::nearbyint(scaled));
+      if ((k == 0 ? static_cast<double>(w) : static_cast<double>(w) / kPowers[k]) == v) {
+        whole[i] = static_cast<std::int32_t>(w);
+        places[i] = static_cast<std::int8_t>(k);
+        return;
+      }
+    }
   }
-  cell.places = -1;
+};
+
+template <typename T>
+void StoreWhole(char* store, int first, int count, const SliceCells& cells, int scale) {
+  T* to = reinterpret_cast<T*>(store) + first;
+  for (int i = 0; i < count; ++i)
+    to[i] = static_cast<T>(static_cast<long long>(cells.whole[i]) * kWholePowers[scale - cells.places[i]]);
 }
 
 }  // namespace
 
 class ColumnNumbers::Builder {
  public:
-  Builder(ColumnNumbers& column, const MissingValues& definition) : c_(column) {
+  Builder(ColumnNumbers& column, const MissingValues& definition, BlockPool* pool) : c_(column), pool_(pool) {
     for (const std::string& d : definition.discrete)
       if (!d.empty()) discrete_[discreteCount_++] = d;
     hasLess_ = !definition.lessThan.empty();
@@ -121,97 +136,109 @@ class ColumnNumbers::Builder {
   }
 
   void Read(const std::string_view* texts, int first, int count) {
-    Cell cells[kSlice];
-    for (int i = 0; i < count; ++i) ReadCell(texts[i], cells[i]);
-    StoreFlags(cells, first, count);
-    StoreNumbers(cells, first, count);
+    for (int i = 0; i < count; ++i) ReadCell(texts[i], i);
+    if (discreteCount_ > 0 || hasLess_ || hasGreater_)
+      for (int i = 0; i < count; ++i) MarkMissing(texts[i], i);
+    StoreFlags(first, count);
+    StoreNumbers(first, count);
   }
 
  private:
-  void ReadCell(std::string_view text, Cell& cell) {
+  void ReadCell(std::string_view text, int i) {
     if (text.empty()) {
-      cell = Cell{kCellMissing | kCellEmpty, 0, 0, 0};
+      cells_.flags[i] = kCellMissing | kCellEmpty;
+      cells_.places[i] = 0;
+      cells_.whole[i] = 0;
+      return;
+    }
+    PlainDecimal plain;
+    if (ReadPlainDecimal(text, plain)) {
+      cells_.flags[i] = static_cast<std::uint8_t>(kCellNumeric | (plain.normal ? kCellNormal : 0));
+      if (plain.mantissa <= kLimit && plain.decimals <= kMaxScale && !(plain.negative && plain.mantissa == 0)) {
+        cells_.whole[i] = static_cast<std::int32_t>(plain.negative ? -plain.mantissa : plain.mantissa);
+        cells_.places[i] = static_cast<std::int8_t>(plain.decimals);
+      } else {
+        cells_.number[i] = plain.Value();
+        cells_.places[i] = -1;
+      }
       return;
     }
     std::uint8_t flags = 0;
-    PlainDecimal plain;
-    if (ReadPlainDecimal(text, plain)) {
-      flags = kCellNumeric | (plain.normal ? kCellNormal : 0);
-      cell.number = plain.Value();
-      if (plain.mantissa <= std::numeric_limits<std::int32_t>::max() && plain.decimals <= kMaxScale &&
-          !(plain.negative && plain.mantissa == 0)) {
-        cell.whole = plain.negative ? -plain.mantissa : plain.mantissa;
-        cell.places = plain.decimals;
-      } else {
-        cell.places = -1;
+    const std::optional<double> value = ParseNumber(text);
+    if (value) {
+      flags = kCellNumeric;
+      // The leading reading skips blanks, tabs and line feeds but stops at a
+      // carriage return, so a number after one reads differently.
+      if (IsBlank(text.front())) {
+        const double leading = LeadingNumber(text);
+        if (std::memcmp(&leading, &*value, sizeof leading) != 0) flags |= kCellLeadingApart;
       }
-    } else {
-      const std::optional<double> value = ParseNumber(text);
-      if (value) {
-        flags = kCellNumeric;
-        cell.number = *value;
-        // The leading reading skips blanks, tabs and line feeds but stops at a
-        // carriage return, so a number after one reads differently.
-        if (IsBlank(text.front())) {
-          const double leading = LeadingNumber(text);
-          if (std::memcmp(&leading, &cell.number, sizeof leading) != 0) flags |= kCellLeadingApart;
-        }
-      } else {
-        cell.number = LeadingNumber(text);
-      }
-      FindWholeForm(cell);
     }
+    cells_.flags[i] = flags;
+    cells_.SetNumber(i, value ? *value : LeadingNumber(text));
+  }
+
+  // The variable's definition: discrete values as texts, bounds by leading number.
+  void MarkMissing(std::string_view text, int i) {
+    if (cells_.flags[i] & kCellEmpty) return;
     bool missing = false;
     for (int d = 0; d < discreteCount_ && !missing; ++d) missing = text == discrete_[d];
     if (!missing && (hasLess_ || hasGreater_)) {
-      const double x = (flags & kCellLeadingApart) ? LeadingNumber(text) : cell.number;
+      const double x = (cells_.flags[i] & kCellLeadingApart) ? LeadingNumber(text) : cells_.NumberOf(i);
       missing = (hasLess_ && x < less_) || (hasGreater_ && x > greater_);
     }
-    cell.flags = flags | (missing ? kCellMissing : 0);
+    if (missing) cells_.flags[i] |= kCellMissing;
   }
 
-  void StoreFlags(const Cell* cells, int first, int count) {
-    if (first == 0) c_.uniformFlags_ = cells[0].flags;
+  void StoreFlags(int first, int count) {
+    const std::uint8_t* flags = cells_.flags;
+    if (first == 0) c_.uniformFlags_ = flags[0];
     int i = 0;
     if (!c_.flags_) {
-      while (i < count && cells[i].flags == c_.uniformFlags_) ++i;
+      while (i < count && flags[i] == c_.uniformFlags_) ++i;
       if (i == count) return;
       // The first record that differs: every record gets its own flags from here.
       c_.flagBytes_ = static_cast<std::size_t>(c_.records_);
-      c_.flagBlock_ = AllocateLargeBlock(c_.flagBytes_);
+      c_.flagBlock_ = Allocate(c_.flagBytes_);
       c_.flags_ = reinterpret_cast<std::uint8_t*>(c_.flagBlock_.get());
       std::memset(c_.flags_, c_.uniformFlags_, static_cast<std::size_t>(first + i));
     }
-    for (; i < count; ++i) c_.flags_[first + i] = cells[i].flags;
+    std::memcpy(c_.flags_ + first + i, flags + i, static_cast<std::size_t>(count - i));
   }
 
-  void StoreNumbers(const Cell* cells, int first, int count) {
+  void StoreNumbers(int first, int count) {
     // The form this slice needs: the most decimal places, then the range of the
     // whole numbers at those places.
     int width = stored_ ? c_.width_ : 1;
     int scale = stored_ ? c_.scale_ : 0;
     if (width != kDouble) {
-      for (int i = 0; i < count && width != kDouble; ++i) {
-        if (cells[i].places < 0) width = kDouble;
-        else scale = std::max(scale, cells[i].places);
+      int most = 0, least = 0;
+      for (int i = 0; i < count; ++i) {
+        most = std::max<int>(most, cells_.places[i]);
+        least = std::min<int>(least, cells_.places[i]);
       }
+      if (least < 0) width = kDouble;
+      else scale = std::max(scale, most);
     }
     if (width != kDouble) {
       long long lo = stored_ ? lo_ : 0, hi = stored_ ? hi_ : 0;
       // What is stored so far, at the new places.
       if (stored_ && scale > c_.scale_) {
-        const long long factor = kWholePowers[scale - c_.scale_];
-        if (!Scaled(lo_, factor, lo) || !Scaled(hi_, factor, hi)) width = kDouble;
+        const int by = scale - c_.scale_;
+        if (!Scaled(lo_, by, lo) || !Scaled(hi_, by, hi)) width = kDouble;
       }
-      for (int i = 0; i < count && width != kDouble; ++i) {
-        long long whole;
-        if (!Scaled(cells[i].whole, kWholePowers[scale - cells[i].places], whole)) {
-          width = kDouble;
-          break;
-        }
-        lo = std::min(lo, whole);
-        hi = std::max(hi, whole);
+      // The slice's whole numbers at those places: in range when the unscaled ones
+      // are within the limit of their shift.
+      bool fits = true;
+      for (int i = 0; i < count; ++i) {
+        const int by = scale - cells_.places[i];
+        const long long w = cells_.whole[i];
+        fits = fits && w <= kScaledLimits[by] && w >= -kScaledLimits[by];
+        const long long scaled = w * kWholePowers[by];
+        lo = std::min(lo, scaled);
+        hi = std::max(hi, scaled);
       }
+      if (!fits) width = kDouble;
       if (width != kDouble) {
         width = std::max(width, WidthFor(lo, hi));
         lo_ = lo;
@@ -222,28 +249,29 @@ class ColumnNumbers::Builder {
     stored_ = true;
 
     char* store = c_.numberBlock_.get();
-    if (c_.width_ == kDouble) {
-      double* to = reinterpret_cast<double*>(store) + first;
-      for (int i = 0; i < count; ++i) to[i] = cells[i].number;
-    } else {
-      for (int i = 0; i < count; ++i)
-        PutWhole(store, c_.width_, static_cast<std::size_t>(first + i),
-                 cells[i].whole * kWholePowers[c_.scale_ - cells[i].places]);
+    switch (c_.width_) {
+      case 1: StoreWhole<std::int8_t>(store, first, count, cells_, c_.scale_); break;
+      case 2: StoreWhole<std::int16_t>(store, first, count, cells_, c_.scale_); break;
+      case 4: StoreWhole<std::int32_t>(store, first, count, cells_, c_.scale_); break;
+      default: {
+        double* to = reinterpret_cast<double*>(store) + first;
+        for (int i = 0; i < count; ++i) to[i] = cells_.NumberOf(i);
+      }
     }
   }
 
-  // whole x factor, false when it passes 32 bits.
-  static bool Scaled(long long whole, long long factor, long long& out) {
-    constexpr long long kLimit = std::numeric_limits<std::int32_t>::max();
-    if (whole > kLimit / factor || whole < -kLimit / factor) return false;
-    out = whole * factor;
+  // whole x 10^by, false when it passes 32 bits.
+  static bool Scaled(long long whole, int by, long long& out) {
+    const long long limit = kScaledLimits[by];
+    if (whole > limit || whole < -limit) return false;
+    out = whole * kWholePowers[by];
     return true;
   }
 
   // Moves the first `stored` records to the form (width, scale).
   void Widen(int width, int scale, int stored) {
     const std::size_t bytes = static_cast<std::size_t>(c_.records_) * static_cast<std::size_t>(width);
-    std::shared_ptr<char> block = AllocateLargeBlock(bytes);
+    std::shared_ptr<char> block = Allocate(bytes);
     const char* old = c_.numberBlock_.get();
     for (int first = 0; first < stored; first += kSlice) {
       const int count = std::min(kSlice, stored - first);
@@ -261,7 +289,11 @@ class ColumnNumbers::Builder {
     c_.scale_ = width == kDouble ? 0 : scale;
   }
 
+  std::shared_ptr<char> Allocate(std::size_t bytes) { return pool_ ? pool_->Take(bytes) : AllocateLargeBlock(bytes); }
+
   ColumnNumbers& c_;
+  BlockPool* pool_;
+  SliceCells cells_;
   std::string discrete_[4];
   int discreteCount_ = 0;
   bool hasLess_ = false, hasGreater_ = false;
@@ -270,12 +302,12 @@ class ColumnNumbers::Builder {
   long long lo_ = 0, hi_ = 0;  // the range of the whole numbers stored, at the column's places
 };
 
-ColumnNumbers::ColumnNumbers(const DataSheet& sheet, int variable) : records_(sheet.Records()) {
+ColumnNumbers::ColumnNumbers(const DataSheet& sheet, int variable, BlockPool* pool) : records_(sheet.Records()) {
   if (records_ <= 0) return;
   const bool inSheet = variable >= 1 && variable <= sheet.Variables() && sheet.VariableStored(variable);
   const MissingValues definition =
       inSheet ? ReadMissingValues(sheet.Cell(variable, kMissingValueRow)) : MissingValues{};
-  Builder builder(*this, definition);
+  Builder builder(*this, definition, pool);
   std::string_view texts[kSlice];
   for (int first = 0; first < records_; first += kSlice) {
     const int count = std::min(kSlice, records_ - first);

@@ -18,9 +18,10 @@
 // records share the same flags; the numbers in the narrowest exact form the column
 // allows: whole numbers of 1, 2 or 4 bytes shared with a power of ten for the
 // column's decimal places (the number is the whole number divided by 10^k, the very
-// double its text reads as), else 8-byte doubles. Columns of tens of megabytes take
-// large pages. The DataSheet makes a column's numbers when a reader first asks and
-// drops them when the variable's records or definition change.
+// double its text reads as), else 8-byte doubles. The memory comes from the sheet's
+// pool of large-page blocks (PodArray.h), so that a file's worth of numbers is not
+// faulted in 4 KiB at a time. The DataSheet makes a column's numbers when a reader
+// first asks and drops them when the variable's records or definition change.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,7 @@
 
 namespace tarvelin {
 
+class BlockPool;
 class DataSheet;
 
 enum CellFlag : std::uint8_t {
@@ -45,9 +47,10 @@ class ColumnNumbers {
   // Records are read and handed out in slices of at most this many.
   static constexpr int kSlice = 1024;
 
-  // Reads records 1..R of `variable` with its missing-value definition. A variable
-  // outside the sheet gives R empty, missing records.
-  ColumnNumbers(const DataSheet& sheet, int variable);
+  // Reads records 1..R of `variable` with its missing-value definition, its memory
+  // from `pool` (or blocks of its own). A variable outside the sheet gives R empty,
+  // missing records.
+  ColumnNumbers(const DataSheet& sheet, int variable, BlockPool* pool = nullptr);
   ColumnNumbers(const ColumnNumbers&) = delete;
   ColumnNumbers& operator=(const ColumnNumbers&) = delete;
 

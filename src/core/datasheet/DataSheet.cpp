@@ -598,13 +598,15 @@ std::shared_ptr<const ColumnNumbers> DataSheet::Numbers(int variable) const {
     slot.numbers.reset();
   }
   std::shared_ptr<const ColumnNumbers> numbers;
+  if (!numbersPool_) numbersPool_ = BlockPool::Make();
   try {
-    numbers = std::make_shared<const ColumnNumbers>(*this, variable);
+    numbers = std::make_shared<const ColumnNumbers>(*this, variable, numbersPool_.get());
   } catch (const std::bad_alloc&) {
     // Memory is short: the other variables' numbers go first.
     MakeRoomForNumbers(numbersLimit_ + 1, column);
-    numbers = std::make_shared<const ColumnNumbers>(*this, variable);
+    numbers = std::make_shared<const ColumnNumbers>(*this, variable, numbersPool_.get());
   }
+  ++numbersMade_;
   const std::size_t bytes = numbers->MemoryBytes();
   MakeRoomForNumbers(bytes, column);
   if (bytes <= numbersLimit_ && numbersBytes_ <= numbersLimit_ - bytes) {

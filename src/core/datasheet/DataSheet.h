@@ -169,6 +169,8 @@ class DataSheet {
   void SetNumbersLimit(std::size_t bytes);
   std::size_t NumbersLimit() const { return numbersLimit_; }
   std::size_t NumbersBytes() const { return numbersBytes_; }
+  // How many times a variable's numbers have been read from its texts.
+  std::size_t NumbersMade() const { return numbersMade_; }
 
   // R x V above the capacity: the grid shows only the first 100 records and edits nothing.
   bool OverCapacity() const { return CellCount() > kSheetCapacity; }
@@ -314,6 +316,8 @@ class DataSheet {
   mutable int blankNow_ = -1;  // BlankRecords(); -1 when the sheet changed since
   mutable std::size_t numbersBytes_ = 0;
   mutable std::uint64_t numbersClock_ = 0;
+  mutable std::size_t numbersMade_ = 0;
+  mutable std::shared_ptr<BlockPool> numbersPool_;  // made with the first numbers
   std::size_t numbersLimit_;
 };
 

@@ -45,6 +45,7 @@ class ColumnValues {
   std::string_view Text(int record) const;
   // The parsed numbers, for loops over all records.
   const ColumnNumbers& Numbers() const { return *numbers_; }
+  const DataSheet& Sheet() const { return *sheet_; }
 
  private:
   const DataSheet* sheet_;

@@ -44,7 +44,41 @@ struct PlainDecimal {
   double Value() const;
 };
 // The plain decimal form of a text, or false when the text has another form (it
-// may still be numeric: ask ParseNumber).
-bool ReadPlainDecimal(std::string_view text, PlainDecimal& out);
+// may still be numeric: ask ParseNumber). Inline: it reads every cell of a column.
+inline bool ReadPlainDecimal(std::string_view text, PlainDecimal& out) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = n > 0 && text[0] == '-';
+  if (negative) ++i;
+  const std::size_t wholeStart = i;
+  long long mantissa = 0;
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
+    if (i - wholeStart >= 15) return false;  // a 16th digit
+  }
+  const std::size_t wholeDigits = i - wholeStart;
+  std::size_t fractionDigits = 0;
+  bool point = false;
+  if (i < n && text[i] == '.') {
+    point = true;
+    const std::size_t fractionStart = ++i;
+    for (; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      if (wholeDigits + (i - fractionStart) >= 15) return false;
+      mantissa = mantissa * 10 + digit;
+    }
+    fractionDigits = i - fractionStart;
+  }
+  if (i != n || wholeDigits + fractionDigits == 0) return false;
+  out.mantissa = mantissa;
+  out.decimals = static_cast<int>(fractionDigits);
+  out.negative = negative;
+  out.normal = wholeDigits > 0 && (wholeDigits == 1 || text[wholeStart] != '0') &&
+               (!point || (fractionDigits > 0 && text[n - 1] != '0')) && !(negative && mantissa == 0);
+  return true;
+}
 
 }  // namespace tarvelin
