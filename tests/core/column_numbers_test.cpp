@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/PodArray.h"
 #include "core/editing/SheetHistory.h"
+#include "core/procedures/Categories.h"
+#include "core/procedures/ColumnValues.h"
 #include "core/text/NumberReading.h"
 
 namespace tarvelin {
@@ -200,6 +203,38 @@ TEST(BlockPoolTest, HolesAreReusedAndEmptyBlocksFreed) {
   EXPECT_EQ(pool->HeldBytes(), BlockPool::kLargeBlock);
   e.reset();  // the last share: the block goes
   EXPECT_EQ(pool->HeldBytes(), 0u);
+}
+
+TEST(CategoriesTest, EachDistinctTextIsOneCategory) {
+  // Texts of equal numbers written differently are different categories; normal
+  // numbers are looked up by value, the others by text, across several slices.
+  const std::vector<std::string> kinds = {"1", "1.0", "01", " 1", "abc", "2", "-0", "0", "1e0", "2.5", "2.50", "x"};
+  std::vector<std::string> texts;
+  std::mt19937 random(3);
+  for (int k = 0; k < 3000; ++k) texts.push_back(kinds[random() % kinds.size()]);
+  texts.push_back("only once");
+  const DataSheet sheet = ColumnSheet(texts);
+  const ColumnValues column(sheet, 1);
+  Categories categories(column);
+  std::map<std::string, int> counted;
+  column.Numbers().ForEachSlice([&](int first, int count, const std::uint8_t* flags, const double* numbers) {
+    std::uint8_t pass[ColumnNumbers::kSlice];
+    std::fill(pass, pass + count, 1);
+    std::int32_t ids[ColumnNumbers::kSlice];
+    categories.Slice(first, count, pass, flags, numbers, ids);
+    for (int i = 0; i < count; ++i) {
+      const std::string text(categories.Text(ids[i]));
+      ASSERT_EQ(text, texts[static_cast<std::size_t>(first + i)]) << first + i;
+      ++counted[text];
+    }
+  });
+  EXPECT_EQ(categories.Count(), static_cast<int>(counted.size()));
+  const std::vector<std::int32_t> order = categories.TextOrder();
+  std::vector<std::string> ordered;
+  for (std::int32_t id : order) ordered.emplace_back(categories.Text(id));
+  std::vector<std::string> expected;
+  for (const auto& [text, n] : counted) expected.push_back(text);
+  EXPECT_EQ(ordered, expected);
 }
 
 // ---------------------------------------------------------------------------
