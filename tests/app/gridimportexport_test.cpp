@@ -7,13 +7,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -26,6 +30,7 @@
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SpreadsheetFile.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 
@@ -114,6 +119,9 @@ class GridImportExportTest : public QObject {
   void initTestCase();
   void importsAFileThroughTheDialog();
   void dialogRules();
+  void missingValueTextImportsAsEmptyCells_data();
+  void missingValueTextImportsAsEmptyCells();
+  void previewTableFollowsTheSettings();
   void pastesATableThroughTemp();
   void asksBeforeDroppingChanges();
   void failedImportChangesNothing_data();
@@ -383,7 +391,7 @@ void GridImportExportTest::exportsCommaAndTabText() {
   g.test.dialogs.fileNames.enqueue(txt);
   g.w().ExportDelimited('\t');
   QCOMPARE(g.test.dialogs.records.last().text, QString("Tab delimited text files (*.txt)|*.txt"));
-  QVERIFY(ReadBytes(txt).starts_with("name\tage\tcity\r\nSmith, John\t34\t\"New\r\nYork\"\r\n"));
+  QVERIFY(ReadBytes(txt).starts_with("name\tage\tcity\r\n\"Smith, John\"\t34\t\"New\r\nYork\"\r\n"));
 
   // Cancelling the save dialog writes and reports nothing.
   g.w().SetNotes("");
@@ -411,7 +419,7 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
   sheet.SetCell(1, RecordRow(1), "Smith, John");
   sheet.SetCell(3, RecordRow(1), " 2.5e3 ");
   sheet.SetCell(4, RecordRow(1), "12abc");
-  sheet.SetCell(5, RecordRow(1), "caf\xE9");  // 8-bit Latin-1
+  sheet.SetCell(5, RecordRow(1), "caf\xC3\xA9");
   QTemporaryDir dir;
   const QString path = dir.filePath("book.xlsx");
   // The progress runs on one scale through writing and compressing, never back.
@@ -420,14 +428,14 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
     QCOMPARE(total, kSpreadsheetProgressTotal);
     steps.push_back(done);
   };
-  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "survey.csv", progress), SpreadsheetStatus::Ok);
+  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "r\xC3\xA9sum\xC3\xA9 survey.csv", progress), SpreadsheetStatus::Ok);
   QVERIFY(std::is_sorted(steps.begin(), steps.end()));
   QVERIFY(!steps.empty());
   QCOMPARE(steps.back(), kSpreadsheetProgressTotal);
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.count("xl/worksheets/sheet1.xml"));
   const std::string& xml = members.at("xl/worksheets/sheet1.xml");
-  QVERIFY(members.at("xl/workbook.xml").find("name=\"survey.csv\"") != std::string::npos);
+  QVERIFY(members.at("xl/workbook.xml").find("name=\"r\xC3\xA9sum\xC3\xA9 survey.csv\"") != std::string::npos);
   // One row for the names and one for each record; record numbers in column A.
   QCOMPARE(Count(xml, "<row "), 1501);
   QVERIFY(xml.find("<c r=\"A1501\"><v>1500</v></c>") != std::string::npos);
@@ -453,9 +461,11 @@ void GridImportExportTest::workbookThroughTheWindow() {
   g.w().ExportToSpreadsheet();
   QCOMPARE(g.test.launcher.opened.size(), 1);
   const QString path = g.test.launcher.opened.first();
-  QVERIFY(path.endsWith("/import_quoted.xlsx"));
+  // Beside the user's data files, and the Notes panel says where.
+  QCOMPARE(path, g.test.documents.filePath("Tarvelin Data/import_quoted.xlsx"));
   QVERIFY(g.test.dialogs.Messages().isEmpty());
-  QCOMPARE(g.w().PanelText("Notes"), QString("Export Completed!"));
+  QCOMPARE(g.w().PanelText("Notes"), "Export Completed!  Written to " + DisplayPath(path));
+  QCOMPARE(g.w().findChild<QLabel*>("Notes")->toolTip(), QDir::toNativeSeparators(path));
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.at("xl/worksheets/sheet1.xml").find("<t>Smith, John</t>") != std::string::npos);
   // A second export never replaces the first; no spreadsheet program: the message
@@ -486,6 +496,79 @@ void GridImportExportTest::menuEntriesRunTheCommands() {
   QCOMPARE(kinds, (QStringList{"open:Open", "open:Open", "message:Reminder!", "save:Export Data"}));
   g.w().Action("TbGridExcel")->trigger();
   QCOMPARE(g.test.launcher.opened.size(), 1);
+}
+
+void GridImportExportTest::missingValueTextImportsAsEmptyCells_data() {
+  QTest::addColumn<QString>("typed");  // the box's text; "(as shown)" keeps "NA"
+  QTest::addColumn<QStringList>("cells");
+  QTest::newRow("NA, as the box comes") << "(as shown)" << QStringList{"1", "", "", "2", "na", "-99"};
+  QTest::newRow("another text") << "-99" << QStringList{"1", "NA", "NA", "2", "na", ""};
+  QTest::newRow("empty box: off") << "" << QStringList{"1", "NA", "NA", "2", "na", "-99"};
+}
+
+// A file written by a program that marks missing values "NA": with the box as it
+// comes those fields are empty cells, so procedures count them missing.
+void GridImportExportTest::missingValueTextImportsAsEmptyCells() {
+  QFETCH(QString, typed);
+  QFETCH(QStringList, cells);
+  QTemporaryDir dir;
+  Grid g;
+  g.importFile(WriteBytes(dir, "r.csv", "\"x\",\"y\"\r\n1,NA\r\nNA,2\r\nna,-99\r\n"));
+  DelimitDialog& d = g.dialog();
+  QCOMPARE(d.MissingBox()->text(), QString("NA"));
+  if (typed != "(as shown)") {
+    d.MissingBox()->clear();
+    QTest::keyClicks(d.MissingBox(), typed);
+  }
+  QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+  QStringList got;
+  for (int k = 1; k <= 3; ++k)
+    for (int j = 1; j <= 2; ++j) got << g.cell(k, j);
+  QCOMPARE(got, cells);
+  QCOMPARE(g.name(1), QString("x"));
+}
+
+// The table shows the first records cut into cells as the import will cut them,
+// and follows the delimiter, the names box and the missing-value text.
+void GridImportExportTest::previewTableFollowsTheSettings() {
+  QTemporaryDir dir;
+  Grid g;
+  g.importFile(WriteBytes(dir, "t.csv", "name,score\r\n\"Smith, J\",NA\r\nAnn;x,$7\r\n"));
+  DelimitDialog& d = g.dialog();
+  QTableWidget* table = d.PreviewTable();
+  QCOMPARE(d.PreviewTabs()->currentWidget(), table);
+  auto shown = [table] {
+    QStringList rows;
+    QStringList header;
+    for (int j = 0; j < table->columnCount(); ++j) header << table->horizontalHeaderItem(j)->text();
+    rows << header.join("|");
+    for (int k = 0; k < table->rowCount(); ++k) {
+      QStringList row;
+      for (int j = 0; j < table->columnCount(); ++j) row << (table->item(k, j) ? table->item(k, j)->text() : "");
+      rows << row.join("|");
+    }
+    return rows;
+  };
+  QCOMPARE(shown(), (QStringList{"name|score", "Smith, J|", "Ann;x|7"}));
+  d.NamesBox()->click();
+  QCOMPARE(shown(), (QStringList{"V1|V2", "name|score", "Smith, J|", "Ann;x|7"}));
+  d.NamesBox()->click();
+  d.MissingBox()->clear();
+  QCOMPARE(shown(), (QStringList{"name|score", "Smith, J|NA", "Ann;x|7"}));
+  // Tab: the commas outside quotes are cleaned away, one variable.
+  d.OptionButton(DelimitDialog::kTab)->click();
+  QCOMPARE(shown(), (QStringList{"namescore", "Smith, JNA", "Ann;x7"}));
+  d.OptionButton(DelimitDialog::kOther)->click();
+  QCOMPARE(shown(), QStringList{""});  // nothing typed yet
+  QTest::keyClicks(d.OtherBox(), ";");
+  QCOMPARE(shown(), (QStringList{"namescore", "Smith, JNA", "Ann"}));
+  d.NamesBox()->click();
+  QCOMPARE(shown(), (QStringList{"V1", "namescore", "Smith, JNA", "Ann"}));
+  // The import itself gives the cells the table showed.
+  QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+  QCOMPARE(g.sheet().Variables(), 1);
+  QCOMPARE(g.cell(2, 1), QString("Smith, JNA"));
+  QCOMPARE(g.cell(3, 1), QString("Ann"));
 }
 
 QTEST_MAIN(GridImportExportTest)

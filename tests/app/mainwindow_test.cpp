@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include "TestServices.h"
@@ -16,6 +17,7 @@
 #include "app/platform/Twips.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/summary/SummaryStatsWindow.h"
 #include "app/calculator/CalcPad.h"
 #include <QLineEdit>
@@ -153,6 +155,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(t.services.output.OutputLog(), afterRun);
   }
 
+  // The Run Procedure button with a value still in the cell edit box: the run finds
+  // it in the sheet.
+  void runWithATypedCellFindsItInTheSheet() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.ShowModule(MDIForm1::kDataGrid);
+    auto* grid = w.findChild<GridWindow*>("Gridwell");
+    QTableView* view = grid->Grid();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClicks(view, "7");
+    QVERIFY(grid->EditBox()->isVisible());
+    QTest::mouseClick(w.RunButton(), Qt::LeftButton);
+    QCOMPARE(grid->Sheet().RecordCell(1, 1), std::string_view("7"));
+    QVERIFY(!grid->EditBox()->isVisible());
+    QVERIFY(!t.services.output.OutputLog().empty() || !t.dialogs.records.isEmpty());  // the run happened
+  }
+
   void switchingBackKeepsTheSummaryOutput() {
     TestServices t;
     MDIForm1 w(t.services);
@@ -222,7 +242,10 @@ class MainWindowTest : public QObject {
     w.showMaximized();
     w.Action("MnuOptionsReset")->trigger();
     QVERIFY(!w.isMaximized());
-    QCOMPARE(w.size(), TwipsSize(7620, 6925));
+    // The start-up size: 7620 x 6925 twips, grown where a module window needs it
+    // (windowplacement_test checks what it shows).
+    QCOMPARE(w.size(), w.StartupSize(AvailableAreaFor(w.frameGeometry())));
+    QVERIFY(w.width() >= TwipsSize(7620, 6925).width() && w.height() >= TwipsSize(7620, 6925).height());
   }
 
   // Enlarged, the fixed-size windows keep their size in the middle of the client
@@ -286,6 +309,25 @@ class MainWindowTest : public QObject {
     w.resize(w.minimumSizeHint());
     QApplication::processEvents();
     QVERIFY(panelsWhole());
+  }
+
+  // Ctrl+R runs the shown calculator window's tab, but in the data grid it is the
+  // grid's Replace Cell Contents (its own menu stands in for the main menus there),
+  // as the help pages say.
+  void ctrlRInTheGridIsReplace() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ShowModule(MDIForm1::kDataGrid);
+    QApplication::processEvents();
+    QTest::keyClick(w.Grid()->Grid(), Qt::Key_R, Qt::ControlModifier);
+    QWidget* dialog = w.Grid()->findChild<QWidget*>("DataRecode");
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Find and Replace"));
+    QVERIFY(t.services.output.RunOutput().empty());
+    dialog->close();
   }
 
   void shutdownQuestions() {

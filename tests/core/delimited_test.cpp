@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,63 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The missing-value text: a record's field equal to it, blanks around it ignored,
+// becomes an empty cell, on every path through the reader (plain lines, lines
+// with something to clean, quoted fields); names and other texts stay.
+TEST(DelimitedImport, MissingValueTextGivesEmptyCells) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string delimiter;
+    std::string missing;
+    Rows expected;
+  };
+  const Case cases[] = {
+      {"plain lines", "a,b\r\n1,NA\r\nNA,2\r\n", ",", "NA", {{"a", "b"}, {"1", ""}, {"", "2"}}},
+      {"a long plain line", "a,b,c,d\r\n1111111111,NA,2222222222222222,NA\r\n", ",", "NA",
+       {{"a", "b", "c", "d"}, {"1111111111", "", "2222222222222222", ""}}},
+      {"a line with something to clean", "a,b\r\n$5,NA\r\n", ",", "NA", {{"a", "b"}, {"5", ""}}},
+      {"quoted", "a,b\r\n\"NA\",\"x\"\r\n", ",", "NA", {{"a", "b"}, {"", "x"}}},
+      {"blanks around the field", "a,b,c\r\n1, NA ,NA  x\r\n", ",", "NA", {{"a", "b", "c"}, {"1", "", "NA  x"}}},
+      {"blanks around the setting", "a\tb\r\nNA\t1\r\n", "\t", "  NA ", {{"a", "b"}, {"", "1"}}},
+      {"letter case and longer texts count", "a,b,c,d\r\nna,Na,NAN,N A\r\n", ",", "NA",
+       {{"a", "b", "c", "d"}, {"na", "Na", "NAN", "N A"}}},
+      {"the name row stays", "NA,b\r\n1,NA\r\n", ",", "NA", {{"NA", "b"}, {"1", ""}}},
+      {"a dot in a space file", "1 . 3\r\n", " ", ".", {{"V1", "V2", "V3"}, {"1", "", "3"}}},
+      {"off when empty", "a,b\r\n1,NA\r\n", ",", "", {{"a", "b"}, {"1", "NA"}}},
+      {"off when only blanks", "a,b\r\n1,NA\r\n", ",", "  ", {{"a", "b"}, {"1", "NA"}}},
+  };
+  for (const Case& c : cases) {
+    DelimitedSettings settings;
+    settings.delimiter = c.delimiter;
+    settings.namesInFirstRow = c.expected.front().front() != "V1";
+    settings.missingText = c.missing;
+    const DelimitedReadResult result = ReadDelimitedText(c.text, settings);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << c.what;
+    EXPECT_EQ(Cells(result.sheet), c.expected) << c.what;
+  }
+}
+
+TEST(DelimitedImport, SplitPreviewShowsTheFirstRecordsAsImported) {
+  DelimitedSettings settings;
+  settings.missingText = "NA";
+  // At most the records asked for, after the names.
+  DelimitedReadResult r = SplitPreview("a,b\r\n1,NA\r\n2,3\r\n4,5\r\n", settings, 2);
+  ASSERT_EQ(r.status, DelimitedStatus::Ok);
+  EXPECT_EQ(Cells(r.sheet), (Rows{{"a", "b"}, {"1", ""}, {"2", "3"}}));
+  settings.namesInFirstRow = false;
+  r = SplitPreview("a,b\n1,NA\n2,3\n", settings, 2);
+  EXPECT_EQ(Cells(r.sheet), (Rows{{"V1", "V2"}, {"a", "b"}, {"1", ""}}));
+  // A quoted field cut off by the end of the preview leaves out its line.
+  settings.namesInFirstRow = true;
+  r = SplitPreview("a,b\r\n1,2\r\n\"three\r\nlines,4\r\n", settings, 20);
+  ASSERT_EQ(r.status, DelimitedStatus::Ok);
+  EXPECT_EQ(Cells(r.sheet), (Rows{{"a", "b"}, {"1", "2"}}));
+  r = SplitPreview("\"a,b\r\n1,2\r\n", settings, 20);
+  EXPECT_EQ(r.status, DelimitedStatus::OpenQuote);
+  EXPECT_EQ(SplitPreview("", settings, 20).status, DelimitedStatus::NoData);
+}
+
 TEST(DelimitedImport, RefusedSourcesGiveNoSheet) {
   struct Case {
     const char* what;
@@ -221,11 +279,88 @@ TEST(DelimitedImport, MemoryLimitRefusesTheImport) {
   EXPECT_EQ(ReadDelimitedText(text, settings, options).sheet.Records(), 20000);
 }
 
-TEST(DelimitedImport, EncodingFollowsTheText) {
-  EXPECT_EQ(Import("n\r\ncaf\xC3\xA9\r\n", ",", true).sheet.Encoding(), SheetEncoding::Utf8);
-  const DelimitedReadResult latin = Import("n\r\ncaf\xE9\r\n", ",", true);
-  EXPECT_EQ(latin.sheet.Encoding(), SheetEncoding::Windows1252);
-  EXPECT_EQ(latin.sheet.RecordCell(1, 1), "caf\xE9");
+// UTF-16 code units as bytes after a byte-order mark.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+  return out;
+}
+
+// Every encoding a text file comes in gives the sheet UTF-8; a text that is not
+// UTF-8 is Windows-1252, and the export writes the sheet's encoding again.
+TEST(DelimitedImport, TextsAreDecodedToUtf8) {
+  const std::string utf8 = "Gr\xC3\xB6\xC3\x9F" "e,Geschl\r\n1,m\xC3\xA4nnlich\r\n\xE2\x82\xAC 2,\xC3\xA9\xF0\x9F\x98\x80\r\n";
+  const std::u16string_view utf16 = u"Größe,Geschl\r\n1,männlich\r\n€ 2,é\U0001F600\r\n";
+  const std::string windows1252 = "Gr\xF6\xDF" "e,Geschl\r\n1,m\xE4nnlich\r\n\x80 2,\xE9\x81\r\n";
+  const Rows expected = {{"Gr\xC3\xB6\xC3\x9F" "e", "Geschl"}, {"1", "m\xC3\xA4nnlich"}, {"\xE2\x82\xAC 2", "\xC3\xA9\xF0\x9F\x98\x80"}};
+  Rows expected1252 = expected;
+  expected1252[2][1] = "\xC3\xA9\xC2\x81";  // an unassigned byte keeps its number
+  struct Case {
+    const char* what;
+    std::string bytes;
+    SheetEncoding encoding;
+    const Rows& rows;
+  } cases[] = {
+      {"UTF-8", utf8, SheetEncoding::Utf8, expected},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8, SheetEncoding::Utf8, expected},
+      {"UTF-16LE", Utf16Bytes(utf16, false), SheetEncoding::Utf8, expected},
+      {"UTF-16BE", Utf16Bytes(utf16, true), SheetEncoding::Utf8, expected},
+      {"Windows-1252", windows1252, SheetEncoding::Windows1252, expected1252},
+  };
+  for (const Case& c : cases) {
+    const DelimitedReadResult result = Import(c.bytes, ",", true);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << c.what;
+    EXPECT_EQ(result.sheet.FileEncoding(), c.encoding) << c.what;
+    EXPECT_EQ(Cells(result.sheet), c.rows) << c.what;
+  }
+  EXPECT_EQ(Export(Import(windows1252, ",", true).sheet, ','), windows1252);
+  EXPECT_EQ(Export(Import(Utf16Bytes(utf16, true), ",", true).sheet, ','), utf8);
+}
+
+// The encoding is found block by block as the text is read: a text that turns out
+// not to be UTF-8 after plain ASCII goes on as Windows-1252; after UTF-8 beyond
+// ASCII it is read again from the start; a character split by the end of a block
+// is still UTF-8.
+TEST(DelimitedImport, EncodingFoundAcrossReadBlocks) {
+  constexpr std::size_t kBlock = std::size_t{4} << 20;
+  auto filler = [](std::string& text, std::size_t upTo) {
+    while (text.size() + 8 < upTo) text += "1234,56\n";
+  };
+  std::string ascii = "a,b\n";
+  filler(ascii, kBlock + 4096);
+  ascii += "caf\xE9,x\n";
+  std::string utf8First = "a,b\ncaf\xC3\xA9,x\n";
+  filler(utf8First, kBlock + 4096);
+  utf8First += "\xE9,x\n";
+  std::string split = "a,b\n";
+  filler(split, kBlock - 8);
+  split += std::string(kBlock - 2 - split.size(), 'z') + ",\xC3\xA9\n";
+  ASSERT_EQ(split.substr(kBlock - 1, 2), "\xC3\xA9");
+  struct Case {
+    const char* what;
+    const std::string& text;
+    SheetEncoding encoding;
+    const char* first;
+    const char* last;
+  } cases[] = {
+      {"ASCII, then 8-bit", ascii, SheetEncoding::Windows1252, "1234", "caf\xC3\xA9"},
+      {"UTF-8, then 8-bit", utf8First, SheetEncoding::Windows1252, "caf\xC3\x83\xC2\xA9", "\xC3\xA9"},
+      {"UTF-8 across blocks", split, SheetEncoding::Utf8, "1234", "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    const DelimitedReadResult result = Import(c.text, ",", true);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << c.what;
+    EXPECT_EQ(result.sheet.FileEncoding(), c.encoding) << c.what;
+    EXPECT_EQ(result.sheet.RecordCell(1, 1), c.first) << c.what;
+    const int last = result.sheet.Records();
+    EXPECT_EQ(result.sheet.RecordCell(c.encoding == SheetEncoding::Utf8 ? 2 : 1, last), c.last) << c.what;
+    EXPECT_EQ(last, static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) - 1) << c.what;
+  }
 }
 
 TEST(DelimitedImport, NamesCheckBoxGuess) {
@@ -246,36 +381,46 @@ TEST(DelimitedExport, NamesRowAndRecordsWithCrLf) {
   EXPECT_EQ(Export(sheet, '\t'), "a\tb\r\n1\t2\r\n");
 }
 
-TEST(DelimitedExport, QuotesOnlyWhatNeedsIt) {
-  DataSheet sheet(1, 6);
-  const char* cells[] = {"Smith, John", "say \"hi\"", "one\r\ntwo", "tab\there", "cr\ronly", "$5 12% plain"};
-  for (int j = 1; j <= 6; ++j) sheet.SetCell(j, RecordRow(1), cells[j - 1]);
+// Quoted: what the import would split, clean or trim; plain text stays bare.
+TEST(DelimitedExport, QuotesWhatTheImportWouldChange) {
+  DataSheet sheet(1, 8);
+  const char* cells[] = {"Smith, John", "say \"hi\"", "one\r\ntwo", "tab\there", "cr\ronly", "$5 12%", " x ", "plain 1.5"};
+  for (int j = 1; j <= 8; ++j) sheet.SetCell(j, RecordRow(1), cells[j - 1]);
   EXPECT_EQ(Export(sheet, ','),
-            ",,,,,\r\n\"Smith, John\",\"say \"\"hi\"\"\",\"one\r\ntwo\",tab\there,\"cr\ronly\",$5 12% plain\r\n");
+            ",,,,,,,\r\n\"Smith, John\",\"say \"\"hi\"\"\",\"one\r\ntwo\",tab\there,\"cr\ronly\",\"$5 12%\",\" x \",plain 1.5\r\n");
   EXPECT_EQ(Export(sheet, '\t'),
-            "\t\t\t\t\t\r\nSmith, John\t\"say \"\"hi\"\"\"\t\"one\r\ntwo\"\t\"tab\there\"\t\"cr\ronly\"\t$5 12% plain\r\n");
+            "\t\t\t\t\t\t\t\r\n\"Smith, John\"\t\"say \"\"hi\"\"\"\t\"one\r\ntwo\"\t\"tab\there\"\t\"cr\ronly\"\t\"$5 12%\"\t\" x \"\tplain 1.5\r\n");
 }
 
 TEST(DelimitedExport, ExportThenImportGivesBackEveryCell) {
-  DataSheet sheet(3, 4);
-  const char* names[] = {"name", "quote", "lines", "tab"};
-  const char* cells[3][4] = {{"Smith, John", "a \"b\" c", "one\r\ntwo", "x\ty"},
-                             {"", "\"", "\n", "\t"},
-                             {",,", "\"\"", "end\r", "1.5"}};
-  for (int j = 1; j <= 4; ++j) {
+  const std::vector<std::string> names = {"\xEF\xBB\xBFname", "quote", "lines", "tab", "Income ($)", " pad "};
+  const std::vector<std::vector<std::string>> cells = {
+      {"Smith, John", "a \"b\" c", "one\r\ntwo", "x\ty", "$5.00", " lead"},
+      {"", "\"", "\n", "\t", "50%", "trail "},
+      {",,", "\"\"", "end\r", "1.5", "1,234", "   "},
+      {" ", "\xEF\xBB\xBF", "", "", "", "last "},
+  };
+  DataSheet sheet(static_cast<int>(cells.size()), static_cast<int>(names.size()));
+  for (int j = 1; j <= sheet.Variables(); ++j) {
     sheet.SetCell(j, kNameRow, names[j - 1]);
-    for (int k = 1; k <= 3; ++k) sheet.SetCell(j, RecordRow(k), cells[k - 1][j - 1]);
+    for (int k = 1; k <= sheet.Records(); ++k) sheet.SetCell(j, RecordRow(k), cells[k - 1][j - 1]);
   }
-  const DelimitedReadResult comma = Import(Export(sheet, ','), ",", true);
-  ASSERT_EQ(comma.status, DelimitedStatus::Ok);
-  EXPECT_EQ(Cells(comma.sheet), Cells(sheet));
-  // In a tab file the cleaning still removes commas from unquoted cells.
-  DataSheet tabSafe = sheet;
-  tabSafe.SetCell(1, RecordRow(1), "Smith John");
-  tabSafe.SetCell(1, RecordRow(3), "x");
-  const DelimitedReadResult tab = Import(Export(tabSafe, '\t'), "\t", true);
-  ASSERT_EQ(tab.status, DelimitedStatus::Ok);
-  EXPECT_EQ(Cells(tab.sheet), Cells(tabSafe));
+  for (const char* delimiter : {",", "\t"}) {
+    const DelimitedReadResult back = Import(Export(sheet, delimiter[0]), delimiter, true);
+    ASSERT_EQ(back.status, DelimitedStatus::Ok) << delimiter;
+    EXPECT_EQ(Cells(back.sheet), Cells(sheet)) << delimiter;
+  }
+  // Written as Windows-1252, a first name whose bytes there are a byte-order mark.
+  for (const char* first : {"\xC3\xBF\xC3\xBE" "caf\xC3\xA9", "\xC3\xAF\xC2\xBB\xC2\xBF" "caf\xC3\xA9"}) {
+    DataSheet old(1, 2);
+    old.SetFileEncoding(SheetEncoding::Windows1252);
+    old.SetCell(1, kNameRow, first);
+    old.SetCell(2, kNameRow, "b");
+    old.SetCell(1, RecordRow(1), "\xC3\xA9t\xC3\xA9 $1");
+    const DelimitedReadResult back = Import(Export(old, ','), ",", true);
+    ASSERT_EQ(back.status, DelimitedStatus::Ok) << first;
+    EXPECT_EQ(Cells(back.sheet), Cells(old)) << first;
+  }
 }
 
 class DelimitedFileTest : public ::testing::Test {
@@ -334,6 +479,12 @@ TEST_F(DelimitedFileTest, PreviewIsTheFirstFiveLines) {
   EXPECT_EQ(preview.text, "ab\xC3\xA9\r\n");
   preview = ReadDelimitedPreview(Write("bin.txt", std::string("ab\0c", 4)));
   EXPECT_EQ(preview.status, DelimitedStatus::NotText);
+  // The preview shows the text as the import decodes it.
+  preview = ReadDelimitedPreview(Write("8bit.txt", "caf\xE9,\x80\n1,2\n"));
+  EXPECT_EQ(preview.text, "caf\xC3\xA9,\xE2\x82\xAC\r\n1,2\r\n");
+  preview = ReadDelimitedPreview(Write("utf16.txt", std::string("\xFF\xFE" "a\0,\0\xE9\0\n\0", 10)));
+  EXPECT_EQ(preview.status, DelimitedStatus::Ok);
+  EXPECT_EQ(preview.text, "a,\xC3\xA9\r\n");
   EXPECT_EQ(ReadDelimitedPreview(Path("none.txt")).status, DelimitedStatus::CannotRead);
 }
 

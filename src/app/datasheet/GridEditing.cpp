@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 
 #include "app/datasheet/GridWindow.h"
 #include "app/platform/QtHelpers.h"
@@ -54,6 +55,67 @@ CellBlock GridWindow::SelectedBlock() const {
   block.lastRecord = std::min(block.lastRecord, sheet_.Records());
   block.lastVariable = std::min(block.lastVariable, sheet_.Variables());
   return block;
+}
+
+// ---------------------------------------------------------------------------
+// Keeping a typed cell
+
+namespace {
+
+// Watches every event of the program for the grid window: whatever the user does
+// outside the cell edit box first commits the edit in progress. One rule for every
+// command of every window and dialog, none of which needs to remember it.
+class CellEditGuard : public QObject {
+ public:
+  CellEditGuard(std::function<bool(QObject*, QEvent*)> ends, std::function<void()> commit)
+      : ends_(std::move(ends)), commit_(std::move(commit)) {
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (ends_(watched, event)) commit_();
+    return false;
+  }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> ends_;
+  std::function<void()> commit_;
+};
+
+}  // namespace
+
+// A typed cell is committed, through the undoable edit path, before any command
+// can read or change the sheet. Commands start from user input: a click (a
+// toolbar button, a menu entry, a dialog's Run or OK, another cell), a shortcut, a
+// key typed in another window or dialog, a drop, a window being closed. Each of
+// those, anywhere outside the edit box, commits first. Not while a modal dialog is
+// up: the command that opened it committed already, and the edit box's own
+// message ("Commas are prohibited") must not end the edit it belongs to.
+bool GridWindow::EndsCellEdit(QObject* watched, QEvent* event) const {
+  if (!editing_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Shortcut:
+    case QEvent::Drop:
+    case QEvent::Close:
+      break;
+    case QEvent::KeyPress:
+      // Only where the key was typed: a key the edit box passes on to its parents
+      // is still the edit box's.
+      if (watched != QApplication::focusWidget()) return false;
+      break;
+    default:
+      return false;
+  }
+  if (QApplication::activeModalWidget()) return false;
+  for (QObject* o = watched; o; o = o->parent())
+    if (o == editBox_) return false;  // the box itself, its viewport, its own menu
+  return true;
+}
+
+void GridWindow::InstallCellEditGuard() {
+  cellEditGuard_ = new CellEditGuard([this](QObject* watched, QEvent* event) { return EndsCellEdit(watched, event); },
+                                     [this] { CommitEdit(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -125,8 +187,7 @@ void GridWindow::CellDoubleClicked(const QModelIndex& index) {
     return;
   }
   SetCurrentCell(index.row() + 1, index.column() + 1);
-  OpenEditBox(SheetTableModel::CellText(sheet_.RecordCell(index.column() + 1, index.row() + 1), sheet_.Encoding()),
-              false);
+  OpenEditBox(Q(sheet_.RecordCell(index.column() + 1, index.row() + 1)), false);
 }
 
 void GridWindow::OpenEditBox(const QString& text, bool typed) {
@@ -156,7 +217,7 @@ void GridWindow::PlaceEditBox() {
 void GridWindow::CommitEdit() {
   if (!editing_) return;
   editing_ = false;
-  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), SheetText(editBox_->toPlainText())))
+  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), editBox_->toPlainText().toStdString()))
     UpdateUndoActions();
   model_->CellsChanged({editRecord_, editRecord_, editVariable_, editVariable_});
   if (editBox_->hasFocus()) grid_->setFocus();
@@ -251,7 +312,6 @@ void GridWindow::DeleteCurrentCell() {
 // Block commands
 
 void GridWindow::SelectAllCells() {
-  CommitEdit();
   const int rows = model_->rowCount();
   const int columns = model_->columnCount();
   if (rows == 0 || columns == 0) return;
@@ -262,13 +322,12 @@ void GridWindow::SelectAllCells() {
 }
 
 void GridWindow::CopyCells() {
-  CommitEdit();
   services_.SoundEffect("copy.wav");
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear();
   const int tab = tabs_->currentIndex();
   if (tab == kGridTab) {
-    clipboard->setText(Q(BlockTextUtf8(sheet_, SelectedBlock())));
+    clipboard->setText(Q(BlockText(sheet_, SelectedBlock())));
   } else if (tab == kOutputTab) {
     QString text = outputBox_->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, "\r\n");
@@ -277,7 +336,6 @@ void GridWindow::CopyCells() {
 }
 
 void GridWindow::PasteCells() {
-  CommitEdit();
   services_.SoundEffect("paste.wav");
   // The sheet is marked as changed by the edit path, only when cells change.
   const QString text = QApplication::clipboard()->text();
@@ -287,25 +345,23 @@ void GridWindow::PasteCells() {
   }
   if (text.isEmpty()) return;
   BusyPointer busy;
-  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), SheetText(text));
+  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), text.toStdString());
   model_->CellsChanged(written);
   UpdateUndoActions();
 }
 
 void GridWindow::CutCells() {
-  CommitEdit();
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear();
   if (tabs_->currentIndex() != kGridTab) return;
   const CellBlock block = SelectedBlock();
-  clipboard->setText(Q(BlockTextUtf8(sheet_, block)));
+  clipboard->setText(Q(BlockText(sheet_, block)));
   history_.ClearBlock(sheet_, block);
   UpdateUndoActions();
   model_->CellsChanged(block);
 }
 
 void GridWindow::AddTenRows() {
-  CommitEdit();
   if (!sheet_.HasEditHeadroom()) {
     services_.dialogs->Message(Q(kOperationAbortedTitle), Q(kCannotAddCellsText));
     return;
@@ -324,7 +380,6 @@ void GridWindow::AddTenRows() {
 }
 
 void GridWindow::AddColumn() {
-  CommitEdit();
   if (!sheet_.HasEditHeadroom()) {
     services_.dialogs->Message(Q(kOperationAbortedTitle), Q(kCannotAddCellsText));
     return;
@@ -346,7 +401,6 @@ void GridWindow::AddColumn() {
 }
 
 void GridWindow::DeleteRows() {
-  CommitEdit();
   if (sheet_.Records() <= 1) return;
   const CellBlock block = SelectedBlock();
   // A sheet keeps at least one record.
@@ -362,7 +416,6 @@ void GridWindow::DeleteRows() {
 }
 
 void GridWindow::DeleteColumns() {
-  CommitEdit();
   if (sheet_.Variables() <= 1) return;
   const CellBlock block = SelectedBlock();
   // A sheet keeps at least one variable.

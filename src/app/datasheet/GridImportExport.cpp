@@ -18,6 +18,7 @@
 #include "app/datasheet/SpreadsheetFile.h"
 #include "app/shell/ProgramFolder.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/datasheet/WorkbookLayout.h"
@@ -54,17 +55,25 @@ DelimitDialog* GridWindow::DelimitForm() {
 QString GridWindow::PasteFilePath() const {
   // The program's own folder is read-only once installed: the pasted table goes to
   // the user's data folder.
-  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/Temp.txt";
+  return services_.WorkFolder() + "/Temp.txt";
 }
 
 void GridWindow::ImportDataFile(char delimiter) {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   const bool comma = delimiter == ',';
-  const QString path = services_.dialogs->OpenFileName(
-      "Open", services_.DataFolder(),
+  const QString path = services_.ChooseOpenFile(
+      "DelimitedText", "Open", services_.DataFolder(),
       comma ? "Data text files (*.csv)|*.csv|All files (*.*)|*.*" : "Data text files (*.txt)|*.txt|All files (*.*)|*.*");
   if (path.isEmpty()) return;
+  ImportChosenFile(path, delimiter);
+}
+
+void GridWindow::ImportFile(const QString& path, char delimiter) {
+  if (AskToSaveChanges()) ImportChosenFile(path, delimiter);
+}
+
+void GridWindow::ImportChosenFile(const QString& path, char delimiter) {
+  const bool comma = delimiter == ',';
   const DelimitedPreview preview = ReadDelimitedPreview(FileName(path));
   if (preview.status == DelimitedStatus::NotText) {
     services_.dialogs->Message(Q(kImportAbortedTitle), Q(kNotTextFileText));
@@ -79,12 +88,11 @@ void GridWindow::ImportDataFile(char delimiter) {
   source.title = QFileInfo(path).fileName();
   captionBeforeImport_ = windowTitle();
   setWindowTitle("Gridwell - " + source.title);
-  DelimitForm()->Start("Import Data File", source, BoxText(SheetTableModel::CellText(preview.text, IsValidUtf8(preview.text) ? SheetEncoding::Utf8 : SheetEncoding::Windows1252)),
+  DelimitForm()->Start("Import Data File", source, BoxText(Q(preview.text)),
                        comma ? DelimitDialog::kComma : DelimitDialog::kTab);
 }
 
 void GridWindow::PasteDataTable() {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   DelimitDialog::Source source;
   source.paste = true;
@@ -126,11 +134,21 @@ void GridWindow::RunImport(const DelimitedSettings& settings) {
   info.size = result.fileSize;
   info.time = result.fileTime;
   ReplaceSheetByImport(std::move(result.sheet), info);
+  if (source.paste) {
+    saveName_.clear();
+  } else {
+    recent_.Add(source.path);
+  }
 }
 
 void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info) {
   BusyPointer busy;
   fileInfo_ = info;
+  // The imported data are in no data file yet: Save asks for one, proposing the
+  // imported file's name.
+  filePath_.clear();
+  const QString stem = QFileInfo(Q(info.title)).completeBaseName();
+  saveName_ = stem.isEmpty() ? QString() : stem + ".gwd";
   // One undoable step, like every change of the sheet. The imported data are in no
   // data file yet, so the sheet counts as changed.
   ReplaceWholeSheet(std::move(sheet));
@@ -147,12 +165,14 @@ void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info)
 }
 
 void GridWindow::ExportDelimited(char delimiter) {
-  CommitEdit();
   services_.dialogs->Message(Q(kReminderTitle), Q(kExportNoFormattingText));
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = services_.dialogs->SaveFileName("Export Data", documents + "/Tarvelin Data/",
-                                                       TabAndCommaFilter(delimiter), delimiter == ',' ? "csv" : "txt");
+  const QString suffix = delimiter == ',' ? "csv" : "txt";
+  const QString stem = QFileInfo(saveName_).completeBaseName();
+  const QString path = services_.ChooseSaveFile("DelimitedText", "Export Data", services_.SaveFolder(),
+                                                TabAndCommaFilter(delimiter), suffix,
+                                                stem.isEmpty() ? QString() : stem + "." + suffix);
   if (path.isEmpty()) return;
+  if (!SettleFileEncoding()) return;
   WriteResult written;
   {
     BusyPointer busy;
@@ -168,10 +188,9 @@ void GridWindow::ExportDelimited(char delimiter) {
 }
 
 QString GridWindow::WorkbookPath() const {
-  // A new workbook in the user's data folder, named after the file title; an
+  // A new workbook beside the user's data files, named after the file title; an
   // existing workbook (perhaps open in the spreadsheet program) is never replaced.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Tarvelin Data";
-  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) folder = PrivateDocumentFolder();
+  const QString folder = services_.ExportFolder();
   if (folder.isEmpty()) return QString();
   QString stem = QFileInfo(FileTitle()).completeBaseName();
   stem.replace(QRegularExpression("[/\\\\:*?\"<>|]"), "_");
@@ -182,7 +201,6 @@ QString GridWindow::WorkbookPath() const {
 }
 
 void GridWindow::ExportToSpreadsheet() {
-  CommitEdit();
   if (!FitsWorkbook(sheet_)) {
     services_.dialogs->Message(Q(kExportAbortedTitle), Q(WorkbookTooLargeText(sheet_.Records(), sheet_.Variables())));
     return;
@@ -201,7 +219,7 @@ void GridWindow::ExportToSpreadsheet() {
     services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
-  SetNotes(Q(kExportCompletedText));
+  SetNotes(Q(kExportCompletedText) + "  " + WrittenToText(path), QDir::toNativeSeparators(path));
   if (!services_.launcher || !services_.launcher->OpenDocument(path)) {
     services_.dialogs->Message(Q(kPrintToExcelTitle),
                                Q(kNeedSpreadsheetText) + "\n\nThe workbook was written to " + QDir::toNativeSeparators(path),

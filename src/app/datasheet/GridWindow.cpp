@@ -15,6 +15,10 @@
 #include <QTextDocument>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -56,9 +60,11 @@ const QColor kOverCapacityColour(255, 255, 192);
 }  // namespace
 
 GridWindow::GridWindow(Services& services, QWidget* parent)
-    : QWidget(parent), services_(services), sheet_(DataSheet::Fresh()) {
+    : QWidget(parent), services_(services), sheet_(DataSheet::Fresh()), recent_(services.settings) {
   setObjectName("Gridwell");
   setWindowTitle("Gridwell");
+  // A data file or a delimited text file dropped on the window opens.
+  setAcceptDrops(true);
 
   BuildMenus();
   BuildToolBar();
@@ -96,6 +102,7 @@ GridWindow::~GridWindow() {
   // The grid, its edit box and its model refer to sheet_, which goes before the
   // child widgets would: take them down first, without their signals.
   editing_ = false;
+  delete cellEditGuard_;
   QObject::disconnect(tabs_, nullptr, this, nullptr);
   QObject::disconnect(grid_->selectionModel(), nullptr, this, nullptr);
   QObject::disconnect(editBox_, nullptr, this, nullptr);
@@ -126,6 +133,12 @@ void GridWindow::BuildMenus() {
   QMenu* file = menuBar_->addMenu("&File");
   file->addAction(MakeAction("MnuGridFileNew", "&New"));
   file->addAction(MakeAction("MnuGridFileOpen", "&Open Data File"));
+  recentMenu_ = file->addMenu("Open &Recent");
+  recentMenu_->setObjectName("MnuGridFileRecent");
+  recentMenu_->menuAction()->setObjectName("MnuGridFileRecent");
+  actions_.insert("MnuGridFileRecent", recentMenu_->menuAction());
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  file->addAction(MakeAction("MnuGridFileSaveFile", "&Save", "Ctrl+S"));
   file->addAction(MakeAction("MnuGridFileSave", "&Save Data As"));
   file->addSeparator();
   QMenu* import = file->addMenu("&Import Data");
@@ -142,7 +155,7 @@ void GridWindow::BuildMenus() {
   exportMenu->addAction(MakeAction("MnuGridExportExcel", "To &Excel Spreadsheet"));
   file->addAction(MakeAction("MnuGridFileTips", "&Tips on Importing/Exporting"));
   file->addSeparator();
-  file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin"));
+  file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin", "Ctrl+Q"));
 
   QMenu* edit = menuBar_->addMenu("&Edit Grid");
   edit->addAction(MakeAction("MnuGridEditUndo", "&Undo", "Ctrl+Z"));
@@ -212,6 +225,7 @@ void GridWindow::BuildMenus() {
 
   connect(Action("MnuGridFileNew"), &QAction::triggered, this, [this] { NewSheet(); });
   connect(Action("MnuGridFileOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(Action("MnuGridFileSaveFile"), &QAction::triggered, this, [this] { Save(); });
   connect(Action("MnuGridFileSave"), &QAction::triggered, this, [this] { SaveDataAs(true); });
   connect(Action("MnuGridFileTips"), &QAction::triggered, this, [this] {
     if (services_.showHelpTopic) services_.showHelpTopic("importing data (Data Grid)");
@@ -308,7 +322,7 @@ void GridWindow::BuildToolBar() {
   connect(Action("TbGridOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
   connect(Action("TbGridSave"), &QAction::triggered, this, [this] {
     if (tabs_->currentIndex() == kOutputTab) SaveOutputText();
-    else SaveDataAs(false);
+    else Save();
   });
   connect(Action("TbGridWord"), &QAction::triggered, this, [this] { ExportOutputToWord(); });
   connect(Action("TbGridCopy"), &QAction::triggered, this, [this] { CopyCells(); });
@@ -366,6 +380,7 @@ void GridWindow::BuildTabs() {
   editBox_->document()->setDocumentMargin(2);
   editBox_->hide();
   editBox_->installEventFilter(this);
+  InstallCellEditGuard();
   connect(editBox_, &QPlainTextEdit::textChanged, this, [this] {
     if (editing_ && !loadingEditBox_) sheet_.SetSheetChanged(true);
   });
@@ -491,8 +506,15 @@ void GridWindow::SetPanelWidths() {
     other = TwipsToPixels(1200);
     notes = width() - TwipsToPixels(2400);
   }
-  const int notesText = textWidth(notesPanel_);
   const int gaps = 4 * (statusBar_->layout() ? statusBar_->layout()->spacing() + 2 : 6);
+  // A note longer than the room beside the counts (the names an open changed) is
+  // cut short with an ellipsis; its tooltip holds it whole.
+  notesPanel_->setText(notesText_);
+  const int extra = textWidth(notesPanel_) - notesPanel_->fontMetrics().horizontalAdvance(notesText_);
+  const int roomForNotes = width() - textWidth(recordsPanel_) - textWidth(varsPanel_) - gaps;
+  if (textWidth(notesPanel_) > roomForNotes && roomForNotes > extra)
+    notesPanel_->setText(notesPanel_->fontMetrics().elidedText(notesText_, Qt::ElideRight, roomForNotes - extra));
+  const int notesText = textWidth(notesPanel_);
   const int roomForCounts = (width() - notesText - gaps) / 2;
   for (QLabel* panel : {recordsPanel_, varsPanel_})
     panel->setFixedWidth(std::max(textWidth(panel), std::min(other, roomForCounts)));
@@ -514,13 +536,15 @@ void GridWindow::showEvent(QShowEvent* event) {
   Action("MnuGridOutputShow")->setChecked(services_.options.showOutput);
 }
 
-void GridWindow::SetNotes(const QString& text) {
-  notesPanel_->setText(text);
+void GridWindow::SetNotes(const QString& text, const QString& tip) {
+  notesText_ = text;
+  // A long note (the names an open changed) is read whole from the tooltip.
+  notesPanel_->setToolTip(tip.isEmpty() ? text : tip);
   SetPanelWidths();
 }
 
 QString GridWindow::PanelText(const QString& key) const {
-  if (key == "Notes") return notesPanel_->text();
+  if (key == "Notes") return notesText_;
   if (key == "Records") return recordsPanel_->text();
   if (key == "Vars") return varsPanel_->text();
   return QString();
@@ -528,7 +552,8 @@ QString GridWindow::PanelText(const QString& key) const {
 
 void GridWindow::UpdateSheetStatus() {
   const SheetStatusTexts texts = tarvelin::UpdateSheetStatus(sheet_);
-  notesPanel_->setText(Q(texts.notes));
+  notesText_ = Q(texts.notes);
+  notesPanel_->setToolTip(notesText_);
   recordsPanel_->setText(Q(texts.records));
   varsPanel_->setText(Q(texts.vars));
   SetPanelWidths();
@@ -643,7 +668,6 @@ void GridWindow::SetCaptions(const QString& gridCaption) {
 void GridWindow::ReplaceSheet(DataSheet sheet) {
   DiscardEdit();
   importLocked_ = false;
-  lossNoted_ = false;
   model_->BeginReset();
   sheet_ = std::move(sheet);
   model_->EndReset();
@@ -689,7 +713,6 @@ bool GridWindow::AskToSaveChanges() {
 }
 
 void GridWindow::NewSheet() {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   services_.SoundEffect("clear.wav");
   BusyPointer busy;
@@ -709,29 +732,42 @@ void GridWindow::NewSheet() {
 }
 
 void GridWindow::OpenFile(const QString& path) {
+  // Comma or tab text named on the command line (a file opened with Tarvelin from
+  // the desktop) starts its import; anything else is read as a data file.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "csv" || suffix == "txt") {
+    OpenPath(path);
+    return;
+  }
   commandLineFile_ = path;
   OpenDataFile();
 }
 
 void GridWindow::OpenDataFile() {
-  CommitEdit();
   // Unsaved changes are never dropped without the question New asks.
   if (!AskToSaveChanges()) {
     commandLineFile_.clear();
     return;
   }
-  QString path;
-  QString title;
   if (!commandLineFile_.isEmpty()) {
-    path = commandLineFile_;
-    title = commandLineFile_;
+    const QString path = commandLineFile_;
     commandLineFile_.clear();
-  } else {
-    path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
-    if (path.isEmpty()) return;
-    title = QFileInfo(path).fileName();
+    OpenChosenFile(path, path);
+    return;
   }
+  const QString path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), Q(kOpenDataFilter));
+  if (path.isEmpty()) return;
+  OpenChosenFile(path, QFileInfo(path).fileName());
+}
 
+void GridWindow::OpenChosenFile(const QString& path, const QString& title) {
+  // Other programs' files are told by their first bytes, whatever their names.
+  const DataFileKind kind = DetectDataFileKind(FileName(path));
+  if (kind == DataFileKind::Gridwell) LoadDataFile(path, title);
+  else OpenForeignFile(path, title, kind);
+}
+
+void GridWindow::LoadDataFile(const QString& path, const QString& title) {
   DataFileReadResult result;
   {
     BusyPointer busy;
@@ -751,6 +787,9 @@ void GridWindow::OpenDataFile() {
   fileInfo_.title = title.toStdString();
   fileInfo_.size = result.fileSize;
   fileInfo_.time = result.fileTime;
+  filePath_ = QFileInfo(path).absoluteFilePath();
+  saveName_ = QFileInfo(path).fileName();
+  recent_.Add(filePath_);
   ReplaceSheet(std::move(result.sheet));
   SetCaptions("Gridwell - " + title);
   UpdateSheetStatus();
@@ -760,12 +799,25 @@ void GridWindow::OpenDataFile() {
   emit sheetReplaced();
 }
 
+bool GridWindow::Save() {
+  if (filePath_.isEmpty() || services_.InProgramFolder(filePath_)) return SaveDataAs(true);
+  return WriteDataFile(filePath_, true);
+}
+
 bool GridWindow::SaveDataAs(bool fromMenu) {
-  CommitEdit();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
-                                                       "Morvane files (*.gwd)|*.gwd", "gwd");
+  // The sheet's own file is proposed where it may be written; otherwise its name
+  // in the folder of the data files.
+  const bool ownFile = !filePath_.isEmpty() && !services_.InProgramFolder(filePath_);
+  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", services_.SaveFolder(), Q(kSaveDataFilter),
+                                                "gwd", ownFile ? filePath_ : saveName_);
   if (path.isEmpty()) return false;
+  return WriteDataFile(path, fromMenu);
+}
+
+bool GridWindow::WriteDataFile(const QString& path, bool reportDone) {
+  // The extension chooses the format: .sav and .dta are written for other programs.
+  if (const DataFileKind kind = SaveKindOf(path); kind != DataFileKind::Gridwell) return SaveForeignFile(path, kind, reportDone);
+  if (!SettleFileEncoding()) return false;
   WriteResult written;
   {
     BusyPointer busy;
@@ -778,15 +830,107 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
     return false;
   }
   fileInfo_.title = QFileInfo(path).fileName().toStdString();
+  filePath_ = QFileInfo(path).absoluteFilePath();
+  saveName_ = QFileInfo(path).fileName();
+  recent_.Add(filePath_);
   SetCaptions("Morvane - " + FileTitle());
   history_.MarkSaved(sheet_);
-  if (fromMenu) SetNotes(Q(kSaveCompletedText));
+  if (reportDone) SetNotes(Q(kSaveCompletedText));
   return true;
+}
+
+bool GridWindow::SettleFileEncoding() {
+  std::string character;
+  {
+    BusyPointer busy;
+    character = UnwritableCharacter(sheet_, sheet_.FileEncoding());
+  }
+  if (character.empty()) return true;
+  const Dialogs::Answer answer = services_.dialogs->Message(Q(kSaveAsUtf8Title), Q(SaveAsUtf8Text(character)),
+                                                            Dialogs::Buttons::OkCancel, Dialogs::Icon::Question);
+  if (answer != Dialogs::Answer::Ok) return false;
+  sheet_.SetFileEncoding(SheetEncoding::Utf8);
+  return true;
+}
+
+bool GridWindow::CanOpen(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix == "gwd" || suffix == "csv" || suffix == "txt" ||
+         DataFileKindOf({}, FileName(QFileInfo(path).fileName())) != DataFileKind::Gridwell;
+}
+
+void GridWindow::OpenPath(const QString& path) {
+  const QFileInfo info(path);
+  if (!CanOpen(path)) {
+    services_.dialogs->Message("Open",
+                               "Tarvelin cannot open " + QDir::toNativeSeparators(info.fileName()) +
+                                   ".  It opens Gridwell data files (.gwd), SPSS, Stata and SAS files (.sav, .zsav, "
+                                   ".por, .dta, .sas7bdat, .xpt) and spreadsheets (.xlsx, .ods), and imports comma or "
+                                   "tab separated text (.csv, .txt).",
+                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return;
+  }
+  const QString suffix = info.suffix().toLower();
+  if (suffix != "csv" && suffix != "txt") {
+    if (!AskToSaveChanges()) return;
+    OpenChosenFile(info.absoluteFilePath(), info.fileName());
+    return;
+  }
+  ImportFile(info.absoluteFilePath(), suffix == "csv" ? ',' : '\t');
+}
+
+void GridWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = recent_.Files();
+  for (int n = 1; n <= files.size(); ++n) {
+    const QString path = files.at(n - 1);
+    QAction* entry = recentMenu_->addAction(RecentFileCaption(n, path), this, [this, path] { OpenRecent(path); });
+    entry->setObjectName(QString("MnuGridFileRecent%1").arg(n));
+    entry->setToolTip(QDir::toNativeSeparators(path));
+  }
+  if (files.isEmpty()) recentMenu_->addAction("(no recent files)")->setEnabled(false);
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction("&Clear Recent Files", this, [this] { recent_.Clear(); });
+  clear->setObjectName("MnuGridFileRecentClear");
+  clear->setEnabled(!files.isEmpty());
+}
+
+void GridWindow::OpenRecent(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    recent_.Remove(path);
+    services_.dialogs->Message("Open Recent",
+                               "The file " + QDir::toNativeSeparators(path) +
+                                   " no longer exists.  It was removed from the list of recent files.",
+                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return;
+  }
+  OpenPath(path);
+}
+
+QString GridWindow::DroppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return QString();
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+  return QString();
+}
+
+void GridWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void GridWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The file opens once the drop is over: its questions and dialogs must not keep
+  // the program the file came from waiting.
+  QMetaObject::invokeMethod(this, [this, path] { OpenPath(path); }, Qt::QueuedConnection);
 }
 
 QString GridWindow::FileTitle() const { return Q(fileInfo_.title); }
 
 bool GridWindow::QueryClose() {
+  // Also asked without any input (the session ending): the edit in progress counts.
   CommitEdit();
   if (!sheet_.SheetChanged()) return true;
   const Dialogs::Answer answer =
@@ -800,7 +944,6 @@ bool GridWindow::QueryClose() {
 }
 
 void GridWindow::RunProcedures() {
-  CommitEdit();
   procedures_->Run();
 }
 
@@ -845,7 +988,8 @@ void GridWindow::PrintOutputText() {
 }
 
 void GridWindow::ExportOutputToWord() {
-  ExportToWordProcessor(services_, OutputBoxText(), "GridOutput");
+  const QString path = ExportToWordProcessor(services_, OutputBoxText(), "GridOutput");
+  if (!path.isEmpty()) SetNotes(Q(kExportCompletedText) + "  " + WrittenToText(path), QDir::toNativeSeparators(path));
 }
 
 QMenu* GridWindow::BuildOutputPopup(QWidget* parent) {

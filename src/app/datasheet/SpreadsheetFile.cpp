@@ -110,7 +110,7 @@ SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string
     const long long records = std::max(sheet.Records(), 1);
     const auto writingStart = std::chrono::steady_clock::now();
     for (int j = 1; ok && j <= variables; ++j) {
-      const std::string text = WorkbookText(sheet.Name(j), sheet.Encoding());
+      const std::string text = WorkbookText(sheet.Name(j));
       if (!text.empty()) ok = worksheet_write_string(worksheet, 0, static_cast<lxw_col_t>(j), text.c_str(), bold) == LXW_NO_ERROR;
     }
     std::string text;
@@ -124,7 +124,7 @@ SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string
         if (const std::optional<double> number = ParseNumber(cell)) {
           ok = worksheet_write_number(worksheet, row, column, *number, nullptr) == LXW_NO_ERROR;
         } else {
-          text = WorkbookText(cell, sheet.Encoding());
+          text = WorkbookText(cell);
           ok = worksheet_write_string(worksheet, row, column, text.c_str(), nullptr) == LXW_NO_ERROR;
         }
       }

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
-#include "app/datasheet/SheetTableModel.h"
 #include "app/editing/SheetEdits.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -35,6 +35,29 @@ QLabel* Note(QWidget* parent, const QString& text) {
   return label;
 }
 
+// The Label box takes 40 characters and the value-label boxes 20 from typing; a
+// longer stored text (from a file, from another program) is loaded whole, so that
+// OK with an unchanged box stores the same text again. Such a text may be
+// shortened, never lengthened.
+void LimitTyping(QLineEdit* box, int limit) {
+  box->setProperty("typingLimit", limit);
+  box->setMaxLength(limit);
+  QObject::connect(box, &QLineEdit::textEdited, box, [box, limit](const QString& text) {
+    if (box->maxLength() > limit && text.size() < box->maxLength()) {
+      const int cursor = box->cursorPosition();
+      box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+      box->setCursorPosition(cursor);
+    }
+  });
+}
+
+// Puts a stored text into a box whole, whatever the box's typing limit.
+void SetWhole(QLineEdit* box, const QString& text) {
+  const int limit = box->property("typingLimit").toInt();
+  if (limit > 0) box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  box->setText(text);
+}
+
 }  // namespace
 
 CopiedFormat& DataFormat::Copied() {
@@ -53,7 +76,7 @@ DataFormat::DataFormat(GridWindow& grid, Services& services, QWidget* parent)
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     if (!tip.isEmpty()) e->setToolTip(tip);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (maxLength > 0) LimitTyping(e, maxLength);
     e->installEventFilter(this);
     return e;
   };
@@ -163,31 +186,27 @@ DataFormat::DataFormat(GridWindow& grid, Services& services, QWidget* parent)
 
 QPushButton* DataFormat::Button(const char* name) const { return findChild<QPushButton*>(name); }
 
-std::string DataFormat::Bytes(const QString& text) const {
-  return SheetTableModel::CellBytes(text, grid_.Sheet().Encoding());
-}
 
 VariableFormatBoxes DataFormat::ReadBoxes() const {
   VariableFormatBoxes boxes;
-  boxes.name = Bytes(name_->text());
-  boxes.label = Bytes(label_->text());
+  boxes.name = Utf8(name_->text());
+  boxes.label = Utf8(label_->text());
   for (std::size_t k = 0; k < 8; ++k) {
-    boxes.values[k] = Bytes(values_[k]->text());
-    boxes.labels[k] = Bytes(labels_[k]->text());
+    boxes.values[k] = Utf8(values_[k]->text());
+    boxes.labels[k] = Utf8(labels_[k]->text());
   }
-  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = Bytes(missing_[i]->text());
-  boxes.lessThan = Bytes(missing_[4]->text());
-  boxes.greaterThan = Bytes(missing_[5]->text());
+  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = Utf8(missing_[i]->text());
+  boxes.lessThan = Utf8(missing_[4]->text());
+  boxes.greaterThan = Utf8(missing_[5]->text());
   return boxes;
 }
 
 void DataFormat::FillBoxes(const VariableFormatBoxes& boxes) {
-  auto Q = [this](const std::string& text) { return SheetTableModel::CellText(text, grid_.Sheet().Encoding()); };
   name_->setText(Q(boxes.name));
-  label_->setText(Q(boxes.label));
+  SetWhole(label_, Q(boxes.label));
   for (std::size_t k = 0; k < 8; ++k) {
     values_[k]->setText(Q(boxes.values[k]));
-    labels_[k]->setText(Q(boxes.labels[k]));
+    SetWhole(labels_[k], Q(boxes.labels[k]));
   }
   for (std::size_t i = 0; i < 4; ++i) missing_[i]->setText(Q(boxes.discrete[i]));
   missing_[4]->setText(Q(boxes.lessThan));

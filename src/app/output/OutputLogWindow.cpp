@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -19,10 +20,12 @@
 #include <QVBoxLayout>
 
 #include "app/output/WordExport.h"
+#include "app/platform/QtHelpers.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
-#include "app/platform/QtHelpers.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
+#include "core/datasheet/SheetEncoding.h"
 #include "core/files/SafeFileWriter.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
@@ -33,12 +36,12 @@ namespace {
 const char* const kFileFilter = "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*";
 
 
-// Text files are read as UTF-8; a file that is not valid UTF-8 is taken as Latin-1.
+// Text files are read as UTF-8; a file that is not valid UTF-8 is taken as
+// Windows-1252, as the data files are.
 QString DecodeText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text;
+  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (IsValidUtf8(view)) return Q(view);
+  return Q(Utf8FromWindows1252(view));
 }
 
 }  // namespace
@@ -72,6 +75,11 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
     connect(a, &QAction::triggered, this, b.slot);
     if (QString(b.key) == "Help") a->setVisible(false);
   }
+  // Where the last Word document was written, at the end of the toolbar.
+  exportNote_ = new QLabel(toolbar_);
+  exportNote_->setObjectName("ExportNote");
+  exportNote_->setContentsMargins(TwipsToPixels(120), 0, 0, 0);
+  toolbar_->addWidget(exportNote_);
   layout->addWidget(toolbar_);
 
   output_ = new QPlainTextEdit(this);
@@ -220,7 +228,12 @@ void OutputLogWindow::Save() {
   services_.output.MarkSaved(text);
 }
 
-void OutputLogWindow::ExportToWord() { ExportToWordProcessor(services_, BoxText(), "Output"); }
+void OutputLogWindow::ExportToWord() {
+  const QString path = ExportToWordProcessor(services_, BoxText(), "Output");
+  if (path.isEmpty()) return;
+  exportNote_->setText(WrittenToText(path));
+  exportNote_->setToolTip(QDir::toNativeSeparators(path));
+}
 
 void OutputLogWindow::Print() {
   const std::string text = BoxText();

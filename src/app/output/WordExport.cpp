@@ -13,7 +13,8 @@
 namespace tarvelin {
 
 QString ExportToWordProcessor(Services& services, const std::string& text, const QString& namePrefix) {
-  const QString folder = PrivateDocumentFolder();
+  // Beside the user's data files, where the document can be found again.
+  const QString folder = services.ExportFolder();
   QString path;
   for (int n = 1; n < 10000 && !folder.isEmpty(); ++n) {
     path = folder + QString("/%1%2.rtf").arg(namePrefix).arg(n);

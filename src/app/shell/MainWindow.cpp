@@ -3,7 +3,9 @@
 #include "app/shell/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/datasheet/GridWindow.h"
@@ -24,6 +27,7 @@
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/stattests/StatTestsWindow.h"
 #include "app/summary/SummaryStatsWindow.h"
 
@@ -181,13 +185,21 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
     form2_->ShowTopic(keyword);
   };
 
-  // Start-up step 2: the start-up size, centred; Summary Stats in the client area.
-  ResetToStartupSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect avail = screen->availableGeometry();
-    move(avail.center() - rect().center());
+  // Start-up step 2: the place of the last run, else the start-up size, centred;
+  // Summary Stats in the client area.
+  placement_ = new WindowPlacement(this, services_.settings, "MDIForm1", WindowPlacement::Keep::SizeAndPosition);
+  if (!placement_->Restored()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect();
+    resize(StartupSize(avail));
+    if (avail.isValid()) move(avail.center() - rect().center());
   }
   PlaceCentred(subForm1_);
+
+  // A file dropped anywhere on the window opens in the data grid, over the text
+  // boxes' own dropping of text as well.
+  setAcceptDrops(true);
+  qApp->installEventFilter(this);
 }
 
 MDIForm1::~MDIForm1() {
@@ -207,7 +219,11 @@ QMdiSubWindow* MDIForm1::AddChild(QWidget* window) {
 }
 
 void MDIForm1::FillClientArea(QMdiSubWindow* sub) {
-  sub->setGeometry(QRect(QPoint(0, 0), mdi_->viewport()->size()));
+  // Never smaller than the module window's controls need: a smaller client area
+  // scrolls instead of squeezing them over one another.
+  const QWidget* module = sub->widget();
+  const QSize least = module ? module->minimumSizeHint().expandedTo(module->minimumSize()) : QSize();
+  sub->setGeometry(QRect(QPoint(0, 0), mdi_->viewport()->size().expandedTo(least)));
 }
 
 void MDIForm1::PlaceCentred(QMdiSubWindow* sub) {
@@ -310,7 +326,7 @@ void MDIForm1::BuildMenus() {
   entry(file, "MnuFileExport", "&Export to Word", [this] { form4_->ExportToWord(); })->setEnabled(false);
   entry(file, "MnuFilePrint", "&Print Screen", [this] { PrintScreen(); });
   file->addSeparator();
-  entry(file, "MnuFileExit", "E&xit Tarvelin", [this] { close(); });
+  entry(file, "MnuFileExit", "E&xit Tarvelin", [this] { close(); })->setShortcut(QKeySequence("Ctrl+Q"));
 
   QMenu* module = menu("MnuModule", "&Module");
   entry(module, "MnuModuleSummary", "&Summary Stats", [this] { ClickPanelLabel(0); });
@@ -357,7 +373,9 @@ void MDIForm1::BuildMenus() {
         [this] { services_.showHelpTopic("uninstalling Tarvelin"); });
   help->addSeparator();
   entry(help, "MnuHelpUpdates", "&Check for Updates", [this] { RunUpdater(services_); });
-  entry(help, "MnuHelpWeb", "Tarvelin on the &Web", [this] { OpenMakerWebSite(services_); });
+  // Hidden until the maker's web site exists.
+  entry(help, "MnuHelpWeb", "Tarvelin on the &Web", [this] { OpenMakerWebSite(services_); })
+      ->setVisible(!services_.webAddress.isEmpty());
   help->addSeparator();
   entry(help, "MnuHelpAbout", "&About Tarvelin", [this] { ShowAboutBox(services_, this); });
 }
@@ -493,7 +511,31 @@ void MDIForm1::RunCommand() {
 
 void MDIForm1::ResetToStartupSize() {
   showNormal();
-  resize(TwipsSize(kStartWidthTwips, kStartHeightTwips));
+  resize(StartupSize(AvailableAreaFor(frameGeometry())));
+  if (placement_) placement_->KeepOnScreen();
+}
+
+QSize MDIForm1::StartupSize(const QRect& available) const {
+  // The room around the client area, and each module window's least room: the
+  // data grid brings its own menu bar in place of the main menus.
+  const int frame = 2 * mdi_->frameWidth();
+  const int menus = menuBar()->sizeHint().height();
+  QSize needed(0, 0);
+  for (QMdiSubWindow* sub : {subForm1_, subForm3_, subGrid_, subForm4_, subForm2_}) {
+    const QWidget* module = sub->widget();
+    const QSize least = module->minimumSizeHint().expandedTo(module->minimumSize());
+    const int above = sub == subGrid_ ? 0 : menus;
+    needed = needed.expandedTo(QSize(sidePanel_->minimumWidth() + frame + least.width(),
+                                     above + bottomBar_->minimumHeight() + frame + least.height()));
+  }
+  QSize size = needed.expandedTo(TwipsSize(kStartWidthTwips, kStartHeightTwips));
+  if (!available.isValid()) return size;
+  // Where the screen is too short (or too narrow), the client area scrolls: room
+  // for its scroll bar keeps the other direction from scrolling as well.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (size.height() > available.height()) size.rwidth() += bar;
+  if (size.width() > available.width()) size.rheight() += bar;
+  return size.boundedTo(available.size());
 }
 
 void MDIForm1::PrintScreen() {
@@ -563,7 +605,29 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
 }
 
 
+void MDIForm1::OpenDroppedFile(const QString& path) {
+  ShowModule(kDataGrid);
+  gridwell_->OpenPath(path);
+}
+
+bool MDIForm1::DropOnWindow(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString path = GridWindow::DroppedFile(drop->mimeData());
+  if (path.isEmpty()) return false;
+  drop->acceptProposedAction();
+  // The file opens once the drop is over: its questions and dialogs must not keep
+  // the program the file came from waiting.
+  if (type == QEvent::Drop)
+    QMetaObject::invokeMethod(this, [this, path] { OpenDroppedFile(path); }, Qt::QueuedConnection);
+  return true;
+}
+
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (DropOnWindow(watched, event)) return true;
   if (mdi_ && watched == mdi_->viewport() && event->type() == QEvent::Resize) {
     // The full-size module windows follow the client area, which also changes when
     // the main menus give way to the data grid's own.

@@ -13,8 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/shell/ShellServices.h"
-
 // The path from the installed executable's folder to the installed program's
 // folder (bin/ -> share/tarvelin), set by the build from the install directories.
 #ifndef TARVELIN_PROGRAM_FOLDER_FROM_BIN
@@ -24,15 +22,6 @@
 namespace tarvelin {
 
 Q_LOGGING_CATEGORY(lcStartup, "tarvelin.startup", QtWarningMsg)
-
-namespace {
-
-bool IsWritableFolder(const QString& folder) {
-  const QFileInfo info(folder);
-  return !folder.isEmpty() && info.isDir() && info.isWritable();
-}
-
-}  // namespace
 
 QString FindProgramFolder(const QString& executableFolder) {
   const QString installed =
@@ -68,17 +57,6 @@ void LogProgramFolder(const QString& folder) {
   qCInfo(lcStartup).noquote() << "help pages" << QDir(folder + "/Help").entryList({"*.html"}, QDir::Files).join(" ");
   qCInfo(lcStartup).noquote() << "sounds" << QDir(folder + "/Media").entryList({"*.wav"}, QDir::Files).join(" ");
   qCInfo(lcStartup).noquote() << "data files" << QDir(folder + "/Data").entryList({"*.gwd"}, QDir::Files).join(" ");
-}
-
-QString SaveDialogFolder(const QString& preferred) {
-  return IsWritableFolder(preferred) ? preferred : FindSystemFolder();
-}
-
-QString WorkFileFolder(const QString& preferred) {
-  if (IsWritableFolder(preferred)) return preferred;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(folder);
-  return folder;
 }
 
 QString PrivateDocumentFolder() {

@@ -15,6 +15,11 @@
 // machine has. Rows the file does not hold take no memory. The file is read once,
 // in chunks, straight into the sheet's column arenas.
 //
+// The reader hands the sheet UTF-8 text. A file that is not valid UTF-8 is read as
+// Windows-1252 and decoded line by line; the sheet remembers that encoding, and the
+// save writes it again, so an unchanged file saves as it was. A UTF-8 byte-order
+// mark at the start is skipped.
+//
 // A save goes through the program's one file writer (core/files/SafeFileWriter.h):
 // the target afterwards holds the complete old file or the complete new one.
 #pragma once
@@ -81,8 +86,8 @@ struct DataFileReadOptions {
 
 DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptions& options);
 
-// Writes the sheet in the file layout to `sink` in chunks; false when the sink
-// refuses a chunk. Sets cell (1, 0) to the header text and cell (2, 0) to empty
+// Writes the sheet in the file layout and its file encoding to `sink` in chunks;
+// false when the sink refuses a chunk. Sets cell (1, 0) to the header text and cell (2, 0) to empty
 // first, as a save does. Line breaks and 0x01 bytes inside a cell would break the
 // layout, so each is written as a blank.
 bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& sink,
@@ -96,6 +101,21 @@ DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const Dat
 
 // Where a writer puts its bytes: false when a chunk could not be written.
 using DataFileSink = ByteSink;
+
+// A sink that takes UTF-8 text in chunks that never split a character and hands it
+// on in `encoding`. The writers of the sheet's files (data file, delimited text,
+// split files) write through it in the sheet's file encoding; a character the
+// encoding cannot hold would become "?", so a save first asks UnwritableCharacter.
+DataFileSink EncodingSink(SheetEncoding encoding, DataFileSink sink);
+
+// The first character in the sheet's cells that `encoding` cannot hold; empty when
+// every cell fits.
+std::string UnwritableCharacter(const DataSheet& sheet, SheetEncoding encoding);
+
+// The question a save asks when the file's encoding cannot hold `character`: OK
+// writes the file as UTF-8, Cancel writes nothing.
+inline constexpr std::string_view kSaveAsUtf8Title = "Save as UTF-8?";
+std::string SaveAsUtf8Text(std::string_view character);
 
 // The machine's physical memory in bytes (a conservative guess where unknown).
 std::uint64_t PhysicalMemoryBytes();

@@ -2,10 +2,10 @@
 //
 // Cells are indexed by variable (1..V) and row (0..R+15). Rows 0 to 15 are header
 // rows holding each variable's dictionary entry (see VariableFormat.h); record k is
-// row k+15. A cell holds text exactly as typed, pasted or read from a file; a number
-// stored by a compute is kept as its plain text, which is the form every reader of
-// the cell (the grid, the file, the text comparisons and the leading-number reading)
-// sees. A cell that was never set and a cell holding empty text are the same.
+// row k+15. A cell holds UTF-8 text exactly as typed, pasted or read from a file
+// (a file in another encoding is decoded by its reader); a number stored by a
+// compute is kept as its plain text, which is the form every reader of the cell
+// (the grid, the file, the text comparisons and the leading-number reading) sees. A cell that was never set and a cell holding empty text are the same.
 //
 // Storage scales to files far beyond the grid's editing capacity. Each variable is
 // one column: the texts of its stored rows lie one after another in a single byte
@@ -112,6 +112,10 @@ class DataSheet {
   // variable j + 1 of row firstRow + i (j < count). Column by column, so a block of
   // records read from a file is stored with each column's end at hand.
   void SetRowsCells(int firstRow, std::size_t rows, const std::string_view* texts, std::size_t stride, std::size_t count);
+  // Folds every column's overlay of rewritten cells back into its arena, one column
+  // at a time, so that the columns read straight through again: for a sheet read
+  // from a file whose header cells were set after its records.
+  void FoldEdits();
 
   std::string_view Name(int variable) const { return Cell(variable, kNameRow); }
   std::string_view Label(int variable) const { return Cell(variable, kLabelRow); }
@@ -142,9 +146,27 @@ class DataSheet {
   DataSheet TakeRecords(int first, int last);
   void InsertRecords(int at, DataSheet&& records);
 
-  // The encoding of every cell's text (new sheets: UTF-8).
-  SheetEncoding Encoding() const { return encoding_; }
-  void SetEncoding(SheetEncoding encoding) { encoding_ = encoding; }
+  // Each variable's identity, for whatever holds on to a chosen variable while the
+  // sheet changes (an open dialog's choices): unique within the run, kept when
+  // other variables are added or deleted and when a deleted variable comes back by
+  // Undo; copies of a sheet (and of its variables) carry the same identities. A
+  // variable added anew, or inserted beside a variable of the same identity (a
+  // duplicate), gets a new one.
+  std::uint64_t VariableId(int variable) const {
+    return variable >= 1 && variable <= Variables() ? ids_[static_cast<std::size_t>(variable - 1)] : 0;
+  }
+  // The variable (1..V) with that identity; 0 when the sheet has none.
+  int VariableOfId(std::uint64_t id) const;
+  // A sheet made from this one variable for variable (a subset of its records)
+  // takes over its identities; nothing happens when the counts differ.
+  void TakeVariableIds(const DataSheet& from) {
+    if (from.Variables() == Variables()) ids_ = from.ids_;
+  }
+
+  // The encoding of the file the sheet was read from, in which a save writes it
+  // again (new sheets: UTF-8). The cells themselves always hold UTF-8.
+  SheetEncoding FileEncoding() const { return encoding_; }
+  void SetFileEncoding(SheetEncoding encoding) { encoding_ = encoding; }
 
   // True when the sheet may differ from what was last saved or opened.
   bool SheetChanged() const { return changed_; }
@@ -310,6 +332,7 @@ class DataSheet {
 
   int records_ = 0;
   std::vector<ColumnPtr> columns_;  // null: a variable that holds no text
+  std::vector<std::uint64_t> ids_;  // VariableId of each variable
   bool changed_ = false;
   SheetEncoding encoding_ = SheetEncoding::Utf8;
   int blankRecords_ = 0;

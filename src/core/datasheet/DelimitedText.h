@@ -12,7 +12,8 @@
 // The cleaned line is split at the delimiter (exact match); part i becomes the cell
 // of variable i, parts beyond V are dropped and missing parts leave empty cells.
 // With names the first line fills the name row; without, the variables are named
-// V1..Vn.
+// V1..Vn. A record's field equal to the settings' missing-value text becomes an
+// empty cell.
 //
 // Quoted fields. A field that begins with a double quote runs to the matching
 // closing quote: inside it "" stands for one quote, and the delimiter and line
@@ -21,19 +22,23 @@
 // unquoted text. A line without quotes is read exactly by the rules above. A
 // delimiter that itself holds a quote turns quoting off.
 //
-// The sheet's encoding is UTF-8 when the whole text is, Windows-1252 otherwise (the
-// cells keep the file's bytes). A UTF-8 byte-order mark at the start is dropped. A source that holds a NUL byte
-// is not text and is refused, and so is a quote that is never closed; a sheet that
+// Encodings. The sheet receives UTF-8. A text that is not valid UTF-8 is read as
+// Windows-1252 and decoded as it is read (the sheet remembers the encoding for its
+// save and exports); text in UTF-16 with a byte-order mark is decoded to UTF-8. A
+// UTF-8 byte-order mark at the start is dropped. Plain ASCII and UTF-8 are only
+// checked, block by block, never copied. A source that holds a NUL byte (after
+// decoding) is not text and is refused, and so is a quote that is never closed; a sheet that
 // would need more memory than the limit is refused. The reader fills a new sheet
 // straight into its column arenas, reading the file in large blocks; a refused
 // import returns no sheet, so the caller's sheet is untouched.
 //
 // Export. One line for the name row and one for every record: the V cells joined
-// by the delimiter, each line ended by CR LF. A cell is put in double quotes (a
-// quote in it doubled) only when it holds the delimiter, a quote, CR or LF, so an
-// exported comma file imports back to the same cells. The file is written beside
-// the target and renamed over it (WriteFileReplacing, as a save), so a failed
-// export leaves the old file whole.
+// by the delimiter, each line ended by CR LF, in the sheet's file encoding. A cell is
+// put in double quotes (a quote in it doubled) whenever the import would change it
+// unquoted: when it holds the delimiter, a quote, CR, LF, "$", "%" or ",", begins or
+// ends with a blank, or (the first name) begins with a byte-order mark. So an
+// exported file imports back to the same cells. The file is written through
+// WriteFileReplacing, as a save, so a failed export leaves the old file whole.
 #pragma once
 
 #include <chrono>
@@ -56,6 +61,11 @@ inline constexpr long long kMaxImportVariables = 1'000'000;
 struct DelimitedSettings {
   std::string delimiter = ",";  // "\t", ",", " " or the text typed as "Other"
   bool namesInFirstRow = true;
+  // The text other programs write for a missing value ("NA"): a record's field
+  // that equals it, blanks around it ignored, becomes an empty cell (missing in
+  // every procedure). Letter case counts; the name row is taken as it stands.
+  // Empty: no such text.
+  std::string missingText;
 };
 
 enum class DelimitedStatus {
@@ -89,9 +99,10 @@ DelimitedReadResult ReadDelimitedFile(const std::string& path, const DelimitedSe
 DelimitedReadResult ReadDelimitedText(std::string_view text, const DelimitedSettings& settings,
                                       const DelimitedReadOptions& options = {});
 
-// The preview of a file: its first `lines` lines, each followed by CR LF, without a
-// byte-order mark. At most `maxBytes` are read, so a file of one endless line gives
-// its start; the text is cut at a character boundary.
+// The preview of a file: its first `lines` lines as UTF-8, decoded as the import
+// decodes them, each followed by CR LF, without a byte-order mark. At most
+// `maxBytes` are read, so a file of one endless line gives its start; the text is
+// cut at a character boundary.
 struct DelimitedPreview {
   DelimitedStatus status = DelimitedStatus::Ok;  // Ok, CannotRead or NotText
   std::string text;
@@ -99,6 +110,13 @@ struct DelimitedPreview {
   std::optional<std::chrono::system_clock::time_point> fileTime;
 };
 DelimitedPreview ReadDelimitedPreview(const std::string& path, int lines = 5, std::size_t maxBytes = 40000);
+
+// The start of a text split as the import splits it, for the "Data File Format"
+// dialog's table: at most `records` records from the text's first lines. A quoted
+// field the preview cuts off (its closing quote lies beyond the preview) leaves out
+// the line it begins in and those after it. A refused text gives the import's
+// status and no sheet.
+DelimitedReadResult SplitPreview(std::string_view preview, const DelimitedSettings& settings, int records = 20);
 
 // The state of the names check box for a preview: cleared when the text begins with
 // a digit, set otherwise.

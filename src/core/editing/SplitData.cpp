@@ -25,7 +25,8 @@ std::string SplitDataCompletedText(std::string_view name, std::string_view path)
   return text;
 }
 
-bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, const DataFileSink& sink) {
+bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, const DataFileSink& fileSink) {
+  const DataFileSink sink = EncodingSink(sheet.FileEncoding(), fileSink);
   // The filled records, found once: those with a non-empty cell in any variable.
   std::vector<char> filled(static_cast<std::size_t>(sheet.Records()) + 1, 0);
   long long count = 0;

@@ -6,8 +6,8 @@
 // Only the records that are not blank (not all V cells of the sheet empty) are
 // written, and the first line counts exactly the record lines that follow, so
 // opening the new file gives every filled record back even when blank records
-// stand between filled ones. The file goes through WriteFileReplacing, like Save
-// Data As.
+// stand between filled ones. The file is written in the sheet's file encoding,
+// through WriteFileReplacing, like Save Data As.
 #pragma once
 
 #include <string>
