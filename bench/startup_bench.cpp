@@ -11,7 +11,7 @@
 #include "BenchTiming.h"
 
 #include "app/shell/DesktopServices.h"
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 
 namespace {
 class FirstPaint : public QObject {

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "app/shell/DesktopServices.h"
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 #include "app/shell/ProgramFolder.h"
 #include "app/shell/ProgramIdentity.h"
 

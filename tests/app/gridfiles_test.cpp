@@ -23,7 +23,7 @@
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SpreadsheetDialog.h"
 #include "app/output/OutputLogWindow.h"
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 #include "app/shell/RecentFiles.h"
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/DataFile.h"

@@ -16,7 +16,7 @@
 #include "support/TestServices.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/help/HelpViewer.h"
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 #include "app/shell/ShellServices.h"
 #include "core/help/HelpTopics.h"
 

@@ -11,7 +11,7 @@
 
 #include "TestServices.h"
 #include "app/output/OutputLogWindow.h"
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 #include "app/shell/ProgramFolder.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ShellServices.h"

@@ -16,7 +16,7 @@
 #include "app/calculator/CalcPad.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/platform/Twips.h"
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 #include "app/shell/WindowPlacement.h"
 #include "core/calculator/CalculatorState.h"
 

@@ -1,6 +1,6 @@
 // The main window: side panel, client area, bottom bar, menus, module switching,
 // the Run command, start-up and shutdown.
-#include "app/shell/MainWindow.h"
+#include "app/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
