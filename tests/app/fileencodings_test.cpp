@@ -16,9 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <fstream>
-#include <sstream>
 
+#include "support/FileBytes.h"
 #include "support/GridFixture.h"
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
@@ -85,13 +84,6 @@ std::string Encode(const std::string& utf8, Encoding encoding) {
   return utf8;
 }
 
-std::string ReadBytes(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Grid : GridFixture {
   ProcedurePanels& panels() { return *window->Procedures()->Panels(); }
   void pick(const char* option) { window->findChild<QRadioButton*>(option)->click(); }
@@ -139,8 +131,7 @@ void FileEncodingsTest::sameSheetFromEveryEncoding() {
   const bool windows1252 = encoding == Encoding::Windows1252;
   QTemporaryDir dir;
   const std::string bytes = Encode(dataFile ? DataFileText() : CommaText(), encoding);
-  const QString path = dir.filePath(QString::fromUtf8(dataFile ? "größe.gwd" : "größe.csv"));
-  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+  const QString path = WriteBytes(dir, QString::fromUtf8(dataFile ? "größe.gwd" : "größe.csv"), bytes);
 
   Grid g;
   g.test.dialogs.fileNames.enqueue(path);

@@ -34,20 +34,12 @@ using namespace tarvelin;
 namespace {
 
 struct Grid : GridFixture {
-  // Opens `path` through the open dialog.
-  void open(const QString& path) {
-    test.dialogs.fileNames.enqueue(path);
-    w().OpenDataFile();
-  }
   // Types `text` into the first cell and commits it, so the sheet has changed.
   void typeCell(const QString& text) {
     w().SetCurrentCell(1, 1);
     QTest::keyClick(w().Grid(), text.at(0).toLatin1());
     QTest::keyClicks(w().EditBox(), text.mid(1));
     QTest::keyClick(w().EditBox(), Qt::Key_Return);
-  }
-  QString cell(int record, int variable) {
-    return QString::fromStdString(std::string(sheet().RecordCell(variable, record)));
   }
   QStringList kinds() const {
     QStringList out;

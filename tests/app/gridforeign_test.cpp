@@ -27,12 +27,7 @@ namespace {
 QString Fixture(const char* name) { return QString(TARVELIN_FIXTURES) + "/foreign/" + name; }
 
 struct Grid : GridFixture {
-  QString cell(int record, int variable) { return Q(sheet().RecordCell(variable, record)); }
   QString name(int variable) { return Q(sheet().Name(variable)); }
-  void open(const QString& path) {
-    test.dialogs.fileNames.enqueue(path);
-    w().OpenDataFile();
-  }
   // Types into the current cell so that the sheet differs from the one opened.
   void change() {
     const bool ok = w().History().SetCell(sheet(), 1, RecordRow(1), "changed");

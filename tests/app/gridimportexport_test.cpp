@@ -23,11 +23,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
+#include "support/FileBytes.h"
 #include "support/GridFixture.h"
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
@@ -44,9 +43,6 @@ namespace {
 
 struct Grid : GridFixture {
   DelimitDialog& dialog() { return *window->DelimitForm(); }
-  QString cell(int record, int variable) {
-    return QString::fromStdString(std::string(sheet().RecordCell(variable, record)));
-  }
   QString name(int variable) { return QString::fromStdString(std::string(sheet().Name(variable))); }
   // Chooses `path` in the open dialog of a comma or tab import.
   void importFile(const QString& path, char delimiter = ',') {
@@ -56,19 +52,6 @@ struct Grid : GridFixture {
 };
 
 QString Fixture(const char* name) { return QString(TARVELIN_FIXTURES) + "/" + name; }
-
-QString WriteBytes(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
-  const QString path = dir.filePath(name);
-  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-  return path;
-}
-
-std::string ReadBytes(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The members of a zip archive (stored or deflated), by name.
 std::map<std::string, std::string> Unzip(const std::string& zip) {

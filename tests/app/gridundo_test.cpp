@@ -9,11 +9,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
+#include "support/FileBytes.h"
 #include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "core/datasheet/DataFile.h"
@@ -23,15 +22,7 @@ using namespace tarvelin;
 namespace {
 
 struct Grid : GridFixture {
-  QString cell(int record, int variable) {
-    const std::string_view bytes = sheet().RecordCell(variable, record);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  }
   void press(QKeySequence keys) { QTest::keySequence(w().Grid(), keys); }
-  void open(const QString& path) {
-    test.dialogs.fileNames.enqueue(path);
-    w().OpenDataFile();
-  }
 };
 
 // Every cell with the counts.
@@ -40,19 +31,6 @@ std::vector<std::string> Snapshot(const DataSheet& sheet) {
   for (int j = 1; j <= sheet.Variables(); ++j)
     for (int row = 0; row <= sheet.LastRow(); ++row) s.emplace_back(sheet.Cell(j, row));
   return s;
-}
-
-QString WriteBytes(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
-  const QString path = dir.filePath(name);
-  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-  return path;
-}
-
-std::string ReadBytes(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A data file of `records` records and 3 variables, record k of V1 holding k.

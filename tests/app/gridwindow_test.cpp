@@ -11,10 +11,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "support/FileBytes.h"
 #include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "core/datasheet/DataFile.h"
@@ -28,9 +27,6 @@ namespace {
 
 // A window over test services, shown offscreen.
 struct Grid : GridFixture {
-  QString cell(int record, int variable) {
-    return QString::fromStdString(std::string(sheet().RecordCell(variable, record)));
-  }
   void type(const QString& text) {
     for (QChar c : text) QTest::keyClick(w().Grid(), c.toLatin1());
   }
@@ -41,30 +37,12 @@ struct Grid : GridFixture {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
   }
-  // Opens `path` through the file dialog, answering it with the name.
-  void open(const QString& path) {
-    test.dialogs.fileNames.enqueue(path);
-    w().OpenDataFile();
-  }
 };
 
 QString WriteSheet(const QTemporaryDir& dir, const QString& name, DataSheet sheet) {
   const QString path = dir.filePath(name);
   if (SaveDataFile(sheet, path.toStdString()) != DataFileStatus::Ok) qFatal("cannot write fixture");
   return path;
-}
-
-QString WriteBytes(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
-  const QString path = dir.filePath(name);
-  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-  return path;
-}
-
-std::string ReadBytes(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 DataSheet Numbered(int records, int variables) {

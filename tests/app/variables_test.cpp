@@ -27,7 +27,7 @@
 #include "app/datasheet/SheetTableModel.h"
 #include "app/editing/DataFormatDialog.h"
 #include "app/editing/DataRecodeDialog.h"
-#include "app/editing/SheetEdits.h"
+#include "app/platform/LocaleDates.h"
 #include "app/editing/SplitDataDialog.h"
 #include "app/editing/VariableCommands.h"
 #include "app/procedures/GridProcedures.h"
@@ -60,7 +60,6 @@ struct Grid : GridFixture {
     emit list->itemClicked(list->item(variable));
   }
   QStringList messages() { return test.dialogs.Messages(); }
-  QString cell(int record, int variable) { return QString::fromStdString(std::string(sheet().RecordCell(variable, record))); }
   // Clicks a cell and types `text` into it without Enter: the edit is in progress.
   void typeWithoutEnter(int record, int variable, const QString& text) {
     QTableView* grid = window->Grid();

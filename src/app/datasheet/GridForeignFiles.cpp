@@ -120,12 +120,7 @@ bool GridWindow::SaveForeignFile(const QString& path, DataFileKind kind, bool fr
     services_.dialogs->Message(Q(kErrorTitle), Q(WithWriteFailure(kSaveFailedText, result.written)));
     return false;
   }
-  fileInfo_.title = QFileInfo(path).fileName().toStdString();
-  filePath_ = QFileInfo(path).absoluteFilePath();
-  saveName_ = QFileInfo(path).fileName();
-  recent_.Add(filePath_);
-  SetCaptions("Morvane - " + FileTitle());
-  history_.MarkSaved(sheet_);
+  TakeSavedFile(path);
   QString notes = fromMenu ? Q(kSaveCompletedText) : QString();
   if (!result.notes.Empty()) notes += (notes.isEmpty() ? "" : "  ") + Q(result.notes.Text());
   if (!notes.isEmpty()) SetNotes(notes);

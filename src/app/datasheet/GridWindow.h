@@ -243,6 +243,9 @@ class GridWindow : public QWidget {
   // Writes the sheet to `path`; the Notes panel says "Save Completed!" when
   // `reportDone`. True when it was written.
   bool WriteDataFile(const QString& path, bool reportDone);
+  // After a save to `path`: the sheet is that file's (title, path, recent files,
+  // captions) and unchanged since.
+  void TakeSavedFile(const QString& path);
   void FillRecentMenu();
   void OpenRecent(const QString& path);
   // Asks the save-changes question before the sheet is replaced; true to go on.

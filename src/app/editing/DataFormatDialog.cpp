@@ -15,7 +15,7 @@
 
 #include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
-#include "app/editing/SheetEdits.h"
+#include "app/editing/GridColumnEdits.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"

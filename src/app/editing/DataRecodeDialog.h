@@ -126,6 +126,15 @@ class DataRecode : public QDialog {
   ColumnEdit ApplyTransformation(const ColumnEdit& edit);
   // Writes the cells as a new variable or into the target, then scrolls the grid.
   void Publish(const ColumnEdit& edit);
+  // A Recode, Compute or Trim result: `apply` makes the cells from the earlier ones.
+  // They go over the mode's earlier result while it still names the same variable
+  // (re-run), else into the new variable `newVar`, which the mode's next run rewrites.
+  void PublishRerunnable(Mode mode, const std::string& newVar,
+                         const std::function<CellColumn(const CellColumn&)>& apply);
+  // The variable selected for Find or Replace; 0, after a message, when there is none.
+  int SearchedVariable();
+  // The Find box's text without line breaks.
+  QString SearchText() const;
   void AfterRun(int variable);
 
   GridWindow& grid_;

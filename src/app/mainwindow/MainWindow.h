@@ -80,6 +80,11 @@ class MDIForm1 : public QMainWindow {
   void PlaceCentred(QMdiSubWindow* sub);
   void SetMainMenusForCalculators();
   void ClickPanelLabel(int index);
+  // The arrow, the picture and the Run button follow the module shown.
+  void ShowPanelChoice(int module);
+  // The panel labels' hover and click and the bottom bar's resize; true when
+  // `watched` is one of them.
+  bool PanelEvent(QObject* watched, QEvent* event);
   void ToggleSound();
   // Takes a drag of a file over any part of the window; true when it did.
   bool DropOnWindow(QObject* watched, QEvent* event);

@@ -1,19 +1,13 @@
-// Applying column edits to the grid window's sheet.
-#include "app/editing/SheetEdits.h"
+// The date reading of the user's regional settings, from the locale's short date
+// format.
+#include "app/platform/LocaleDates.h"
 
+#include <QList>
 #include <QLocale>
-
-#include "app/datasheet/GridWindow.h"
+#include <QString>
+#include <QStringList>
 
 namespace tarvelin {
-
-ColumnEdit ApplySheetEdit(GridWindow& grid, const ColumnEdit& edit) {
-  ColumnEdit inverse = ApplyColumnEdit(grid.Sheet(), grid.History(), edit);
-  grid.Sheet().SetSheetChanged(true);
-  grid.SheetRebuilt();
-  grid.UpdateSheetStatus();
-  return inverse;
-}
 
 DateReading LocaleDateReading() {
   const QLocale locale;
