@@ -203,12 +203,14 @@ TEST(Descriptives, RefusalsAndUncomputableFigures) {
   EXPECT_NE(report.find("Not computed (the mean is 0): CV.\r\n"), std::string::npos);
   EXPECT_NE(report.find("Not computed (the values do not vary): Skewness.\r\n"), std::string::npos);
 
-  // Values whose sum passes the largest double.
+  // Values whose sum passes the largest double: the sum is not computed, the mean
+  // (formed in extended precision) is.
   ProcRun huge(MakeSheet({{"X", {"1e308", "1e308", "1e308"}}}));
   const std::string big = ReportOf(huge.Call(RunDescriptives));
   EXPECT_EQ(big.find("inf"), std::string::npos);
   EXPECT_EQ(big.find("nan"), std::string::npos);
-  EXPECT_NE(big.find("Not computed (the values are too large): Sum, Mean"), std::string::npos);
+  EXPECT_NE(big.find("Not computed (the values are too large): Sum.\r\n"), std::string::npos) << big;
+  EXPECT_NE(big.find("Mean         1" + std::string(308, '0') + ".0000\r\n"), std::string::npos) << big;
 }
 
 TEST(Descriptives, TwoDependentsDrawNoHistogram) {

@@ -4,8 +4,11 @@
 // variable, a histogram and the reference scale of the Charts window), and the
 // optional Save Z column of standardized scores.
 //
-// Sums of powers are taken about the mean. The median comes from a selection
-// (std::nth_element) rather than a full sort; the extremes from one scan.
+// Every sum is taken over deviations from a shift (ShiftedValues.h):
+// the mean is shift + mean deviation, the sums of powers are about it, and the
+// Sum is n shift + the compensated sum of the deviations, so values far from zero
+// keep their digits. The median comes from a selection (std::nth_element) over the
+// deviations rather than a full sort; the extremes from one scan.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +22,7 @@
 
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
+#include "core/procedures/ShiftedValues.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
@@ -55,38 +59,48 @@ std::uint64_t OrderKey(double x) {
 // The analysis values of one variable with what the first scan finds.
 struct Gathered {
   std::vector<double> values;
-  double sum = 0, min = 0, max = 0;
-  std::vector<std::uint32_t> buckets = std::vector<std::uint32_t>(std::size_t{1} << 16, 0);  // values per key bucket
+  double min = 0, max = 0;
 
   void Add(double x) {
     if (values.empty()) min = max = x;
     values.push_back(x);
-    sum += x;
     min = std::min(min, x);
     max = std::max(max, x);
-    ++buckets[OrderKey(x) >> kBucketShift];
   }
 };
 
+// The values as deviations from the shift (in the values' order; the values
+// themselves where the shift is 0), their compensated sum and the key buckets of
+// the deviations for the median.
+struct Deviations {
+  std::vector<double> read;  // deviations read from the texts, when the values lie far from zero
+  const std::vector<double>* d = nullptr;
+  long double shift = 0;
+  long double sum = 0;
+  double min = 0, max = 0;
+  std::vector<std::uint32_t> buckets = std::vector<std::uint32_t>(std::size_t{1} << 16, 0);  // deviations per key bucket
+};
+
 // Everything from the values in one more scan: the sums of squares and cubes about
-// the mean, the bin counts and the median. The median takes the values of the key
-// bucket that holds the middle (and the largest value below it) and selects among
-// those few, so no scan orders the whole column.
-Statistics Compute(const Gathered& g, Bins& bins) {
+// the mean, the bin counts and the median. The median takes the deviations of the
+// key bucket that holds the middle (and the largest deviation below it) and
+// selects among those few, so no scan orders the whole column.
+Statistics Compute(const Gathered& g, const Deviations& dev, Bins& bins) {
   const std::vector<double>& values = g.values;
   Statistics s;
   s.n = static_cast<long long>(values.size());
   const double n = static_cast<double>(values.size());
-  s.sum = g.sum;
-  s.mean = g.sum / n;
+  const long double meanDeviation = dev.sum / static_cast<long double>(values.size());
+  s.sum = static_cast<double>(dev.shift * static_cast<long double>(values.size()) + dev.sum);
+  s.mean = ShiftedMean(dev.shift, meanDeviation);
   s.min = g.min;
   s.max = g.max;
-  s.range = s.max - s.min;
+  s.range = static_cast<double>(static_cast<long double>(dev.max) - dev.min);
 
   const std::size_t h = values.size() / 2;  // the upper middle, counted from 0
   std::size_t below = 0;
   std::size_t bucket = 0;
-  while (below + g.buckets[bucket] <= h) below += g.buckets[bucket++];
+  while (below + dev.buckets[bucket] <= h) below += dev.buckets[bucket++];
 
   // A value goes in the last bin j whose lower bound min + (j - 1) w it exceeds (bin
   // 1 when none): the bounds rise with j, so that is 1 + the bounds it exceeds.
@@ -100,19 +114,21 @@ Statistics Compute(const Gathered& g, Bins& bins) {
 
   // Without branches where the tests go either way at random; the largest value
   // below the middle bucket is kept as its key.
-  std::vector<double> middle(g.buckets[bucket] + 1);
+  std::vector<double> middle(dev.buckets[bucket] + 1);
   double* const kept = middle.data();
   std::size_t m = 0;
   const std::uint64_t bucketStart = static_cast<std::uint64_t>(bucket) << kBucketShift;
   std::uint64_t maxKeyBelow = 0;
-  const double mean = s.mean;
+  const double mean = static_cast<double>(meanDeviation);
+  const double* const deviations = dev.d->data();
   double ss = 0, s3 = 0;
 #if defined(__SSE2__)
   const __m128d b01 = _mm_loadu_pd(bounds), b23 = _mm_loadu_pd(bounds + 2), b45 = _mm_loadu_pd(bounds + 4),
                 b67 = _mm_loadu_pd(bounds + 6);
 #endif
-  for (const double x : values) {
-    const double d = x - mean;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i], deviation = deviations[i];
+    const double d = deviation - mean;
     const double d2 = d * d;
     ss += d2;
     s3 += d2 * d;
@@ -128,8 +144,8 @@ Statistics Compute(const Gathered& g, Bins& bins) {
     for (int j = 0; j < 8; ++j) above += x > bounds[j] ? 1 : 0;
 #endif
     ++counts[above];
-    const std::uint64_t key = OrderKey(x);
-    kept[m] = x;
+    const std::uint64_t key = OrderKey(deviation);
+    kept[m] = deviation;
     m += (key >> kBucketShift) == bucket ? 1 : 0;
     maxKeyBelow = std::max(maxKeyBelow, key < bucketStart ? key : std::uint64_t{0});
   }
@@ -147,12 +163,13 @@ Statistics Compute(const Gathered& g, Bins& bins) {
 
   const std::size_t k = h - below;
   std::nth_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k), middle.begin() + static_cast<std::ptrdiff_t>(m));
-  const double upper = middle[k];
+  const long double upper = middle[k];
   if (values.size() % 2 == 1) {
-    s.median = upper;
+    s.median = ShiftedMean(dev.shift, upper);
   } else {
-    const double lower = k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
-    s.median = lower + (upper - lower) / 2;
+    const long double lower =
+        k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
+    s.median = ShiftedMean(dev.shift, lower + (upper - lower) / 2);
   }
 
   s.popVar = ss / n;
@@ -252,8 +269,37 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   if (g.values.size() < 2) return out.Error(heading, "There are less than 2 observations, so procedure was aborted.");
   const long long missing = excluded - context.columns.BlankRecords();
 
+  Deviations dev;
+  dev.d = &g.values;
+  if (FarFromZero(g.min, g.max)) {
+    // The doubles have lost digits the spread shows: read each deviation from the
+    // first value from the cell's text.
+    int first = 1;
+    while (!test.Passes(first)) ++first;
+    const ShiftedColumn shifted(column, first, true);
+    dev.shift = shifted.Shift();
+    dev.read.resize(g.values.size());
+    std::size_t i = 0;
+    for (int record = first; record <= sheet.Records(); ++record)
+      if (test.Passes(record)) dev.read[i++] = static_cast<double>(shifted.Deviation(record));
+    dev.d = &dev.read;
+  }
+  // The deviations' sum, compensated (Neumaier) on top of the extended precision,
+  // their extremes and their key buckets.
+  long double compensation = 0;
+  dev.min = dev.max = dev.d->front();
+  for (const double d : *dev.d) {
+    const long double t = dev.sum + d;
+    compensation += std::fabs(dev.sum) >= std::fabs(static_cast<long double>(d)) ? (dev.sum - t) + d : (d - t) + dev.sum;
+    dev.sum = t;
+    dev.min = std::min(dev.min, d);
+    dev.max = std::max(dev.max, d);
+    ++dev.buckets[OrderKey(d) >> kBucketShift];
+  }
+  dev.sum += compensation;
+
   Bins bins;
-  Statistics s = Compute(g, bins);
+  Statistics s = Compute(g, dev, bins);
   // Figures too large for a double (values near 1E308) are not printed.
   std::vector<std::string> overflow;
   auto field = [&overflow](const char* label, double value) {
@@ -275,9 +321,12 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
     z.name = "Z-" + name;
     z.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (s.samStd > 0 && std::isfinite(s.samStd) && std::isfinite(s.mean)) {
+      // From the deviations, which keep the digits of values far from zero.
+      const double meanDeviation = static_cast<double>(dev.sum / static_cast<long double>(dev.d->size()));
+      std::size_t i = 0;
       for (int record = 1; record <= sheet.Records(); ++record)
         if (test.Passes(record))
-          z.cells[static_cast<std::size_t>(record - 1)] = FormatNumber((column.Number(record) - s.mean) / s.samStd, "0.00000");
+          z.cells[static_cast<std::size_t>(record - 1)] = FormatNumber(((*dev.d)[i++] - meanDeviation) / s.samStd, "0.00000");
     } else {
       saveZNote = "Z-scores not saved: the sample standard deviation is 0, so " + z.name + " is empty.\r\n";
     }
