@@ -203,9 +203,10 @@ TEST(CertifiedResults, AnovaSumsOfSquaresAndF) {
     const CertifiedData d = ReadCertified(name);
     // Deviations from the first value, read from the texts.
     const DecimalValue shift = *ReadDecimal(d.records.front()[1]);
-    std::map<std::string, std::vector<long double>> byGroup;
-    for (const auto& r : d.records) byGroup[r[0]].push_back(DecimalDifference(*ReadDecimal(r[1]), shift));
-    std::vector<std::span<const long double>> groups;
+    std::map<std::string, std::vector<double>> byGroup;
+    for (const auto& r : d.records)
+      byGroup[r[0]].push_back(static_cast<double>(DecimalDifference(*ReadDecimal(r[1]), shift)));
+    std::vector<std::span<const double>> groups;
     for (const auto& [key, values] : byGroup) groups.emplace_back(values);
     const AnovaSums sums = ComputeAnovaSums(groups);
     const double ssbDigits = AgreeingDigits(sums.ssb, d.Number("ssb"));

@@ -70,11 +70,20 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   const auto [lowX, highX] = std::minmax_element(xs.begin(), xs.end());
   const ShiftedColumn shiftedY(test.Dependent(), records.front(), FarFromZero(*lowY, *highY));
   const ShiftedColumn shiftedX(*test.Independent(), records.front(), FarFromZero(*lowX, *highX));
-  std::vector<long double> dy(count), dx(count);
+  // The values themselves where the shift is 0; deviations read from the texts
+  // where it is not.
+  std::vector<double> readY, readX;
+  auto deviations = [&](const ShiftedColumn& shifted, const std::vector<double>& values, std::vector<double>& read)
+      -> const std::vector<double>& {
+    if (!shifted.Far()) return values;
+    read.resize(count);
+    for (std::size_t k = 0; k < count; ++k) read[k] = shifted.Deviation(records[k], values[k]);
+    return read;
+  };
+  const std::vector<double>& dy = deviations(shiftedY, ys, readY);
+  const std::vector<double>& dx = deviations(shiftedX, xs, readX);
   long double sumY = 0, sumX = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    dy[k] = shiftedY.Deviation(records[k]);
-    dx[k] = shiftedX.Deviation(records[k]);
     sumY += dy[k];
     sumX += dx[k];
   }
@@ -122,7 +131,10 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   const double rSquared = rounded * rounded;
   auto residual = [&](std::size_t k) { return (dy[k] - meanDy) - slopeL * (dx[k] - meanDx); };
   long double sseL = 0;
-  for (std::size_t k = 0; k < count; ++k) sseL += residual(k) * residual(k);
+  for (std::size_t k = 0; k < count; ++k) {
+    const long double e = residual(k);
+    sseL += e * e;
+  }
   const double seSlope = n > 2 && !flatX ? static_cast<double>(std::sqrt((sseL / (n - 2)) / ssxL)) : kNoValue;
   double seEstimate = kNoValue;
   if (std::isfinite(rSquared) && n > 2) {

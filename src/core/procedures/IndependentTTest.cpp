@@ -23,17 +23,16 @@ constexpr const char* kCrLf2 = "\r\n";
 
 struct Group {
   std::vector<int> records;
-  CentredMoments moments;  // of the deviations from the shift both groups share
+  std::vector<double> values;  // then their deviations from the shift both groups share
+  CentredMoments moments;
   double mean = 0;
   double ss = 0;  // sum of squared deviations from the mean
   double n() const { return static_cast<double>(records.size()); }
 };
 
 void Summarise(Group& g, const ShiftedColumn& shifted) {
-  std::vector<long double> deviations;
-  deviations.reserve(g.records.size());
-  for (int record : g.records) deviations.push_back(shifted.Deviation(record));
-  g.moments = MomentsOf(deviations);
+  for (std::size_t i = 0; i < g.records.size(); ++i) g.values[i] = shifted.Deviation(g.records[i], g.values[i]);
+  g.moments = MomentsOf(g.values);
   g.mean = ShiftedMean(shifted.Shift(), g.moments.meanDeviation);
   g.ss = static_cast<double>(g.moments.ss);
 }
@@ -93,6 +92,7 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
     low = std::min(low, x);
     high = std::max(high, x);
     g->records.push_back(record);
+    g->values.push_back(x);
   }
 
   const std::string verify =

@@ -23,7 +23,7 @@ struct Group {
   std::string_view value;
   std::string label;
   std::vector<int> records;
-  std::vector<long double> deviations;  // from the shift all groups share
+  std::vector<double> values;  // then their deviations from the shift all groups share
   double mean = 0;
   double ss = 0;
   long double meanDeviation = 0;
@@ -45,13 +45,13 @@ std::string PointField(double value, std::size_t width) {
 
 }  // namespace
 
-AnovaSums ComputeAnovaSums(const std::vector<std::span<const long double>>& groups) {
+AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
   AnovaSums a;
   long double N = 0, sum = 0;
-  for (std::span<const long double> deviations : groups) {
+  for (std::span<const double> deviations : groups) {
     a.groups.push_back(MomentsOf(deviations));
     N += a.groups.back().n;
-    for (long double d : deviations) sum += d;
+    sum += a.groups.back().meanDeviation * a.groups.back().n;
   }
   const long double grand = sum / N;
   long double ssb = 0, ssw = 0;
@@ -103,6 +103,7 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
       groups.push_back(Group{it->first, {}, {}, {}, 0, 0, 0});
     }
     groups[it->second].records.push_back(record);
+    groups[it->second].values.push_back(value);
     if (pairs == 0) {
       firstRecord = record;
       low = high = value;
@@ -117,12 +118,11 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
 
   const ValueLabels labels = LoadValueLabels(sheet, context.independent);
   const ShiftedColumn shifted(test.Dependent(), firstRecord, FarFromZero(low, high));
-  std::vector<std::span<const long double>> spans;
+  std::vector<std::span<const double>> spans;
   for (Group& g : groups) {
     g.label = labels.LabelForValue(g.value);
-    g.deviations.reserve(g.records.size());
-    for (int record : g.records) g.deviations.push_back(shifted.Deviation(record));
-    spans.emplace_back(g.deviations);
+    for (std::size_t i = 0; i < g.records.size(); ++i) g.values[i] = shifted.Deviation(g.records[i], g.values[i]);
+    spans.emplace_back(g.values);
   }
   const AnovaSums sums = ComputeAnovaSums(spans);
   for (std::size_t i = 0; i < groups.size(); ++i) {

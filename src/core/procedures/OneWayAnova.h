@@ -25,6 +25,6 @@ struct AnovaSums {
   double msb = 0, msw = 0, f = 0, p = 0;
 };
 
-AnovaSums ComputeAnovaSums(const std::vector<std::span<const long double>>& groups);
+AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups);
 
 }  // namespace tarvelin

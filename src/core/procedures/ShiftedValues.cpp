@@ -29,15 +29,18 @@ long double ShiftedColumn::Deviation(int record) const {
   return static_cast<long double>(column_->Number(record)) - shiftNumber_;
 }
 
-CentredMoments MomentsOf(std::span<const long double> deviations) {
+CentredMoments MomentsOf(std::span<const double> deviations) {
   CentredMoments m;
   m.n = static_cast<double>(deviations.size());
   if (deviations.empty()) return m;
   long double sum = 0;
-  for (long double d : deviations) sum += d;
+  for (double d : deviations) sum += d;
   m.meanDeviation = sum / static_cast<long double>(deviations.size());
   long double ss = 0;
-  for (long double d : deviations) ss += (d - m.meanDeviation) * (d - m.meanDeviation);
+  for (double d : deviations) {
+    const long double e = d - m.meanDeviation;
+    ss += e * e;
+  }
   m.ss = ss;
   return m;
 }

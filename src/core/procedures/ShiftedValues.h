@@ -35,8 +35,14 @@ class ShiftedColumn {
 
   // The shift in extended precision (0 unless the values lie far from zero).
   long double Shift() const { return shift_; }
+  bool Far() const { return far_; }
   // The value of a numeric record less the shift.
   long double Deviation(int record) const;
+  // The same as a double, given the record's value: the value itself where the
+  // values lie close to zero and the caller reads doubles.
+  double Deviation(int record, double value) const {
+    return far_ || extended_ ? static_cast<double>(Deviation(record)) : value;
+  }
 
  private:
   const ColumnValues* column_;
@@ -54,7 +60,7 @@ struct CentredMoments {
   long double meanDeviation = 0;
   long double ss = 0;
 };
-CentredMoments MomentsOf(std::span<const long double> deviations);
+CentredMoments MomentsOf(std::span<const double> deviations);
 
 // shift + mean deviation, rounded once to a double.
 inline double ShiftedMean(long double shift, long double meanDeviation) {
