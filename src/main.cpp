@@ -4,12 +4,17 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <csignal>
+
 #include "app/shell/DesktopServices.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgramFolder.h"
 #include "app/shell/ProgramIdentity.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit set for the program makes the write that passes it fail (and
+  // the save say so) instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   tarvelin::SetUpProgramIdentity();
 

@@ -227,6 +227,46 @@ class DataModuleTest : public QObject {
     QVERIFY(f.Messages().isEmpty());
   }
 
+  // A Windows-1252 file: the window, the transfer and the export see UTF-8, and the
+  // export writes the file's own bytes, asking before a character they cannot hold.
+  void windows1252FileThroughTheModule() {
+    Fixture f;
+    const QByteArray file = "Records,Gr\xF6\xDF" "e\r\nR1,170\r\nR\xE9,165\r\n";
+    f.Import(file);
+    QCOMPARE(f.Names(), (QStringList{"Records", QString::fromUtf8("Größe"), ""}));
+    QCOMPARE(f.w->ListLines(0), (QStringList{"Records", "R1", QString::fromUtf8("Ré")}));
+    const QString out = f.dir.filePath("out.csv");
+    f.t.dialogs.fileNames.enqueue(out);
+    f.w->Export();
+    QFile written(out);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), file);
+    written.close();
+    QVERIFY(f.Messages().isEmpty());
+
+    f.w->SelectRow(1);
+    f.w->EditBox()->setText(QString::fromUtf8("Ω"));
+    f.w->SaveEdit();
+    f.t.dialogs.fileNames.enqueue(out);
+    f.t.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
+    f.w->Export();
+    QCOMPARE(f.Messages().size(), 1);
+    QVERIFY(f.Messages().first().startsWith("Save as UTF-8?|"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), file);  // cancelled: the old file stays
+    written.close();
+    f.t.dialogs.fileNames.enqueue(out);
+    f.w->Export();  // OK: UTF-8
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("R1,\xCE\xA9\r\nR\xC3\xA9,165"));
+
+    Fixture transfer;
+    transfer.Import(file);
+    transfer.w->TransferData();
+    QCOMPARE(transfer.summary.transfers.size(), std::size_t(1));
+    QCOMPARE(transfer.summary.transfers[0].title, std::string("Variable: Gr\xC3\xB6\xC3\x9F" "e\r\n\r\n"));
+  }
+
   void aFailedExportSaysSoAndLeavesTheOldFile() {
     Fixture f;
     f.Import(kAges);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SpreadsheetFile.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 
@@ -397,7 +399,8 @@ void GridImportExportTest::failedExportKeepsTheOldFile() {
   g.test.dialogs.fileNames.enqueue(dir.filePath("no/such/folder/out.csv"));
   g.w().ExportDelimited(',');
   QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                   "\r\n\r\nThe folder does not exist.  No file was written."));
   QCOMPARE(g.w().PanelText("Notes"), QString("New Data File"));
 }
 
@@ -410,7 +413,7 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
   sheet.SetCell(1, RecordRow(1), "Smith, John");
   sheet.SetCell(3, RecordRow(1), " 2.5e3 ");
   sheet.SetCell(4, RecordRow(1), "12abc");
-  sheet.SetCell(5, RecordRow(1), "caf\xE9");  // 8-bit Latin-1
+  sheet.SetCell(5, RecordRow(1), "caf\xC3\xA9");
   QTemporaryDir dir;
   const QString path = dir.filePath("book.xlsx");
   // The progress runs on one scale through writing and compressing, never back.
@@ -419,14 +422,14 @@ void GridImportExportTest::workbookHoldsEveryRecordNumbersAsNumbers() {
     QCOMPARE(total, kSpreadsheetProgressTotal);
     steps.push_back(done);
   };
-  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "survey.csv", progress), SpreadsheetStatus::Ok);
+  QCOMPARE(WriteSpreadsheetFile(sheet, path.toStdString(), "r\xC3\xA9sum\xC3\xA9 survey.csv", progress), SpreadsheetStatus::Ok);
   QVERIFY(std::is_sorted(steps.begin(), steps.end()));
   QVERIFY(!steps.empty());
   QCOMPARE(steps.back(), kSpreadsheetProgressTotal);
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.count("xl/worksheets/sheet1.xml"));
   const std::string& xml = members.at("xl/worksheets/sheet1.xml");
-  QVERIFY(members.at("xl/workbook.xml").find("name=\"survey.csv\"") != std::string::npos);
+  QVERIFY(members.at("xl/workbook.xml").find("name=\"r\xC3\xA9sum\xC3\xA9 survey.csv\"") != std::string::npos);
   // One row for the names and one for each record; record numbers in column A.
   QCOMPARE(Count(xml, "<row "), 1501);
   QVERIFY(xml.find("<c r=\"A1501\"><v>1500</v></c>") != std::string::npos);
@@ -452,9 +455,11 @@ void GridImportExportTest::workbookThroughTheWindow() {
   g.w().ExportToSpreadsheet();
   QCOMPARE(g.test.launcher.opened.size(), 1);
   const QString path = g.test.launcher.opened.first();
-  QVERIFY(path.endsWith("/import_quoted.xlsx"));
+  // Beside the user's data files, and the Notes panel says where.
+  QCOMPARE(path, g.test.documents.filePath("Tarvelin Data/import_quoted.xlsx"));
   QVERIFY(g.test.dialogs.Messages().isEmpty());
-  QCOMPARE(g.w().PanelText("Notes"), QString("Export Completed!"));
+  QCOMPARE(g.w().PanelText("Notes"), "Export Completed!  Written to " + DisplayPath(path));
+  QCOMPARE(g.w().findChild<QLabel*>("Notes")->toolTip(), QDir::toNativeSeparators(path));
   const auto members = Unzip(ReadBytes(path));
   QVERIFY(members.at("xl/worksheets/sheet1.xml").find("<t>Smith, John</t>") != std::string::npos);
   // A second export never replaces the first; no spreadsheet program: the message

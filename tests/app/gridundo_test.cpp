@@ -1,5 +1,5 @@
-// The data grid's Undo and Redo by their keys and menu entries, 8-bit text through
-// the grid and the clipboard, and saves into read-only places.
+// The data grid's Undo and Redo by their keys and menu entries, text of an 8-bit
+// file through the grid, the clipboard and the save, and saves into read-only places.
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -25,7 +25,7 @@ namespace {
 struct Grid : GridFixture {
   QString cell(int record, int variable) {
     const std::string_view bytes = sheet().RecordCell(variable, record);
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   }
   void press(QKeySequence keys) { QTest::keySequence(w().Grid(), keys); }
   void open(const QString& path) {
@@ -202,68 +202,93 @@ void GridUndoTest::undoingEverythingSinceOpenClearsSheetChanged() {
   QVERIFY(!g.w().Action("MnuGridEditUndo")->isEnabled());
 }
 
-// A file that is not valid UTF-8 is a Windows-1252 sheet: its cells show decoded,
-// typed and pasted text is stored in the same code page ("?" for what it cannot
-// hold, noted once), copies decode every cell, and the saved file is all 8-bit.
+// A file that is not valid UTF-8 is read as Windows-1252 into a UTF-8 sheet: typed
+// and pasted text is stored as it is, copies give the cells, an unchanged sheet
+// saves to the same bytes and a changed one in the same code page; a character the
+// code page cannot hold makes the save ask once: UTF-8, or nothing written.
 void GridUndoTest::eightBitFileThroughGridAndClipboard() {
   QTemporaryDir dir;
   Grid g;
-  g.open(WriteBytes(dir, "latin.gwd", DataFileBytes(5, "caf\xE9")));
-  QCOMPARE(g.sheet().Encoding(), SheetEncoding::Windows1252);
+  const std::string original = DataFileBytes(5, "caf\xE9");
+  g.open(WriteBytes(dir, "latin.gwd", original));
+  QCOMPARE(g.sheet().FileEncoding(), SheetEncoding::Windows1252);
+  QCOMPARE(std::string(g.sheet().RecordCell(2, 1)), std::string("caf\xC3\xA9"));
   QCOMPARE(g.w().Grid()->model()->index(0, 1).data().toString(), QString::fromUtf8("café"));
+  g.test.dialogs.fileNames.enqueue(dir.filePath("same.gwd"));
+  QVERIFY(g.w().SaveDataAs(false));
+  QCOMPARE(ReadBytes(dir.filePath("same.gwd")), original);
 
   g.w().SetCurrentCell(1, 3);
   QTest::keyClicks(g.w().Grid(), "x");
   g.w().EditBox()->setPlainText(QString::fromUtf8("naïve €"));
   QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
-  QCOMPARE(std::string(g.sheet().RecordCell(3, 1)), std::string("na\xEFve \x80"));
+  QCOMPARE(std::string(g.sheet().RecordCell(3, 1)), std::string("na\xC3\xAFve \xE2\x82\xAC"));
+  g.test.dialogs.fileNames.enqueue(dir.filePath("typed.gwd"));
+  QVERIFY(g.w().SaveDataAs(false));
+  QVERIFY(ReadBytes(dir.filePath("typed.gwd")).find("1\x01" "caf\xE9\x01" "na\xEFve \x80\r\n") != std::string::npos);
+  QCOMPARE(g.test.dialogs.Messages(), QStringList());
 
   QApplication::clipboard()->setText(QString::fromUtf8("日本\tü"));
   g.w().SetCurrentCell(2, 2);
   g.press(QKeySequence("Ctrl+V"));
-  QCOMPARE(std::string(g.sheet().RecordCell(2, 2)), std::string("??"));
-  QCOMPARE(std::string(g.sheet().RecordCell(3, 2)), std::string("\xFC"));
-  const QString note = g.w().PanelText("Notes");
-  QVERIFY2(note.contains("\"?\""), qPrintable(note));
-  g.w().SetNotes("other");
-  g.w().SetCurrentCell(3, 2);
-  g.press(QKeySequence("Ctrl+V"));
-  QCOMPARE(g.w().PanelText("Notes"), QString("other"));  // said once
+  QCOMPARE(std::string(g.sheet().RecordCell(2, 2)), std::string("\xE6\x97\xA5\xE6\x9C\xAC"));
+  QCOMPARE(std::string(g.sheet().RecordCell(3, 2)), std::string("\xC3\xBC"));
 
   g.w().SetCurrentCell(1, 2);
   g.w().Grid()->selectionModel()->select(
-      QItemSelection(g.w().Grid()->model()->index(0, 1), g.w().Grid()->model()->index(0, 2)),
+      QItemSelection(g.w().Grid()->model()->index(0, 1), g.w().Grid()->model()->index(1, 2)),
       QItemSelectionModel::Select);
   g.w().CopyCells();
-  QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("café\tnaïve €"));
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("café\tnaïve €\r日本\tü"));
 
+  // Cancel writes nothing; OK writes UTF-8, which the sheet keeps.
+  const QString question = QString::fromUtf8(
+      "Save as UTF-8?|These data were read from a file in the Windows-1252 encoding, which cannot hold some of the "
+      "characters they now contain (such as \"日\").  Write the file as UTF-8 instead?  Cancel writes nothing.");
   g.test.dialogs.fileNames.enqueue(dir.filePath("out.gwd"));
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
+  QVERIFY(!g.w().SaveDataAs(false));
+  QCOMPARE(g.test.dialogs.Messages(), QStringList({question}));
+  QCOMPARE(g.test.dialogs.Last()->buttons, Dialogs::Buttons::OkCancel);
+  QVERIFY(!QFile::exists(dir.filePath("out.gwd")));
+  QCOMPARE(g.sheet().FileEncoding(), SheetEncoding::Windows1252);
+  g.test.dialogs.fileNames.enqueue(dir.filePath("out.gwd"));
+  g.test.dialogs.answers.enqueue(Dialogs::Answer::Ok);
   QVERIFY(g.w().SaveDataAs(false));
+  QCOMPARE(g.test.dialogs.Messages().size(), 2);
   const std::string saved = ReadBytes(dir.filePath("out.gwd"));
-  QVERIFY(saved.find("1\x01" "caf\xE9\x01" "na\xEFve \x80\r\n") != std::string::npos);
-  QVERIFY(saved.find("\xC3") == std::string::npos);  // no UTF-8 anywhere
+  QVERIFY(saved.find("1\x01" "caf\xC3\xA9\x01" "na\xC3\xAFve \xE2\x82\xAC\r\n") != std::string::npos);
+  QVERIFY(saved.find("\xE6\x97\xA5\xE6\x9C\xAC\x01\xC3\xBC") != std::string::npos);
+  QCOMPARE(g.sheet().FileEncoding(), SheetEncoding::Utf8);
+  g.test.dialogs.fileNames.enqueue(dir.filePath("again.gwd"));
+  QVERIFY(g.w().SaveDataAs(false));
+  QCOMPARE(g.test.dialogs.Messages().size(), 2);  // asked once
 }
 
 void GridUndoTest::utf8SheetCopiesCellByCell() {
   Grid g;
-  QCOMPARE(g.sheet().Encoding(), SheetEncoding::Utf8);
+  QCOMPARE(g.sheet().FileEncoding(), SheetEncoding::Utf8);
   g.w().SetCurrentCell(1, 1);
   QTest::keyClicks(g.w().Grid(), "x");
   g.w().EditBox()->setPlainText(QString::fromUtf8("café"));
   QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
   QCOMPARE(std::string(g.sheet().RecordCell(1, 1)), std::string("caf\xC3\xA9"));
-  g.sheet().SetCell(2, RecordRow(1), "\xE9t\xE9");  // bytes that are not UTF-8
+  g.w().SetCurrentCell(2, 1);
+  QTest::keyClicks(g.w().Grid(), "x");
+  g.w().EditBox()->setPlainText(QString::fromUtf8("Ω ratio"));
+  QTest::keyClick(g.w().EditBox(), Qt::Key_Return);
   g.w().SetCurrentCell(1, 1);
   g.w().Grid()->selectionModel()->select(
-      QItemSelection(g.w().Grid()->model()->index(0, 0), g.w().Grid()->model()->index(0, 1)),
+      QItemSelection(g.w().Grid()->model()->index(0, 0), g.w().Grid()->model()->index(1, 0)),
       QItemSelectionModel::Select);
   g.w().CopyCells();
-  QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("café\tété"));
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("café\rΩ ratio"));
 }
 
 // A write-protected file is refused with the save error and left alone; in a
-// read-only folder a new file cannot be made, but an existing writable file is
-// written in place.
+// read-only folder a new file cannot be made, and an existing writable file is
+// refused too (written in place, a cut-short save would leave half a file). The
+// message says why.
 void GridUndoTest::savesIntoReadOnlyPlaces() {
   QTemporaryDir dir;
   Grid g;
@@ -274,7 +299,8 @@ void GridUndoTest::savesIntoReadOnlyPlaces() {
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup);
   g.test.dialogs.fileNames.enqueue(locked);
   QVERIFY(!g.w().SaveDataAs(true));
-  QCOMPARE(g.test.dialogs.Messages().last(), kSaveFailed);
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           kSaveFailed + "\r\n\r\nThe file is write-protected.  The existing file was left as it was.");
   QCOMPARE(ReadBytes(locked), std::string("old"));
   QVERIFY(g.sheet().SheetChanged());
 
@@ -284,13 +310,19 @@ void GridUndoTest::savesIntoReadOnlyPlaces() {
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
   g.test.dialogs.fileNames.enqueue(folder + "/new.gwd");
   QVERIFY(!g.w().SaveDataAs(true));
-  QCOMPARE(g.test.dialogs.Messages().last(), kSaveFailed);
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           kSaveFailed + "\r\n\r\nThe folder does not allow new files.  Please save to another folder.  No file was written.");
   QVERIFY(!QFile::exists(folder + "/new.gwd"));
 
   g.test.dialogs.fileNames.enqueue(existing);
-  QVERIFY(g.w().SaveDataAs(true));
-  QCOMPARE(ReadBytes(existing).substr(0, 19), std::string("100 10 Morvane data"));
-  QVERIFY(!g.sheet().SheetChanged());
+  QVERIFY(!g.w().SaveDataAs(true));
+  QCOMPARE(g.test.dialogs.Messages().last(),
+           kSaveFailed +
+               "\r\n\r\nThe folder does not allow new files.  A file is replaced by writing the new one beside it and "
+               "then putting it in its place, so that a failure can never leave half a file; in this folder that is "
+               "not possible.  Please save to another folder.  The existing file was left as it was.");
+  QCOMPARE(ReadBytes(existing), std::string("old"));
+  QVERIFY(g.sheet().SheetChanged());
   QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -520,8 +520,8 @@ void GridWindowTest::openAndSaveRoundTrip() {
   QCOMPARE(g.w().windowTitle(), QString("Gridwell - small.gwd"));
   QCOMPARE(g.test.dialogs.Last()->title, QString("Save Data"));
   QCOMPARE(g.test.dialogs.Last()->text, QString("Morvane files (*.gwd)|*.gwd"));
-  // Data files were last opened from that folder: the save dialog starts there.
-  QCOMPARE(g.test.dialogs.Last()->folder, dir.path());
+  // The dialog proposes the sheet's own file.
+  QCOMPARE(g.test.dialogs.Last()->folder, dir.filePath("small.gwd"));
 
   // Save from the menu, then the same cells come back.
   g.test.dialogs.fileNames.enqueue(dir.filePath("saved.gwd"));
@@ -580,7 +580,8 @@ void GridWindowTest::failedSaveKeepsEverything() {
   QCOMPARE(g.test.dialogs.Messages(),
            QStringList{"Error|There was an error creating the new file.  You may not have authorization to create "
                        "a new file on this system. Try saving the file to 'My Documents\\Tarvelin Data' or some other "
-                       "location where write access is allowed."});
+                       "location where write access is allowed.\r\n\r\nThe folder does not allow new files.  Please "
+                       "save to another folder.  No file was written."});
   QVERIFY(g.sheet().SheetChanged());
   QCOMPARE(g.w().PanelText("Notes"), QString("New Data File"));
   QVERIFY(g.w().FileTitle().isEmpty());
@@ -675,7 +676,8 @@ void GridWindowTest::outputTabSaveWordAndPrint() {
   g.test.dialogs.fileNames.enqueue("/proc/no/out.txt");
   g.w().Action("TbGridSave")->trigger();
   QCOMPARE(g.test.dialogs.Messages().last(),
-           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+           QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                   "\r\n\r\nThe folder does not exist.  No file was written."));
 
   g.w().Action("TbGridWord")->trigger();
   QCOMPARE(g.test.launcher.opened.size(), 1);

@@ -2,6 +2,8 @@
 // between pages resolve, and the viewer's buttons follow their rules.
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,7 +14,9 @@
 #include <QtTest>
 
 #include "support/TestServices.h"
+#include "app/datasheet/GridWindow.h"
 #include "app/help/HelpViewer.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/ShellServices.h"
 #include "core/help/HelpTopics.h"
 
@@ -69,9 +73,11 @@ class HelpViewerTest : public QObject {
   void showTopicOpensTheKeywordAnchor();
   void homeReturnsToTheStartPage();
   void webButtonsAndWebLinksOpenInTheBrowser();
+  void withoutAWebSiteTheButtonsStayHome();
   void printGoesThroughThePrintDialog();
   void missingHelpFolderIsIgnoredSilently();
   void pageAreaFillsTheWindowBelowTheButtonBar();
+  void gridKeysAreTheOnesThePagesName();
 };
 
 void HelpViewerTest::everyKeywordOpensAnExistingPageAndAnchor() {
@@ -183,20 +189,44 @@ void HelpViewerTest::homeReturnsToTheStartPage() {
 
 void HelpViewerTest::webButtonsAndWebLinksOpenInTheBrowser() {
   TestServices t;
+  t.services.webAddress = "https://site.test/";
   HelpViewer viewer(t.services);
+  QVERIFY(viewer.Button("webpdf")->isVisible());
   const QUrl start = viewer.PageArea()->source();
   viewer.Button("web")->trigger();
   viewer.Button("webpdf")->trigger();
   viewer.FollowLink(QUrl("https://example.org/page"));
   QCOMPARE(t.launcher.opened,
-           (QStringList{MakerWebAddress(), MakerManualsAddress(), "https://example.org/page"}));
+           (QStringList{"https://site.test/", "https://site.test/manuals/", "https://example.org/page"}));
   QCOMPARE(viewer.PageArea()->source(), start);
   QVERIFY(!viewer.Button("back")->isEnabled());
 
   QVERIFY(t.dialogs.records.isEmpty());
   t.launcher.succeed = false;  // no browser: the user is told, with the address
   viewer.Button("web")->trigger();
-  QCOMPARE(t.dialogs.Messages(), QStringList{"Open|No program on this desktop could open " + MakerWebAddress()});
+  QCOMPARE(t.dialogs.Messages(), QStringList{"Open|No program on this desktop could open https://site.test/"});
+}
+
+// Without a web site (the build names none) "Web Site" shows the installed start
+// page, the manuals button is hidden, and so is the main Help menu's link.
+void HelpViewerTest::withoutAWebSiteTheButtonsStayHome() {
+  TestServices t;
+  QVERIFY(t.services.webAddress.isEmpty());
+  HelpViewer viewer(t.services);
+  viewer.FollowLink(QUrl("calculator.html"));
+  viewer.Button("web")->trigger();
+  QCOMPARE(ShownFile(viewer), Str(kHelpStartPage));
+  QVERIFY(!viewer.Button("webpdf")->isVisible());
+  viewer.Button("webpdf")->trigger();
+  QVERIFY(t.launcher.opened.isEmpty());
+  MDIForm1 main(t.services);
+  QVERIFY(!main.Action("MnuHelpWeb")->isVisible());
+  TestServices withSite;
+  withSite.services.webAddress = "https://site.test/";
+  MDIForm1 other(withSite.services);
+  QVERIFY(other.Action("MnuHelpWeb")->isVisible());
+  HelpViewer withButtons(withSite.services);
+  QVERIFY(withButtons.Button("webpdf")->isVisible());
 }
 
 void HelpViewerTest::printGoesThroughThePrintDialog() {
@@ -242,6 +272,50 @@ void HelpViewerTest::pageAreaFillsTheWindowBelowTheButtonBar() {
     QVERIFY(bar > 0);
     QCOMPARE(viewer.Toolbar()->geometry(), QRect(0, 0, size.width(), bar));
     QCOMPARE(viewer.PageArea()->geometry(), QRect(0, bar, size.width(), size.height() - bar));
+  }
+}
+
+// The key table of the data grid's page lists every Edit Grid entry that has keys,
+// with exactly those keys; the procedure pages never offer Ctrl+R as Run in the
+// grid, where it is Replace Cell Contents.
+void HelpViewerTest::gridKeysAreTheOnesThePagesName() {
+  TestServices t;
+  GridWindow grid(t.services);
+  const QString page = ReadPage("data_grid.html");
+  QMap<QString, QString> table;  // command -> keys
+  static const QRegularExpression row("<tr><td>([^<]*)</td><td>([^<]*)</td>");
+  for (auto it = row.globalMatch(page); it.hasNext();) {
+    const auto m = it.next();
+    table.insert(m.captured(1), m.captured(2));
+  }
+  QMenu* edit = nullptr;
+  for (QAction* a : grid.MenuBar()->actions())
+    if (a->text() == "&Edit Grid") edit = a->menu();
+  QVERIFY(edit);
+  int withKeys = 0;
+  for (QAction* a : edit->actions()) {
+    if (a->shortcuts().isEmpty()) continue;
+    ++withKeys;
+    const QString command = QString(a->text()).remove('&').trimmed();
+    QVERIFY2(table.contains(command), qPrintable(command));
+    QStringList listed = table.value(command).split(" or ");
+    QStringList keys;
+    for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+    listed.sort();
+    keys.sort();
+    QVERIFY2(listed == keys, qPrintable(command + ": " + table.value(command)));
+  }
+  QVERIFY(withKeys > 0);
+  QVERIFY(page.contains("<b>File &gt; Save</b> (<span class=\"key\">Ctrl+S</span>"));
+
+  for (const char* file : {"grid_procedures.html", "Tarvelin_Instructions.html"}) {
+    const QString text = ReadPage(file).simplified();
+    static const QRegularExpression sentence("[^.]*Ctrl\\+R[^.]*\\.");
+    for (auto it = sentence.globalMatch(text); it.hasNext();) {
+      const QString s = it.next().captured(0);
+      const bool calculatorsOnly = s.contains("Summary Stats") && s.contains("Statistical Tests") && !s.contains("Grid");
+      QVERIFY2(s.contains("Replace Cell Contents") || calculatorsOnly, qPrintable(QString(file) + ": " + s));
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include "TestServices.h"
@@ -286,6 +287,25 @@ class MainWindowTest : public QObject {
     w.resize(w.minimumSizeHint());
     QApplication::processEvents();
     QVERIFY(panelsWhole());
+  }
+
+  // Ctrl+R runs the shown calculator window's tab, but in the data grid it is the
+  // grid's Replace Cell Contents (its own menu stands in for the main menus there),
+  // as the help pages say.
+  void ctrlRInTheGridIsReplace() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ShowModule(MDIForm1::kDataGrid);
+    QApplication::processEvents();
+    QTest::keyClick(w.Grid()->Grid(), Qt::Key_R, Qt::ControlModifier);
+    QWidget* dialog = w.Grid()->findChild<QWidget*>("DataRecode");
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Find and Replace"));
+    QVERIFY(t.services.output.RunOutput().empty());
+    dialog->close();
   }
 
   void shutdownQuestions() {

@@ -3,13 +3,18 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "TestServices.h"
 #include "app/output/AppendingText.h"
 #include "app/output/OutputLogWindow.h"
+#include "app/shell/ShellServices.h"
+#include "app/shell/ProgramFolder.h"
 #include "core/text/Fields.h"
 
 using namespace tarvelin;
@@ -108,6 +113,15 @@ class OutputLogTest : public QObject {
 
     w.Open();  // nothing chosen: nothing happens
     QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString("x\r\n\r\n<Page Break>\r\n"));
+
+    // A text that is not UTF-8 is read as Windows-1252, as the data files are.
+    QFile old(dir.filePath("old.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("caf\xE9 \x80 5");
+    old.close();
+    t.dialogs.fileNames.enqueue(old.fileName());
+    w.Open();
+    QCOMPARE(QString::fromStdString(t.services.output.OutputLog()), QString::fromUtf8("café € 5\r\n\r\n<Page Break>\r\n"));
   }
 
   // Open, save and reopen keep every character (a non-breaking space too), end with
@@ -158,7 +172,8 @@ class OutputLogTest : public QObject {
     t.dialogs.fileNames.enqueue(path + "/inside.txt");
     w.Save();
     QCOMPARE(t.dialogs.Messages().last(),
-             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."));
+             QString("Export Aborted!|The export failed. Please make sure the file is not open in another program."
+                     "\r\n\r\nThe folder does not exist.  No file was written."));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("A\r\n\r\n<Page Break>\r\n\r\n\r\n"));
   }
@@ -235,9 +250,29 @@ class OutputLogTest : public QObject {
     t.services.output.AppendToOutputLog("A");
     w.ExportToWord();
     QCOMPARE(t.launcher.opened.size(), 1);
-    QVERIFY(t.launcher.opened.first().endsWith(".rtf"));
+    // Beside the user's data files, and the toolbar says where.
+    QCOMPARE(t.launcher.opened.first(), t.documents.filePath("Tarvelin Data/Output1.rtf"));
     QVERIFY(QFile::exists(t.launcher.opened.first()));
     QVERIFY(t.dialogs.Messages().isEmpty());
+    QCOMPARE(w.ExportNote()->text(), "Written to " + DisplayPath(t.launcher.opened.first()));
+    // Where the documents folder cannot take it (here a plain file stands in its
+    // place), the document goes to a folder only this user can enter, never a
+    // shared one.
+    const QString blocked = t.documents.filePath("blocked");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    t.services.documentsFolder = blocked;
+    w.ExportToWord();
+    QCOMPARE(t.launcher.opened.size(), 2);
+    const QFileInfo folder(QFileInfo(t.launcher.opened.last()).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), PrivateDocumentFolder());
+    QVERIFY(!folder.absoluteFilePath().startsWith(QDir::tempPath()));
+    QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QCOMPARE(folder.ownerId(), ::geteuid());
+    QFile::remove(t.launcher.opened.last());
+    t.launcher.opened.removeLast();
+    t.services.documentsFolder = t.documents.path();
     // No program opened it: the message says so and where the document is.
     t.launcher.succeed = false;
     w.ExportToWord();

@@ -19,6 +19,8 @@
 #include "app/procedures/ChartTab.h"
 #include "app/procedures/ChartWindow.h"
 #include "app/procedures/GridProcedures.h"
+#include "app/editing/DataRecodeDialog.h"
+#include "app/editing/VariableCommands.h"
 #include "app/procedures/ProcedurePanels.h"
 #include "core/procedures/Subset.h"
 
@@ -57,6 +59,8 @@ class ProceduresWindowTest : public QObject {
   void frequenciesAndTheChartTab();
   void runMessagesAndSaveZ();
   void subsetFromTheControl();
+  void listVariablesWithThePanelsControl();
+  void panelListClicksBringTheTransformationDialogForward();
 };
 
 void ProceduresWindowTest::panelRules() {
@@ -288,6 +292,106 @@ void ProceduresWindowTest::subsetFromTheControl() {
   QVERIFY(g.w().Sheet().SheetChanged());
   g.w().UndoEdit();
   QCOMPARE(g.w().Sheet().Records(), 11);
+}
+
+void ProceduresWindowTest::listVariablesWithThePanelsControl() {
+  Grid g;
+  ProcedurePanels& p = g.panels();
+  // A Frequencies chart is left from an earlier run.
+  g.pick("OptFrequencies");
+  g.add(2, "DepButton");
+  g.w().RunProcedures();
+  QCOMPARE(g.w().Procedures()->Charts().frequencyTable.size(), 2u);
+
+  // The control SEX "=" 2, then List Variables: the panel keeps the control, no
+  // option stays selected, and the procedure kind is 0 (the chart tab and the
+  // enlargement still show the Frequencies chart).
+  g.add(2, "ContButton");
+  g.find<QRadioButton>("CondEqual")->click();
+  QTest::keyClicks(p.ValueBox(2), "2");
+  g.pick("OptListVariables");
+  QCOMPARE(p.Selection().cases.controlVariable, 2);
+  QCOMPARE(g.find<QLineEdit>("ContBox")->text(), QString("SEX"));
+  QVERIFY(g.find<QRadioButton>("CondEqual")->isChecked());
+  QCOMPARE(p.ValueBox(2)->text(), QString("2"));
+  QCOMPARE(p.Selection().dependents, std::vector<int>{2});
+  QVERIFY(!g.find<QRadioButton>("OptListVariables")->isChecked());
+  QCOMPARE(p.Selection().Kind(), 0);
+  g.w().Procedures()->ShowEnlargedChart();
+  QCOMPARE(ChartWindow::Existing()->Data().kind, ChartPicture::Kind::Bars);
+  QCOMPARE(ChartWindow::Existing()->Data().title, std::string("SEX"));
+  g.w().ShowTab(GridWindow::kChartTab);
+  QVERIFY(g.w().Procedures()->Chart()->ChartShown());
+  g.w().ShowTab(GridWindow::kProcedureTab);
+
+  DataRecode& dialog = VariableCommands::Of(g.w())->Transformations();
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.CurrentMode(), DataRecode::Mode::ListVariables);
+  auto listAge = [&dialog] {
+    QListWidget* list = dialog.List();
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+    dialog.findChild<QPushButton*>("ListAdd1")->click();
+    dialog.RunButton()->click();
+  };
+  // No column chosen: the charts are cleared before the refusal.
+  QCOMPARE(g.w().Procedures()->Charts().frequencyTable.size(), 2u);
+  dialog.RunButton()->click();
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Procedure Aborted|You must select at least one variable."));
+  QVERIFY(g.w().Procedures()->Charts().frequencyTable.empty());
+
+  // AGE of the two records with SEX 2.
+  listAge();
+  QString log = QString::fromStdString(g.test.services.output.LatestOutput());
+  QVERIFY2(log.startsWith("Controlling for SEX = 2\r\n\r\nList Variables\r\n"), qPrintable(log));
+  QVERIFY(log.contains("00001  " + QString(58, ' ') + "30  "));
+  QVERIFY(log.contains("00002  " + QString(58, ' ') + "40  "));
+  QVERIFY(!log.contains("00003"));
+
+  // A condition changed while the dialog is open is read by the next listing.
+  g.pick("OptListVariables");
+  p.ValueBox(2)->setText("1");
+  listAge();
+  log = QString::fromStdString(g.test.services.output.LatestOutput());
+  QVERIFY2(log.startsWith("Controlling for SEX = 1\r\n\r\nList Variables\r\n"), qPrintable(log));
+  QVERIFY(log.contains("00008  "));
+  QVERIFY(!log.contains("00009"));
+  // The Run command still asks for a procedure.
+  g.w().RunProcedures();
+  QCOMPARE(g.test.dialogs.Messages().last(), QString("Try Again!|Please select a statistical procedure."));
+}
+
+// Counts the times a window is raised.
+class RaiseCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ZOrderChange) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+void ProceduresWindowTest::panelListClicksBringTheTransformationDialogForward() {
+  Grid g;
+  ProcedurePanels& p = g.panels();
+  g.pick("OptCorrelation");
+  g.add(1, "DepButton");
+  g.add(3, "IndButton");
+  g.w().Action("MnuGridFormatRecode")->trigger();
+  DataRecode& dialog = VariableCommands::Of(g.w())->Transformations();
+  QVERIFY(dialog.isVisible());
+  RaiseCounter raised;
+  dialog.installEventFilter(&raised);
+  for (QListWidget* list : {p.VariableList(), p.DependentList(), p.IndependentList()}) {
+    const int before = raised.count;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(list->count() - 1)).center());
+    QVERIFY2(raised.count > before, qPrintable(list->objectName()));
+  }
+  // A closed dialog stays closed.
+  dialog.hide();
+  QTest::mouseClick(p.VariableList()->viewport(), Qt::LeftButton, {},
+                    p.VariableList()->visualItemRect(p.VariableList()->item(1)).center());
+  QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(ProceduresWindowTest)

@@ -1,6 +1,6 @@
 // The program's folder in the build tree and in an install prefix (also a moved
-// one), the start-up message of a broken installation, where save dialogs and work
-// files go when that folder is read-only, and the icon of every window.
+// one), the start-up message of a broken installation, save dialogs and work files
+// kept out of that folder, and the icon of every window.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -113,43 +113,73 @@ class ProgramFolderTest : public QObject {
     QVERIFY(message.endsWith("please reinstall Tarvelin."));
   }
 
-  void saveDialogsLeaveAReadOnlyProgramFolder_data() {
+  // Whatever the program's folder allows (root can write into an installation),
+  // save dialogs and work files stay out of it: the first save starts in "Tarvelin
+  // Data" of the documents folder, made when missing, and a folder of the program
+  // remembered from an open dialog is passed over. Open dialogs start there.
+  void saveDialogsNeverStartInTheProgramFolder_data() {
     QTest::addColumn<QString>("state");
-    QTest::addColumn<bool>("usesProgramFolder");
-    QTest::newRow("writable (build tree)") << "writable" << true;
-    QTest::newRow("read-only (installed)") << "read-only" << false;
-    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("writable (build tree, or run as root)") << "writable";
+    QTest::newRow("read-only (installed)") << "read-only";
+    QTest::newRow("missing") << "missing";
   }
-  void saveDialogsLeaveAReadOnlyProgramFolder() {
+  void saveDialogsNeverStartInTheProgramFolder() {
     QFETCH(QString, state);
-    QFETCH(bool, usesProgramFolder);
     QTemporaryDir root;
     TestServices t;
     t.services.programFolder = root.filePath("share/tarvelin");
     if (state != "missing") MakeProgramFolder(t.services.programFolder);
     if (state == "read-only") {
-      if (RunningAsRoot()) QSKIP("root writes into read-only folders");
       for (const QString& f : {t.services.programFolder, t.services.DataFolder()})
         QVERIFY(QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
-    const QString documents = FindSystemFolder();
-    QCOMPARE(t.services.SaveFolder(), usesProgramFolder ? t.services.programFolder : documents);
+    const QString dataFiles = t.documents.filePath("Tarvelin Data");
+    QVERIFY(!QFileInfo::exists(dataFiles));
+    QCOMPARE(t.services.SaveFolder(), dataFiles);
+    QVERIFY(QFileInfo(dataFiles).isDir());
     const QString work = t.services.WorkFolder();
-    QCOMPARE(work, usesProgramFolder ? t.services.DataFolder()
-                                     : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QCOMPARE(work, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QVERIFY(!t.services.InProgramFolder(work));
     QVERIFY(QFileInfo(work).isDir() && QFileInfo(work).isWritable());
 
-    // A window's save dialog follows; its open dialog stays in the program's folder.
     OutputLogWindow w(t.services);
     t.services.output.AppendToOutputLog("A\r\n");
     w.Save();
     QCOMPARE(t.dialogs.Last()->kind, QString("save"));
-    QCOMPARE(t.dialogs.Last()->folder, usesProgramFolder ? t.services.programFolder : documents);
+    QCOMPARE(t.dialogs.Last()->folder, dataFiles);
+    // A text file opened from the program's folder is remembered for the next
+    // open, never for a save.
+    if (state != "missing") t.dialogs.fileNames.enqueue(t.services.DataFolder() + "/sample.gwd");
     w.Open();
     QCOMPARE(t.dialogs.Last()->kind, QString("open"));
     QCOMPARE(t.dialogs.Last()->folder, t.services.programFolder);
+    w.Open();
+    QCOMPARE(t.dialogs.Last()->folder, state == "missing" ? t.services.programFolder : t.services.DataFolder());
+    w.Save();
+    QCOMPARE(t.dialogs.Last()->folder, dataFiles);
     for (const QString& f : {t.services.programFolder, t.services.DataFolder()})
       QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  void programFolderTestFollowsLinks() {
+    QTemporaryDir root;
+    TestServices t;
+    t.services.programFolder = root.filePath("share/tarvelin");
+    MakeProgramFolder(t.services.programFolder);
+    QVERIFY(QFile::link(t.services.programFolder, root.filePath("link")));
+    const struct {
+      QString path;
+      bool inside;
+    } cases[] = {
+        {t.services.programFolder, true},
+        {t.services.programFolder + "/Data/sample.gwd", true},
+        {root.filePath("link/Data"), true},
+        {t.services.programFolder + "/Data/../../tarvelin/new.gwd", true},
+        {root.filePath("share/tarvelin2/x.gwd"), false},  // a sibling whose name starts alike
+        {root.filePath("share"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) QVERIFY2(t.services.InProgramFolder(c.path) == c.inside, qPrintable(c.path));
   }
 
   void everyWindowCarriesTheProgramIcon() {

@@ -196,10 +196,16 @@ void ShellServicesTest::updaterStartsOnlyWhenPresent() {
 void ShellServicesTest::documentsAndWebSiteOpenThroughTheLauncher() {
   TestServices t;
   OpenDocument(t.services, "/tmp/report.txt");
+  // No web site yet (the build names none): the link opens nothing.
   OpenMakerWebSite(t.services);
-  QCOMPARE(t.launcher.opened, (QStringList{"/tmp/report.txt", MakerWebAddress()}));
-  QVERIFY(MakerWebAddress().startsWith("https://"));
-  QVERIFY(MakerManualsAddress().startsWith("https://"));
+  QCOMPARE(t.launcher.opened, QStringList{"/tmp/report.txt"});
+  QVERIFY(MakerWebAddress().isEmpty());
+  QVERIFY(MakerManualsAddress(QString()).isEmpty());
+  t.services.webAddress = "https://site.test/tarvelin";
+  OpenMakerWebSite(t.services);
+  QCOMPARE(t.launcher.opened, (QStringList{"/tmp/report.txt", "https://site.test/tarvelin"}));
+  QCOMPARE(MakerManualsAddress(t.services.webAddress), QString("https://site.test/tarvelin/manuals/"));
+  QCOMPARE(MakerManualsAddress("https://site.test/"), QString("https://site.test/manuals/"));
   QVERIFY(t.dialogs.Messages().isEmpty());
   // A launch that fails is told, with the target.
   t.launcher.succeed = false;

@@ -3,26 +3,34 @@
 // format dialog, the data dictionary and Split Data.
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "support/GridFixture.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/editing/DataFormatDialog.h"
 #include "app/editing/DataRecodeDialog.h"
+#include "app/editing/SheetEdits.h"
 #include "app/editing/SplitDataDialog.h"
 #include "app/editing/VariableCommands.h"
 #include "app/procedures/GridProcedures.h"
+#include "app/procedures/ProcedurePanels.h"
 #include "core/procedures/RunSelection.h"
 #include "core/datasheet/DataFile.h"
 #include "core/editing/ColumnEdit.h"
@@ -51,6 +59,20 @@ struct Grid : GridFixture {
     emit list->itemClicked(list->item(variable));
   }
   QStringList messages() { return test.dialogs.Messages(); }
+  // Compare Dates from the menu: the days from var1's dates to var2's.
+  void compareDates(int var1, int var2, const QString& name) {
+    window->Action("MnuGridFormatDates")->trigger();
+    choose(var1);
+    dialog().findChild<QPushButton*>("Var1Button")->click();
+    choose(var2);
+    dialog().findChild<QPushButton*>("Var2Button")->click();
+    set("DateVar", name);
+    run();
+  }
+  void pressDelete(int record, int variable) {
+    window->SetCurrentCell(record, variable);
+    QTest::keyClick(window->Grid(), Qt::Key_Delete);
+  }
 };
 
 }  // namespace
@@ -180,14 +202,8 @@ class VariablesTest : public QObject {
     // SCORE 99 is declared missing.
     QCOMPARE(g.column(6), QStringList({"1.50000", "1.25000", "3.80000", "1.33333", "", ""}));
 
-    g.window->Action("MnuGridFormatDates")->trigger();
+    g.compareDates(START, END, "DAYS");
     QCOMPARE(g.dialog().windowTitle(), QString("Compare Dates"));
-    g.choose(START);
-    g.dialog().findChild<QPushButton*>("Var1Button")->click();
-    g.choose(END);
-    g.dialog().findChild<QPushButton*>("Var2Button")->click();
-    g.set("DateVar", "DAYS");
-    g.run();
     QCOMPARE(g.column(7), QStringList({"-1", "2", "-2", "367", "", ""}));
     QCOMPARE(g.dialog().Box("Date1")->text(), QString());
     QCOMPARE(g.dialog().List()->currentRow(), 0);
@@ -313,6 +329,10 @@ class VariablesTest : public QObject {
     g.window->Action("MnuGridEditSplit")->trigger();
     SplitData* split = g.commands().SplitDialog();
     QVERIFY(split && split->isVisible());
+    // Two blanks after "file." in all.
+    QCOMPARE(split->findChild<QPlainTextEdit*>("SplitInfo")->toPlainText(),
+             QString("Use split data to create a new data file that only contains variables you select from the current "
+                     "file.  Double-click 'None' to reset the new file variable list."));
     split->Run();
     split->CurrentList()->setCurrentRow(SCORE);
     split->Add();
@@ -381,10 +401,12 @@ class VariablesTest : public QObject {
     option->click();
     QVERIFY(g.dialog().isVisible());
     QCOMPARE(g.dialog().CurrentMode(), Mode::ListVariables);
-    CaseSelection& cases = g.window->Procedures()->Selection().cases;
-    cases.controlVariable = SEX;
-    cases.condition = Condition::Equal;
-    cases.valueTexts[2] = "male";
+    // The control is set on the panel while the dialog is open; the listing reads it.
+    ProcedurePanels& panels = *g.window->Procedures()->Panels();
+    panels.VariableList()->setCurrentRow(SEX);
+    panels.PressControlButton();
+    panels.ChooseCondition(Condition::Equal);
+    panels.ValueBox(2)->setText("male");
     g.choose(AGE);
     g.dialog().findChild<QPushButton*>("ListAdd1")->click();
     g.run();
@@ -424,6 +446,198 @@ class VariablesTest : public QObject {
     g.set("Text13", "1");
     QTest::qWait(200);
     g.dialog().grab().save(folder + "/transform-replace.png");
+  }
+
+  void findMakesTheVariablesColumnCurrent() {
+    Grid g;
+    g.window->SetCurrentCell(3, AGE);
+    g.window->Action("MnuGridEditFind")->trigger();
+    g.choose(SEX);
+    g.set("Text12", "male");
+    // Each Find, the failed one included, makes SEX's column the current one in
+    // the current row.
+    for (int find = 0; find < 7; ++find) {
+      g.window->SetCurrentCell(3, AGE);
+      g.run();
+      QCOMPARE(g.window->CurrentVariable(), int(SEX));
+      QCOMPARE(g.window->CurrentRecord(), 3);
+    }
+    QVERIFY(g.messages().isEmpty());
+  }
+
+  void toolbarComputeAndTrimSelectNoVariable() {
+    // The menu entries select the grid's current column in the list; the toolbar
+    // buttons select nothing.
+    const struct {
+      const char* action;
+      const char* label;
+      QString unselected;
+      QString selected;
+    } cases[] = {{"TbGridCompute", "ComputeLabel", "=   variable", "=    SEX"},
+                 {"TbGridTrim", "Label12", "Variable", "SEX"},
+                 {"MnuGridFormatCompute", "ComputeLabel", "=   variable", "=    SEX"},
+                 {"MnuGridFormatTrim", "Label12", "Variable", "SEX"}};
+    for (const auto& c : cases) {
+      Grid g;
+      g.window->SetCurrentCell(2, SEX);
+      QAction* action = g.window->Action(c.action);
+      action->setEnabled(true);  // Trim's button is shown disabled on the panels' tab
+      action->trigger();
+      const bool menu = QString(c.action).startsWith("Mnu");
+      QVERIFY2(g.dialog().isVisible(), c.action);
+      QCOMPARE(g.dialog().Label(c.label)->text(), menu ? c.selected : c.unselected);
+      QCOMPARE(g.dialog().List()->currentRow() > 0, menu);
+    }
+  }
+
+  void transformationPastTheCapacityShowsTheNegativeCount() {
+    // 10,000 records of 10 variables fill the capacity; a computed variable takes
+    // the sheet 10,000 cells past it.
+    QTemporaryDir dir;
+    DataSheet full(10000, 10);
+    for (int j = 1; j <= 10; ++j) full.SetCell(j, kNameRow, "V" + std::to_string(j));
+    for (int k = 1; k <= 10000; ++k) full.SetCell(1, RecordRow(k), std::to_string(k));
+    const QString path = dir.filePath("full.gwd");
+    QCOMPARE(SaveDataFile(full, path.toStdString()), DataFileStatus::Ok);
+    GridFixture g(QSize(900, 600), path);
+    QCOMPARE(g.window->PanelText("Notes"), QString("There are 0 data cells remaining."));
+    g.window->SetCurrentCell(1, 1);
+    g.window->Action("MnuGridFormatCompute")->trigger();
+    DataRecode& dialog = VariableCommands::Of(*g.window)->Transformations();
+    dialog.findChild<QCheckBox*>("DuplicateCheck")->setChecked(true);
+    dialog.Box("Text1")->setText("COPY");
+    dialog.RunButton()->click();
+    QCOMPARE(g.sheet().Variables(), 11);
+    QCOMPARE(g.window->PanelText("Notes"), QString("There are -10,000 data cells remaining."));
+    QCOMPARE(g.window->PanelText("Vars"), QString("11 Variables"));
+    // Replace and its Undo refresh the panel the same way.
+    g.window->Action("MnuGridEditReplace")->trigger();
+    dialog.Box("Text12")->setText("1");
+    dialog.Box("Text13")->setText("x");
+    g.window->SetNotes("other");
+    dialog.RunButton()->click();
+    QCOMPARE(g.window->PanelText("Notes"), QString("There are -10,000 data cells remaining."));
+    g.window->SetNotes("other");
+    dialog.UndoButton()->click();
+    QCOMPARE(g.window->PanelText("Notes"), QString("There are -10,000 data cells remaining."));
+  }
+
+  void commandsThatChangeNothingLeaveTheSheetUnchanged() {
+    const struct {
+      const char* what;
+      std::function<void(Grid&)> command;
+      bool changes;
+    } cases[] = {
+        {"Recode refused for its operator",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, AGE);
+           g.window->Action("MnuGridFormatRecode")->trigger();
+           g.run();
+         },
+         false},
+        {"Compute refused for its boxes",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, AGE);
+           g.window->Action("MnuGridFormatCompute")->trigger();
+           g.dialog().ChooseOperator("+");
+           g.run();
+         },
+         false},
+        {"a listing",
+         [](Grid& g) {
+           g.dialog().Open(Mode::ListVariables);
+           g.choose(AGE);
+           g.dialog().findChild<QPushButton*>("ListAdd1")->click();
+           g.run();
+         },
+         false},
+        {"Paste of an empty clipboard",
+         [](Grid& g) {
+           QApplication::clipboard()->clear();
+           g.window->PasteCells();
+         },
+         false},
+        {"Delete on an empty cell", [](Grid& g) { g.pressDelete(5, AGE); }, false},
+        {"Cut of an empty cell",
+         [](Grid& g) {
+           g.window->SetCurrentCell(5, AGE);
+           g.window->CutCells();
+         },
+         false},
+        {"Delete on a filled cell", [](Grid& g) { g.pressDelete(1, AGE); }, true},
+        // Opening Find marks the sheet as changed, as the grid always has.
+        {"opening Find", [](Grid& g) { g.window->Action("MnuGridEditFind")->trigger(); }, true},
+    };
+    for (const auto& c : cases) {
+      Grid g;
+      QVERIFY(!g.sheet().SheetChanged());
+      c.command(g);
+      QVERIFY2(g.sheet().SheetChanged() == c.changes, c.what);
+    }
+  }
+
+  void datesUnderTheRegionalSettings() {
+    // Compare Dates of 1/1/2002 and 12/31/2001 gives -1 under the C locale (the
+    // short form month first) as under en_US.
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+      QLocale::setDefault(locale);
+      Grid g;
+      g.compareDates(START, END, "DAYS");
+      QCOMPARE(g.column(6).first(), QString("-1"));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // Each locale reads its own short form and ISO.
+    const struct {
+      QLocale locale;
+      const char* text;
+      std::optional<long> day;
+    } cases[] = {
+        {QLocale::c(), "3/1/2024", 45352},
+        {QLocale::c(), "3/1/24", 45352},
+        {QLocale::c(), "2024-03-01", 45352},
+        {QLocale::c(), "13/1/2024", std::nullopt},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/1/2024", 45352},
+        {QLocale(QLocale::German, QLocale::Germany), "01.03.2024", 45352},
+        {QLocale(QLocale::German, QLocale::Germany), "2024-03-01", 45352},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), "2024. 03. 01.", 45352},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), "2024-03-01", 45352},
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), "24. 3. 1.", 45352},
+        {QLocale(QLocale::Slovak, QLocale::Slovakia), "1. 3. 2024", 45352},
+        {QLocale(QLocale::Croatian, QLocale::Croatia), "01. 03. 2024.", 45352},
+        {QLocale(QLocale::Croatian, QLocale::Croatia), "2024-03-01", 45352},
+    };
+    for (const auto& c : cases) {
+      QLocale::setDefault(c.locale);
+      QVERIFY2(ReadDate(c.text, LocaleDateReading()) == c.day, qPrintable(c.locale.name() + " " + c.text));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+
+  void dictionaryDatesCarryNoTimeZone() {
+    const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();
+    QVERIFY(!zone.isEmpty());
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Korean, QLocale::SouthKorea), QLocale::c()}) {
+      QLocale::setDefault(locale);
+      Grid g;
+      g.window->Action("MnuGridFormatDictionary")->trigger();
+      const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+      const QString asOf = log.section("(As of ", 1).section(")\r\n", 0, 0);
+      const QString modified = log.section("Last Modified: ", 1).section("\r\n", 0, 0);
+      for (const QString& date : {asOf, modified}) {
+        QVERIFY2(!date.isEmpty(), qPrintable(locale.name()));
+        QVERIFY2(!date.contains(zone), qPrintable(locale.name() + ": " + date));
+        QVERIFY2(!date.endsWith(' ') && !date.contains("()") && !date.contains("[]"), qPrintable(date));
+      }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Grid g;
+    g.window->Action("MnuGridFormatDictionary")->trigger();
+    const QString log = QString::fromStdString(g.test.services.output.OutputLog());
+    // The short date and the long time: 12/13/26 6:49:46 AM.
+    QVERIFY2(QRegularExpression("\\(As of \\d{1,2}/\\d{1,2}/\\d{2} \\d{1,2}:\\d{2}:\\d{2}\\W?[AP]M\\)\r\n").match(log).hasMatch(),
+             qPrintable(log.left(60)));
   }
 
   void aDeletedVariableIsRefusedNotMisused() {

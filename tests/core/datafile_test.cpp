@@ -325,19 +325,59 @@ TEST_F(DataFileTest, FarMoreRecordsDeclaredThanHeldIsRefused) {
   }
 }
 
-TEST_F(DataFileTest, FileEncodingIsUtf8OnlyWhenTheWholeFileIs) {
-  struct Case { const char* name; std::string cell; SheetEncoding encoding; } cases[] = {
-      {"ascii", "cafe", SheetEncoding::Utf8},
-      {"utf-8", "caf\xC3\xA9", SheetEncoding::Utf8},
-      {"8-bit", "caf\xE9", SheetEncoding::Windows1252},
-      {"cut utf-8", "caf\xC3", SheetEncoding::Windows1252},
+// The sheet holds UTF-8 whatever the file's encoding; a file that is not UTF-8 is
+// Windows-1252, and an unchanged sheet saves back to the same bytes.
+TEST_F(DataFileTest, FilesAreDecodedToUtf8AndSavedInTheirOwnEncoding) {
+  struct Case {
+    const char* name;
+    std::string first, second;                  // the two records' bytes in the file
+    std::string firstText, secondText;          // their cells in the sheet
+    SheetEncoding encoding;
+  } cases[] = {
+      {"ascii", "cafe", "x", "cafe", "x", SheetEncoding::Utf8},
+      {"utf-8", "caf\xC3\xA9", "\xE2\x82\xAC", "caf\xC3\xA9", "\xE2\x82\xAC", SheetEncoding::Utf8},
+      {"8-bit letters", "\xE4\xDF\xE9", "\x80 5", "\xC3\xA4\xC3\x9F\xC3\xA9", "\xE2\x82\xAC 5", SheetEncoding::Windows1252},
+      {"unassigned bytes", "\x81\x8D\x8F", "\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F", "\xC2\x90\xC2\x9D",
+       SheetEncoding::Windows1252},
+      {"cut utf-8", "caf\xC3", "x", "caf\xC3\x83", "x", SheetEncoding::Windows1252},
+      // A line that reads as UTF-8 before the first that does not: read again as Windows-1252.
+      {"late 8-bit", "caf\xC3\xA9", "\xE9t\xE9", "caf\xC3\x83\xC2\xA9", "\xC3\xA9t\xC3\xA9", SheetEncoding::Windows1252},
   };
   for (const auto& c : cases) {
-    const DataFileReadResult r = Open(WriteFile("enc.gwd", "1 1 x\r\n" + FourteenSeparatorLines() + "V1\r\n" + c.cell + "\r\n"));
+    std::string bytes = "2 1 Morvane data\r\n";
+    for (int row = 1; row < kNameRow; ++row) bytes += "\r\n";
+    bytes += "V1\r\n" + c.first + "\r\n" + c.second + "\r\n";
+    const DataFileReadResult r = Open(WriteFile("enc.gwd", bytes));
     ASSERT_EQ(r.status, DataFileStatus::Ok) << c.name;
-    EXPECT_EQ(r.sheet.Encoding(), c.encoding) << c.name;
-    EXPECT_EQ(r.sheet.RecordCell(1, 1), c.cell) << c.name;  // bytes kept as they are
+    EXPECT_EQ(r.sheet.FileEncoding(), c.encoding) << c.name;
+    EXPECT_EQ(r.sheet.RecordCell(1, 1), c.firstText) << c.name;
+    EXPECT_EQ(r.sheet.RecordCell(1, 2), c.secondText) << c.name;
+    DataSheet sheet = r.sheet;
+    ASSERT_EQ(SaveDataFile(sheet, Path("saved.gwd")), DataFileStatus::Ok) << c.name;
+    EXPECT_EQ(ReadBytes(Path("saved.gwd")), bytes) << c.name;
   }
+}
+
+TEST_F(DataFileTest, ByteOrderMarkIsSkipped) {
+  const DataFileReadResult r = Open(WriteFile("bom.gwd", "\xEF\xBB\xBF" + kTwoByTwo));
+  ASSERT_EQ(r.status, DataFileStatus::Ok);
+  EXPECT_EQ(r.sheet.Records(), 2);
+  EXPECT_EQ(r.sheet.Cell(1, 0), "2 2 Morvane data");
+  EXPECT_EQ(r.sheet.FileEncoding(), SheetEncoding::Utf8);
+}
+
+TEST_F(DataFileTest, UnwritableCharacterOfAWindows1252Sheet) {
+  DataSheet sheet(2, 2);
+  sheet.SetCell(1, RecordRow(2), "\xE2\x82\xAC \xC3\xA9");  // both in the code page
+  EXPECT_EQ(UnwritableCharacter(sheet, SheetEncoding::Windows1252), "");
+  sheet.SetCell(2, kLabelRow, "\xCE\xA9 ratio");
+  EXPECT_EQ(UnwritableCharacter(sheet, SheetEncoding::Windows1252), "\xCE\xA9");
+  EXPECT_EQ(UnwritableCharacter(sheet, SheetEncoding::Utf8), "");
+  sheet.SetCell(2, kLabelRow, "");
+  sheet.SetCell(2, RecordRow(1), "x \xE6\x97\xA5");
+  EXPECT_EQ(UnwritableCharacter(sheet, SheetEncoding::Windows1252), "\xE6\x97\xA5");
+  // The save question names the character.
+  EXPECT_NE(SaveAsUtf8Text("\xE6\x97\xA5").find("(such as \"\xE6\x97\xA5\")"), std::string::npos);
 }
 
 TEST_F(DataFileTest, TruncatedFileOpensWithWhatItHolds) {
@@ -386,8 +426,9 @@ TEST_F(DataFileTest, FailedSavesLeaveTheOldFileAlone) {
 }
 
 // A write-protected file is refused and left alone (also for a superuser, who could
-// write it); a folder that takes no new file gets no file, but an existing
-// writable file in it is written in place.
+// write it); a folder that takes no new file gets no file, and an existing writable
+// file in it is refused too: writing it in place would leave half a file whenever
+// the write is cut short.
 TEST_F(DataFileTest, SavesIntoReadOnlyPlaces) {
   DataSheet sheet(2, 2);
   const std::string locked = WriteFile("locked.gwd", "old");
@@ -401,8 +442,10 @@ TEST_F(DataFileTest, SavesIntoReadOnlyPlaces) {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(SaveDataFile(sheet, (folder / "new.gwd").string()), DataFileStatus::CannotWrite);
   EXPECT_FALSE(fs::exists(folder / "new.gwd"));
-  EXPECT_EQ(SaveDataFile(sheet, existing), DataFileStatus::Ok);
-  EXPECT_EQ(ReadBytes(existing).substr(0, 16), "2 2 Morvane data");
+  WriteResult outcome;
+  EXPECT_EQ(SaveDataFile(sheet, existing, {}, &outcome), DataFileStatus::CannotWrite);
+  EXPECT_EQ(outcome.failure, WriteFailure::ReadOnlyFolder);
+  EXPECT_EQ(ReadBytes(existing), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   fs::permissions(folder, fs::perms::owner_all);
 }

@@ -128,6 +128,19 @@ TEST(DataListWrite, WritesBackWhatItRead) {
   for (const auto& text : files) EXPECT_EQ(WriteDataList(ReadDataList(text).table), text);
 }
 
+// A file that is not UTF-8 is Windows-1252: the table holds its text as UTF-8 and
+// the same bytes come back in that encoding.
+TEST(DataListRead, Windows1252FileIsDecoded) {
+  const std::string file = "Gr\xF6\xDF" "e,Note\r\n170,\x80 \x81\r\n";
+  const DataListReading r = ReadDataList(file);
+  ASSERT_EQ(r.status, DataListReading::Status::Read);
+  EXPECT_EQ(r.encoding, SheetEncoding::Windows1252);
+  EXPECT_EQ(r.table.Name(1), "Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(r.table.Text(2, 1), "\xE2\x82\xAC \xC2\x81");
+  EXPECT_EQ(EncodeText(r.encoding, WriteDataList(r.table)), file);
+  EXPECT_EQ(ReadDataList("Gr\xC3\xB6\xC3\x9F" "e\r\n1\r\n").encoding, SheetEncoding::Utf8);
+}
+
 TEST(DataListWrite, FillsShortRowsAndEndsEveryLine) {
   EXPECT_EQ(WriteDataList(ReadDataList("a,b,c\nR1\n").table), "a,b,c\r\nR1,,\r\n");
   EXPECT_EQ(WriteDataList(ReadDataList("Score\n5\n").table), "Record0,Score\r\nRecord1,5\r\n");

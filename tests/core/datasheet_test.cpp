@@ -15,6 +15,7 @@
 #include "core/datasheet/SheetStatus.h"
 #include "core/datasheet/VariableFormat.h"
 #include "core/datasheet/VariableList.h"
+#include "core/datasheet/WorkbookLayout.h"
 
 namespace tarvelin {
 namespace {
@@ -345,39 +346,98 @@ TEST(CellBlockTest, ClearBlockEmptiesOnlyTheBlock) {
 namespace tarvelin {
 namespace {
 
+TEST(WorkbookLayoutTest, WorksheetNameFromTheFileTitle) {
+  std::string long_accented;
+  for (int i = 0; i < 40; ++i) long_accented += "\xC3\xA9";
+  struct Case { std::string title; std::string name; } cases[] = {
+      {"survey.csv", "survey.csv"},
+      {"r\xC3\xA9sum\xC3\xA9.csv", "r\xC3\xA9sum\xC3\xA9.csv"},  // letters beyond ASCII are kept
+      {"a[b]:c*?/\\d", "a_b__c____d"},
+      {"'quoted'", "quoted"},
+      {"tab\there", "tab_here"},
+      {long_accented, long_accented.substr(0, 31 * 2)},  // 31 characters, not bytes
+      {"''", "Sheet1"},
+      {"", "Sheet1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WorksheetName(c.title), c.name) << c.title;
+}
+
 TEST(SheetEncodingTest, Windows1252TableAndReplacement) {
-  // Every byte survives the trip to UTF-8 and back.
+  // Every byte, the five unassigned ones included, survives the trip to UTF-8 and back.
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   const std::string utf8 = Utf8FromWindows1252(all);
   EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_EQ(Utf8FromWindows1252("\x81\x8D\x8F\x90\x9D"), "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
   bool lost = false;
   EXPECT_EQ(Windows1252FromUtf8(utf8, &lost), all);
   EXPECT_FALSE(lost);
-  struct Case { const char* utf8; const char* bytes; bool lost; } cases[] = {
-      {"\xE2\x82\xAC 5", "\x80 5", false},          // the euro sign
-      {"caf\xC3\xA9", "caf\xE9", false},
-      {"\xC5\x93uvre", "\x9Cuvre", false},          // oe ligature
-      {"\xE6\x97\xA5\xE6\x9C\xAC", "??", true},     // two CJK characters
-      {"\xF0\x9F\x99\x82!", "?!", true},            // outside the basic plane
-      {"bad \xC3", "bad ?", true},                  // malformed input
+  EXPECT_EQ(FirstCharacterOutsideWindows1252(utf8), "");
+  struct Case { const char* utf8; const char* bytes; const char* outside; } cases[] = {
+      {"\xE2\x82\xAC 5", "\x80 5", ""},                   // the euro sign
+      {"caf\xC3\xA9 \xC3\xA4\xC3\x9F", "caf\xE9 \xE4\xDF", ""},
+      {"\xC5\x93uvre", "\x9Cuvre", ""},                    // oe ligature
+      {"\xC2\x80", "?", "\xC2\x80"},                        // U+0080 has no byte: 0x80 is the euro sign
+      {"a \xCE\xA9 \xE2\x82\xAC", "a ? \x80", "\xCE\xA9"},    // omega
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "??", "\xE6\x97\xA5"},  // two CJK characters
+      {"\xF0\x9F\x99\x82!", "?!", "\xF0\x9F\x99\x82"},     // outside the basic plane
   };
   for (const auto& c : cases) {
     bool l = false;
-    EXPECT_EQ(ToSheetText(SheetEncoding::Windows1252, c.utf8, &l), c.bytes) << c.utf8;
-    EXPECT_EQ(l, c.lost) << c.utf8;
+    EXPECT_EQ(Windows1252FromUtf8(c.utf8, &l), c.bytes) << c.utf8;
+    EXPECT_EQ(l, *c.outside != '\0') << c.utf8;
+    EXPECT_EQ(FirstCharacterOutsideWindows1252(c.utf8), c.outside) << c.utf8;
   }
-  EXPECT_EQ(ToSheetText(SheetEncoding::Utf8, "caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(FromSheetText(SheetEncoding::Windows1252, "\x80"), "\xE2\x82\xAC");
-  EXPECT_EQ(FromSheetText(SheetEncoding::Utf8, "\xE9t\xE9"), "\xC3\xA9t\xC3\xA9");  // one bad cell, read alone
-  for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) EXPECT_FALSE(IsValidUtf8(bad));
+  for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xE9t\xE9"}) EXPECT_FALSE(IsValidUtf8(bad));
 }
 
-TEST(CellBlockTest, CopyDecodesCellByCell) {
-  DataSheet sheet(1, 2);
-  sheet.SetCell(1, RecordRow(1), "caf\xC3\xA9");
-  sheet.SetCell(2, RecordRow(1), "\xE9t\xE9");
-  EXPECT_EQ(BlockTextUtf8(sheet, {1, 1, 1, 2}), "caf\xC3\xA9\t\xC3\xA9t\xC3\xA9");
+TEST(SheetEncodingTest, Utf8CheckedPieceByPiece) {
+  // A character cut at the end of a piece waits for the next; at the last piece it is malformed.
+  struct Case { const char* bytes; bool last; bool valid; bool ascii; std::size_t pending; } cases[] = {
+      {"plain ascii text, longer than sixteen bytes", true, true, true, 0},
+      {"caf\xC3\xA9", true, true, false, 0},
+      {"caf\xC3", false, true, false, 1},
+      {"caf\xC3", true, false, false, 0},
+      {"\xE2\x82", false, true, false, 2},
+      {"\xF0\x9F\x99", false, true, false, 3},
+      {"caf\xE9 x", false, false, false, 0},     // not a cut character: Windows-1252
+      {"\xC3x", false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    const Utf8Check check = CheckUtf8(c.bytes, c.last);
+    EXPECT_EQ(check.valid, c.valid) << c.bytes;
+    EXPECT_EQ(check.ascii, c.ascii) << c.bytes;
+    if (c.valid) EXPECT_EQ(check.pending, c.pending) << c.bytes;
+  }
+}
+
+TEST(SheetEncodingTest, Utf16DecodedAcrossPieces) {
+  // "Aä€😀" in both byte orders, fed one byte at a time and whole.
+  const std::string little("A\0\xE4\0\xAC\x20\x3D\xD8\x00\xDE", 10);
+  const std::string big("\0A\0\xE4\x20\xAC\xD8\x3D\xDE\x00", 10);
+  const std::string expected = "A\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";
+  for (const auto& [bytes, bigEndian] : {std::pair{little, false}, std::pair{big, true}}) {
+    std::string whole;
+    Utf16Decoder all(bigEndian);
+    all.Append(whole, bytes);
+    all.Finish(whole);
+    EXPECT_EQ(whole, expected);
+    std::string pieces;
+    Utf16Decoder one(bigEndian);
+    for (char c : bytes) one.Append(pieces, std::string_view(&c, 1));
+    one.Finish(pieces);
+    EXPECT_EQ(pieces, expected);
+  }
+  // A surrogate without its partner, and an odd byte at the end, become U+FFFD.
+  std::string out;
+  Utf16Decoder lone(false);
+  lone.Append(out, std::string("\x00\xDCx\0\x3D\xD8y\0z", 9));
+  lone.Finish(out);
+  EXPECT_EQ(out, "\xEF\xBF\xBDx\xEF\xBF\xBDy\xEF\xBF\xBD");
+  EXPECT_EQ(DetectByteOrderMark("\xFF\xFEx"), ByteOrderMark::Utf16LittleEndian);
+  EXPECT_EQ(DetectByteOrderMark("\xFE\xFFx"), ByteOrderMark::Utf16BigEndian);
+  EXPECT_EQ(DetectByteOrderMark("\xEF\xBB\xBFx"), ByteOrderMark::Utf8);
+  EXPECT_EQ(DetectByteOrderMark("\xFF"), ByteOrderMark::None);
 }
 
 }  // namespace

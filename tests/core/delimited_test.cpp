@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"V1", "V2", "V3", "V4"}, {"a b", "c d", "", ""}}},
         ImportCase{"text after the closing quote", "a,b\r\n\"x\"y$,z\r\n", ",", true, {{"a", "b"}, {"xy", "z"}}},
         ImportCase{"empty quoted field", "a,b\r\n\"\",2\r\n", ",", true, {{"a", "b"}, {"", "2"}}},
+        // A header written over a column of row names has an empty name there.
+        ImportCase{"empty names get the default names", "\"\",x,\r\n1,2,3\r\n", ",", true,
+                   {{"V1", "x", "V3"}, {"1", "2", "3"}}},
         ImportCase{"quote inside a field is text", "a,b\r\n5\" pipe,2\r\n", ",", true, {{"a", "b"}, {"5\" pipe", "2"}}},
         ImportCase{"delimiter holding a quote turns quoting off", "\"a\"b\r\n", "\"", false,
                    {{"V1", "V2", "V3"}, {"", "a", "b"}}}),
@@ -218,11 +222,88 @@ TEST(DelimitedImport, MemoryLimitRefusesTheImport) {
   EXPECT_EQ(ReadDelimitedText(text, settings, options).sheet.Records(), 20000);
 }
 
-TEST(DelimitedImport, EncodingFollowsTheText) {
-  EXPECT_EQ(Import("n\r\ncaf\xC3\xA9\r\n", ",", true).sheet.Encoding(), SheetEncoding::Utf8);
-  const DelimitedReadResult latin = Import("n\r\ncaf\xE9\r\n", ",", true);
-  EXPECT_EQ(latin.sheet.Encoding(), SheetEncoding::Windows1252);
-  EXPECT_EQ(latin.sheet.RecordCell(1, 1), "caf\xE9");
+// UTF-16 code units as bytes after a byte-order mark.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+  return out;
+}
+
+// Every encoding a text file comes in gives the sheet UTF-8; a text that is not
+// UTF-8 is Windows-1252, and the export writes the sheet's encoding again.
+TEST(DelimitedImport, TextsAreDecodedToUtf8) {
+  const std::string utf8 = "Gr\xC3\xB6\xC3\x9F" "e,Geschl\r\n1,m\xC3\xA4nnlich\r\n\xE2\x82\xAC 2,\xC3\xA9\xF0\x9F\x98\x80\r\n";
+  const std::u16string_view utf16 = u"Größe,Geschl\r\n1,männlich\r\n€ 2,é\U0001F600\r\n";
+  const std::string windows1252 = "Gr\xF6\xDF" "e,Geschl\r\n1,m\xE4nnlich\r\n\x80 2,\xE9\x81\r\n";
+  const Rows expected = {{"Gr\xC3\xB6\xC3\x9F" "e", "Geschl"}, {"1", "m\xC3\xA4nnlich"}, {"\xE2\x82\xAC 2", "\xC3\xA9\xF0\x9F\x98\x80"}};
+  Rows expected1252 = expected;
+  expected1252[2][1] = "\xC3\xA9\xC2\x81";  // an unassigned byte keeps its number
+  struct Case {
+    const char* what;
+    std::string bytes;
+    SheetEncoding encoding;
+    const Rows& rows;
+  } cases[] = {
+      {"UTF-8", utf8, SheetEncoding::Utf8, expected},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8, SheetEncoding::Utf8, expected},
+      {"UTF-16LE", Utf16Bytes(utf16, false), SheetEncoding::Utf8, expected},
+      {"UTF-16BE", Utf16Bytes(utf16, true), SheetEncoding::Utf8, expected},
+      {"Windows-1252", windows1252, SheetEncoding::Windows1252, expected1252},
+  };
+  for (const Case& c : cases) {
+    const DelimitedReadResult result = Import(c.bytes, ",", true);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << c.what;
+    EXPECT_EQ(result.sheet.FileEncoding(), c.encoding) << c.what;
+    EXPECT_EQ(Cells(result.sheet), c.rows) << c.what;
+  }
+  EXPECT_EQ(Export(Import(windows1252, ",", true).sheet, ','), windows1252);
+  EXPECT_EQ(Export(Import(Utf16Bytes(utf16, true), ",", true).sheet, ','), utf8);
+}
+
+// The encoding is found block by block as the text is read: a text that turns out
+// not to be UTF-8 after plain ASCII goes on as Windows-1252; after UTF-8 beyond
+// ASCII it is read again from the start; a character split by the end of a block
+// is still UTF-8.
+TEST(DelimitedImport, EncodingFoundAcrossReadBlocks) {
+  constexpr std::size_t kBlock = std::size_t{4} << 20;
+  auto filler = [](std::string& text, std::size_t upTo) {
+    while (text.size() + 8 < upTo) text += "1234,56\n";
+  };
+  std::string ascii = "a,b\n";
+  filler(ascii, kBlock + 4096);
+  ascii += "caf\xE9,x\n";
+  std::string utf8First = "a,b\ncaf\xC3\xA9,x\n";
+  filler(utf8First, kBlock + 4096);
+  utf8First += "\xE9,x\n";
+  std::string split = "a,b\n";
+  filler(split, kBlock - 8);
+  split += std::string(kBlock - 2 - split.size(), 'z') + ",\xC3\xA9\n";
+  ASSERT_EQ(split.substr(kBlock - 1, 2), "\xC3\xA9");
+  struct Case {
+    const char* what;
+    const std::string& text;
+    SheetEncoding encoding;
+    const char* first;
+    const char* last;
+  } cases[] = {
+      {"ASCII, then 8-bit", ascii, SheetEncoding::Windows1252, "1234", "caf\xC3\xA9"},
+      {"UTF-8, then 8-bit", utf8First, SheetEncoding::Windows1252, "caf\xC3\x83\xC2\xA9", "\xC3\xA9"},
+      {"UTF-8 across blocks", split, SheetEncoding::Utf8, "1234", "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    const DelimitedReadResult result = Import(c.text, ",", true);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << c.what;
+    EXPECT_EQ(result.sheet.FileEncoding(), c.encoding) << c.what;
+    EXPECT_EQ(result.sheet.RecordCell(1, 1), c.first) << c.what;
+    const int last = result.sheet.Records();
+    EXPECT_EQ(result.sheet.RecordCell(c.encoding == SheetEncoding::Utf8 ? 2 : 1, last), c.last) << c.what;
+    EXPECT_EQ(last, static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) - 1) << c.what;
+  }
 }
 
 TEST(DelimitedImport, NamesCheckBoxGuess) {
@@ -331,6 +412,12 @@ TEST_F(DelimitedFileTest, PreviewIsTheFirstFiveLines) {
   EXPECT_EQ(preview.text, "ab\xC3\xA9\r\n");
   preview = ReadDelimitedPreview(Write("bin.txt", std::string("ab\0c", 4)));
   EXPECT_EQ(preview.status, DelimitedStatus::NotText);
+  // The preview shows the text as the import decodes it.
+  preview = ReadDelimitedPreview(Write("8bit.txt", "caf\xE9,\x80\n1,2\n"));
+  EXPECT_EQ(preview.text, "caf\xC3\xA9,\xE2\x82\xAC\r\n1,2\r\n");
+  preview = ReadDelimitedPreview(Write("utf16.txt", std::string("\xFF\xFE" "a\0,\0\xE9\0\n\0", 10)));
+  EXPECT_EQ(preview.status, DelimitedStatus::Ok);
+  EXPECT_EQ(preview.text, "a,\xC3\xA9\r\n");
   EXPECT_EQ(ReadDelimitedPreview(Path("none.txt")).status, DelimitedStatus::CannotRead);
 }
 

@@ -54,19 +54,22 @@ std::filesystem::path TempFile(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Find and Replace
 
-TEST(FindTest, StepsThroughMatchesIgnoringCase) {
+// Find steps through the records that match, from a record on; the comparison
+// without case (Unicode case folding) is the windows' and is tested there.
+TEST(FindTest, StepsThroughMatches) {
   const DataSheet sheet = Sheet({{"Male", "x", "FEMALE", "male"}, {"male", "male", "male", "male"}});
+  const CellMatch holdsMale = [](std::string_view cell) { return cell.find("ale") != std::string_view::npos; };
   std::vector<int> found;
   for (int from = 1;;) {
-    const auto k = FindNextMatch(sheet, 1, "male", from);
+    const auto k = FindNextMatch(sheet, 1, from, holdsMale);
     if (!k) break;
     found.push_back(*k);
     from = *k + 1;
   }
-  EXPECT_EQ(found, (std::vector<int>{1, 3, 4}));
-  EXPECT_EQ(FindNextMatch(sheet, 1, "zzz", 1), std::nullopt);
-  EXPECT_EQ(FindNextMatch(sheet, 1, "x", 3), std::nullopt);
-  EXPECT_EQ(FindNextMatch(sheet, 9, "male", 1), std::nullopt);
+  EXPECT_EQ(found, (std::vector<int>{1, 4}));
+  EXPECT_EQ(FindNextMatch(sheet, 1, 1, [](std::string_view) { return false; }), std::nullopt);
+  EXPECT_EQ(FindNextMatch(sheet, 1, 5, holdsMale), std::nullopt);
+  EXPECT_EQ(FindNextMatch(sheet, 9, 1, holdsMale), std::nullopt);
 }
 
 TEST(ReplaceTest, CellRules) {
@@ -214,6 +217,15 @@ TEST(SplitDataTest, LinesEndWithTheSeparatorInThePickedOrder) {
   EXPECT_EQ(lines[15], "V3\x01V1\x01V3\x01");
   EXPECT_EQ(lines[16], "c1\x01" "a1\x01" "c1\x01");
   EXPECT_EQ(lines[17], "c2\x01" "a2\x01" "c2\x01");
+  // The new file is in the sheet's file encoding.
+  sheet.SetCell(1, RecordRow(1), "\xC3\xA4\xE2\x82\xAC");
+  sheet.SetFileEncoding(SheetEncoding::Windows1252);
+  bytes.clear();
+  ASSERT_TRUE(WriteSplitDataTo(sheet, {1}, [&](std::string_view chunk) {
+    bytes += chunk;
+    return true;
+  }));
+  EXPECT_EQ(Lines(bytes)[16], "\xE4\x80\x01");
 }
 
 TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
@@ -221,7 +233,7 @@ TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
   // variable that is not picked.
   DataSheet sheet = Sheet({{"1", "", "3", "", "", "6", "", ""}, {"", "", "", "x", "", "", "", ""}, {"a", "", "", "", "", "f", "", ""}});
   const auto path = TempFile("split.gwd");
-  ASSERT_EQ(SaveSplitDataFile(sheet, {1, 3}, path.string()), DataFileStatus::Ok);
+  ASSERT_TRUE(SaveSplitDataFile(sheet, {1, 3}, path.string()));
   DataFileReadOptions options;
   const DataFileReadResult read = ReadDataFile(path.string(), options);
   ASSERT_EQ(read.status, DataFileStatus::Ok);
@@ -231,7 +243,7 @@ TEST(SplitDataTest, RoundTripKeepsEveryFilledRecord) {
   EXPECT_EQ(ColumnRecords(read.sheet, 2).Strings(), (Cells{"a", "", "", "f"}));
   EXPECT_EQ(read.sheet.Name(2), "V3");
   // A location that cannot be written leaves nothing behind and says so.
-  EXPECT_EQ(SaveSplitDataFile(sheet, {1}, "/proc/no/such/folder/x.gwd"), DataFileStatus::CannotWrite);
+  EXPECT_FALSE(SaveSplitDataFile(sheet, {1}, "/proc/no/such/folder/x.gwd"));
 }
 
 TEST(SplitDataTest, CompletedMessage) {

@@ -35,6 +35,10 @@ Cells Records(const DataSheet& sheet, int variable) { return ColumnRecords(sheet
 
 const DateReading kMdy{DateOrder::MonthDayYear, 30};
 const DateReading kDmy{DateOrder::DayMonthYear, 30};
+// Short forms with their own separators: "yyyy. MM. dd.", "d. M. yyyy" and "dd/MM yyyy".
+const DateReading kYmdDots{DateOrder::YearMonthDay, 30, ". ", ". ", "."};
+const DateReading kDmyDots{DateOrder::DayMonthYear, 30, ". ", ". ", ""};
+const DateReading kDmyMixed{DateOrder::DayMonthYear, 30, "/", " ", ""};
 
 TEST(DateReadingTest, AcceptedAndRefusedTexts) {
   struct Case {
@@ -65,6 +69,20 @@ TEST(DateReadingTest, AcceptedAndRefusedTexts) {
       {"1/1-2002", kMdy, std::nullopt},
       {"1/1/202", kMdy, std::nullopt},
       {"1/1/2002 later", kMdy, std::nullopt},
+      {"2024. 03. 01.", kYmdDots, 45352},  // the own form
+      {"2024. 3. 1", kYmdDots, 45352},     // its ending may be left off
+      {"24. 03. 01.", kYmdDots, 45352},
+      {"2024. 03. 01. 10:30", kYmdDots, 45352},
+      {"2024-03-01", kYmdDots, 45352},     // ISO beside the own form
+      {"2024.03.01", kYmdDots, 45352},     // and the plain separators
+      {"2024. 02. 30.", kYmdDots, std::nullopt},
+      {"2024. 03. 01.x", kYmdDots, std::nullopt},
+      {"2024. 03. 01. later", kYmdDots, std::nullopt},
+      {"1. 3. 2024", kDmyDots, 45352},
+      {"2024-03-01", kDmyDots, 45352},
+      {"01/03 2024", kDmyMixed, 45352},
+      {"01/03/2024", kDmyMixed, 45352},
+      {"2024-03-01", kDmyMixed, 45352},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadDate(c.text, c.reading), c.day) << c.text;
 }

@@ -14,13 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QToolBar>
 
 #include "app/datamodule/DataModuleReceiver.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "core/datasheet/DataFile.h"
+#include "core/files/SafeFileWriter.h"
 
 namespace tarvelin {
 namespace {
@@ -33,16 +33,10 @@ constexpr int kOpenerOffset = 850;  // an export shows the window this far right
 const QString kFileFilter = "Data text files (*.csv)|*.csv|All files (*.*)|*.*";
 const QString kHelpKeyword = "importing data (Calc & Stats)";
 
-// Cells keep the file's bytes; the screen shows them as UTF-8, or as Latin-1 when
-// they are not valid UTF-8, so that a file from an older program still reads.
-QString CellText(const std::string& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (decoder.hasError()) text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return text;
-}
+// The table's texts are UTF-8, like every text of the program.
+QString CellText(const std::string& text) { return QString::fromStdString(text); }
 
-std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
+std::string Bytes(const QString& text) { return text.toStdString(); }
 
 // The busy pointer for the length of a long step, over every window of the program.
 class BusyPointer {
@@ -422,18 +416,23 @@ void DataModuleWindow::Export() {
   }
   const QString path = services_.ChooseSaveFile("DataList", "Export Data", services_.SaveFolder(), kFileFilter, "csv");
   if (path.isEmpty()) return;
-  const std::string text = WriteDataList(state_.Table());
-  // A new file is written and renamed over the old one, so a failed export leaves
-  // what was on disk untouched.
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    services_.dialogs->Message("Save Aborted!",
-                               "The data could not be saved. Please make sure the folder can be written to and the "
-                               "file is not open in another program.");
+  // The file is written in the encoding the table came in; a character that
+  // encoding cannot hold makes it ask for UTF-8 first.
+  const std::string utf8 = WriteDataList(state_.Table());
+  if (state_.FileEncoding() == SheetEncoding::Windows1252) {
+    const std::string character = FirstCharacterOutsideWindows1252(utf8);
+    if (!character.empty()) {
+      if (services_.dialogs->Message(QString::fromStdString(std::string(kSaveAsUtf8Title)),
+                                     QString::fromStdString(SaveAsUtf8Text(character)), Dialogs::Buttons::OkCancel,
+                                     Dialogs::Icon::Question) != Dialogs::Answer::Ok)
+        return;
+      state_.SetFileEncoding(SheetEncoding::Utf8);
+    }
+  }
+  const std::string text = EncodeText(state_.FileEncoding(), utf8);
+  const WriteResult written = WriteFileReplacing(QFile::encodeName(path).toStdString(), [&text](const ByteSink& sink) { return sink(text); });
+  if (!written) {
+    services_.dialogs->Message("Save Aborted!", QString::fromStdString(WithWriteFailure("The data could not be saved.", written)));
     return;
   }
   edit_->setFocus();

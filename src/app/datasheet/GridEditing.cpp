@@ -125,8 +125,7 @@ void GridWindow::CellDoubleClicked(const QModelIndex& index) {
     return;
   }
   SetCurrentCell(index.row() + 1, index.column() + 1);
-  OpenEditBox(SheetTableModel::CellText(sheet_.RecordCell(index.column() + 1, index.row() + 1), sheet_.Encoding()),
-              false);
+  OpenEditBox(Q(sheet_.RecordCell(index.column() + 1, index.row() + 1)), false);
 }
 
 void GridWindow::OpenEditBox(const QString& text, bool typed) {
@@ -156,7 +155,7 @@ void GridWindow::PlaceEditBox() {
 void GridWindow::CommitEdit() {
   if (!editing_) return;
   editing_ = false;
-  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), SheetText(editBox_->toPlainText())))
+  if (history_.SetCell(sheet_, editVariable_, RecordRow(editRecord_), editBox_->toPlainText().toStdString()))
     UpdateUndoActions();
   model_->CellsChanged({editRecord_, editRecord_, editVariable_, editVariable_});
   if (editBox_->hasFocus()) grid_->setFocus();
@@ -241,9 +240,8 @@ void GridWindow::DeleteCurrentCell() {
   if (!current.isValid()) return;
   const int record = current.row() + 1;
   const int variable = current.column() + 1;
+  // The edit path marks the sheet as changed when the cell held a text.
   history_.SetCell(sheet_, variable, RecordRow(record), {});
-  // An emptied cell is an unsaved change like any other.
-  sheet_.SetSheetChanged(true);
   UpdateUndoActions();
   model_->CellsChanged({record, record, variable, variable});
 }
@@ -269,7 +267,7 @@ void GridWindow::CopyCells() {
   clipboard->clear();
   const int tab = tabs_->currentIndex();
   if (tab == kGridTab) {
-    clipboard->setText(Q(BlockTextUtf8(sheet_, SelectedBlock())));
+    clipboard->setText(Q(BlockText(sheet_, SelectedBlock())));
   } else if (tab == kOutputTab) {
     QString text = outputBox_->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, "\r\n");
@@ -280,7 +278,7 @@ void GridWindow::CopyCells() {
 void GridWindow::PasteCells() {
   CommitEdit();
   services_.SoundEffect("paste.wav");
-  sheet_.SetSheetChanged(true);
+  // The sheet is marked as changed by the edit path, only when cells change.
   const QString text = QApplication::clipboard()->text();
   if (tabs_->currentIndex() == kOutputTab) {
     outputBox_->insertPlainText(Q(FromCrLf(text.toStdString())));
@@ -288,7 +286,7 @@ void GridWindow::PasteCells() {
   }
   if (text.isEmpty()) return;
   BusyPointer busy;
-  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), SheetText(text));
+  const CellBlock written = history_.PasteBlock(sheet_, CurrentRecord(), CurrentVariable(), text.toStdString());
   model_->CellsChanged(written);
   UpdateUndoActions();
 }
@@ -299,9 +297,8 @@ void GridWindow::CutCells() {
   clipboard->clear();
   if (tabs_->currentIndex() != kGridTab) return;
   const CellBlock block = SelectedBlock();
-  clipboard->setText(Q(BlockTextUtf8(sheet_, block)));
+  clipboard->setText(Q(BlockText(sheet_, block)));
   history_.ClearBlock(sheet_, block);
-  sheet_.SetSheetChanged(true);
   UpdateUndoActions();
   model_->CellsChanged(block);
 }

@@ -16,7 +16,9 @@
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SheetTableModel.h"
 #include "app/datasheet/SpreadsheetFile.h"
+#include "app/shell/ProgramFolder.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/datasheet/WorkbookLayout.h"
@@ -53,17 +55,27 @@ DelimitDialog* GridWindow::DelimitForm() {
 QString GridWindow::PasteFilePath() const {
   // The program's own folder is read-only once installed: the pasted table goes to
   // the user's data folder.
-  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/Temp.txt";
+  return services_.WorkFolder() + "/Temp.txt";
 }
 
 void GridWindow::ImportDataFile(char delimiter) {
   CommitEdit();
   if (!AskToSaveChanges()) return;
   const bool comma = delimiter == ',';
-  const QString path = services_.dialogs->OpenFileName(
-      "Open", services_.DataFolder(),
+  const QString path = services_.ChooseOpenFile(
+      "DelimitedText", "Open", services_.DataFolder(),
       comma ? "Data text files (*.csv)|*.csv|All files (*.*)|*.*" : "Data text files (*.txt)|*.txt|All files (*.*)|*.*");
   if (path.isEmpty()) return;
+  ImportChosenFile(path, delimiter);
+}
+
+void GridWindow::ImportFile(const QString& path, char delimiter) {
+  CommitEdit();
+  if (AskToSaveChanges()) ImportChosenFile(path, delimiter);
+}
+
+void GridWindow::ImportChosenFile(const QString& path, char delimiter) {
+  const bool comma = delimiter == ',';
   const DelimitedPreview preview = ReadDelimitedPreview(FileName(path));
   if (preview.status == DelimitedStatus::NotText) {
     services_.dialogs->Message(Q(kImportAbortedTitle), Q(kNotTextFileText));
@@ -78,7 +90,7 @@ void GridWindow::ImportDataFile(char delimiter) {
   source.title = QFileInfo(path).fileName();
   captionBeforeImport_ = windowTitle();
   setWindowTitle("Gridwell - " + source.title);
-  DelimitForm()->Start("Import Data File", source, BoxText(SheetTableModel::CellText(preview.text, IsValidUtf8(preview.text) ? SheetEncoding::Utf8 : SheetEncoding::Windows1252)),
+  DelimitForm()->Start("Import Data File", source, BoxText(Q(preview.text)),
                        comma ? DelimitDialog::kComma : DelimitDialog::kTab);
 }
 
@@ -107,7 +119,7 @@ void GridWindow::RunImport(const DelimitedSettings& settings) {
       const std::string bytes = source.pasteText.toStdString();
       const QString path = PasteFilePath();
       QDir().mkpath(QFileInfo(path).absolutePath());
-      const bool written = WriteFileReplacing(FileName(path), [&bytes](const auto& sink) { return sink(bytes); });
+      const bool written = WriteFileReplacing(FileName(path), [&bytes](const ByteSink& sink) { return sink(bytes); }).Ok();
       result = written ? ReadDelimitedFile(FileName(path), settings, options)
                        : ReadDelimitedText(bytes, settings, options);
     } else {
@@ -125,11 +137,21 @@ void GridWindow::RunImport(const DelimitedSettings& settings) {
   info.size = result.fileSize;
   info.time = result.fileTime;
   ReplaceSheetByImport(std::move(result.sheet), info);
+  if (source.paste) {
+    saveName_.clear();
+  } else {
+    recent_.Add(source.path);
+  }
 }
 
 void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info) {
   BusyPointer busy;
   fileInfo_ = info;
+  // The imported data are in no data file yet: Save asks for one, proposing the
+  // imported file's name.
+  filePath_.clear();
+  const QString stem = QFileInfo(Q(info.title)).completeBaseName();
+  saveName_ = stem.isEmpty() ? QString() : stem + ".gwd";
   // One undoable step, like every change of the sheet. The imported data are in no
   // data file yet, so the sheet counts as changed.
   ReplaceWholeSheet(std::move(sheet));
@@ -148,31 +170,32 @@ void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info)
 void GridWindow::ExportDelimited(char delimiter) {
   CommitEdit();
   services_.dialogs->Message(Q(kReminderTitle), Q(kExportNoFormattingText));
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = services_.dialogs->SaveFileName("Export Data", documents + "/Tarvelin Data/",
-                                                       TabAndCommaFilter(delimiter), delimiter == ',' ? "csv" : "txt");
+  const QString suffix = delimiter == ',' ? "csv" : "txt";
+  const QString stem = QFileInfo(saveName_).completeBaseName();
+  const QString path = services_.ChooseSaveFile("DelimitedText", "Export Data", services_.SaveFolder(),
+                                                TabAndCommaFilter(delimiter), suffix,
+                                                stem.isEmpty() ? QString() : stem + "." + suffix);
   if (path.isEmpty()) return;
-  bool ok;
+  if (!SettleFileEncoding()) return;
+  WriteResult written;
   {
     BusyPointer busy;
     ShowProgress(true);
-    ok = ExportDelimitedFile(sheet_, FileName(path), delimiter, ProgressCallback());
+    written = ExportDelimitedFile(sheet_, FileName(path), delimiter, ProgressCallback());
     ShowProgress(false);
   }
-  if (!ok) {
-    services_.dialogs->Message(Q(kExportAbortedTitle), Q(kExportFailedText));
+  if (!written) {
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
   SetNotes(Q(kExportCompletedText));
 }
 
 QString GridWindow::WorkbookPath() const {
-  // A new workbook in the user's data folder, named after the file title; an
+  // A new workbook beside the user's data files, named after the file title; an
   // existing workbook (perhaps open in the spreadsheet program) is never replaced.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Tarvelin Data";
-  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
-    folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
+  const QString folder = services_.ExportFolder();
+  if (folder.isEmpty()) return QString();
   QString stem = QFileInfo(FileTitle()).completeBaseName();
   stem.replace(QRegularExpression("[/\\\\:*?\"<>|]"), "_");
   if (stem.trimmed().isEmpty()) stem = "Gridwell";
@@ -188,18 +211,20 @@ void GridWindow::ExportToSpreadsheet() {
     return;
   }
   const QString path = WorkbookPath();
-  SpreadsheetStatus status;
-  {
+  SpreadsheetStatus status = SpreadsheetStatus::CannotWrite;
+  WriteResult written;
+  written.failure = WriteFailure::NoFolder;
+  if (!path.isEmpty()) {
     BusyPointer busy;
     ShowProgress(true);
-    status = WriteSpreadsheetFile(sheet_, FileName(path), fileInfo_.title, ProgressCallback());
+    status = WriteSpreadsheetFile(sheet_, FileName(path), fileInfo_.title, ProgressCallback(), &written);
     ShowProgress(false);
   }
   if (status != SpreadsheetStatus::Ok) {
-    services_.dialogs->Message(Q(kExportAbortedTitle), Q(kExportFailedText));
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
     return;
   }
-  SetNotes(Q(kExportCompletedText));
+  SetNotes(Q(kExportCompletedText) + "  " + WrittenToText(path), QDir::toNativeSeparators(path));
   if (!services_.launcher || !services_.launcher->OpenDocument(path)) {
     services_.dialogs->Message(Q(kPrintToExcelTitle),
                                Q(kNeedSpreadsheetText) + "\n\nThe workbook was written to " + QDir::toNativeSeparators(path),

@@ -1,6 +1,5 @@
 // Undo and Redo in the data grid window, the edit-path entry points for code
-// outside the grid (procedures, transformations, import), and the storing of user
-// text in the sheet's encoding.
+// outside the grid (procedures, transformations, import).
 #include <QAction>
 #include <QTableView>
 
@@ -8,15 +7,6 @@
 #include "app/datasheet/SheetTableModel.h"
 
 namespace tarvelin {
-
-namespace {
-
-// Shown once per sheet when typed, pasted or imported text held a character the
-// sheet's 8-bit encoding cannot store.
-const char* const kCharactersReplacedText =
-    "Characters this file's encoding (Windows-1252) cannot hold were stored as \"?\".";
-
-}  // namespace
 
 void GridWindow::UndoEdit() {
   CommitEdit();
@@ -71,21 +61,10 @@ void GridWindow::ReplaceVariable(int variable, DataSheet column) {
 void GridWindow::ReplaceWholeSheet(DataSheet sheet) {
   CommitEdit();
   history_.ReplaceSheet(sheet_, std::move(sheet));
-  lossNoted_ = false;
   SheetRebuilt();
   UpdateSheetStatus();
   UpdateUndoActions();
   emit sheetReplaced();
-}
-
-std::string GridWindow::SheetText(const QString& text) {
-  bool lost = false;
-  std::string bytes = SheetTableModel::CellBytes(text, sheet_.Encoding(), &lost);
-  if (lost && !lossNoted_) {
-    lossNoted_ = true;
-    SetNotes(kCharactersReplacedText);
-  }
-  return bytes;
 }
 
 }  // namespace tarvelin

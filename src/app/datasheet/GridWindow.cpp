@@ -15,11 +15,14 @@
 #include <QTextDocument>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -43,6 +46,7 @@
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
+#include "core/datasheet/DelimitedText.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
@@ -56,9 +60,11 @@ const QColor kOverCapacityColour(255, 255, 192);
 }  // namespace
 
 GridWindow::GridWindow(Services& services, QWidget* parent)
-    : QWidget(parent), services_(services), sheet_(DataSheet::Fresh()) {
+    : QWidget(parent), services_(services), sheet_(DataSheet::Fresh()), recent_(services.settings) {
   setObjectName("Gridwell");
   setWindowTitle("Gridwell");
+  // A data file or a delimited text file dropped on the window opens.
+  setAcceptDrops(true);
 
   BuildMenus();
   BuildToolBar();
@@ -126,6 +132,12 @@ void GridWindow::BuildMenus() {
   QMenu* file = menuBar_->addMenu("&File");
   file->addAction(MakeAction("MnuGridFileNew", "&New"));
   file->addAction(MakeAction("MnuGridFileOpen", "&Open Data File"));
+  recentMenu_ = file->addMenu("Open &Recent");
+  recentMenu_->setObjectName("MnuGridFileRecent");
+  recentMenu_->menuAction()->setObjectName("MnuGridFileRecent");
+  actions_.insert("MnuGridFileRecent", recentMenu_->menuAction());
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  file->addAction(MakeAction("MnuGridFileSaveFile", "&Save", "Ctrl+S"));
   file->addAction(MakeAction("MnuGridFileSave", "&Save Data As"));
   file->addSeparator();
   QMenu* import = file->addMenu("&Import Data");
@@ -142,7 +154,7 @@ void GridWindow::BuildMenus() {
   exportMenu->addAction(MakeAction("MnuGridExportExcel", "To &Excel Spreadsheet"));
   file->addAction(MakeAction("MnuGridFileTips", "&Tips on Importing/Exporting"));
   file->addSeparator();
-  file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin"));
+  file->addAction(MakeAction("MnuGridFileExit", "Exit Tarvelin", "Ctrl+Q"));
 
   QMenu* edit = menuBar_->addMenu("&Edit Grid");
   edit->addAction(MakeAction("MnuGridEditUndo", "&Undo", "Ctrl+Z"));
@@ -212,6 +224,7 @@ void GridWindow::BuildMenus() {
 
   connect(Action("MnuGridFileNew"), &QAction::triggered, this, [this] { NewSheet(); });
   connect(Action("MnuGridFileOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(Action("MnuGridFileSaveFile"), &QAction::triggered, this, [this] { Save(); });
   connect(Action("MnuGridFileSave"), &QAction::triggered, this, [this] { SaveDataAs(true); });
   connect(Action("MnuGridFileTips"), &QAction::triggered, this, [this] {
     if (services_.showHelpTopic) services_.showHelpTopic("importing data (Data Grid)");
@@ -308,7 +321,7 @@ void GridWindow::BuildToolBar() {
   connect(Action("TbGridOpen"), &QAction::triggered, this, [this] { OpenDataFile(); });
   connect(Action("TbGridSave"), &QAction::triggered, this, [this] {
     if (tabs_->currentIndex() == kOutputTab) SaveOutputText();
-    else SaveDataAs(false);
+    else Save();
   });
   connect(Action("TbGridWord"), &QAction::triggered, this, [this] { ExportOutputToWord(); });
   connect(Action("TbGridCopy"), &QAction::triggered, this, [this] { CopyCells(); });
@@ -316,12 +329,11 @@ void GridWindow::BuildToolBar() {
   connect(Action("TbGridColumn"), &QAction::triggered, this, [this] { AddColumn(); });
   connect(Action("TbGridRow"), &QAction::triggered, this, [this] { AddTenRows(); });
   connect(Action("TbGridPrint"), &QAction::triggered, this, [this] { PrintOutputText(); });
-  // Find, Format, Compute, Combine and Trim open the same dialogs as their menu entries.
+  // Find, Format and Combine open the same dialogs as their menu entries (Compute
+  // and Trim open theirs without selecting the current column: VariableCommands).
   const std::pair<const char*, const char*> same[] = {{"TbGridFind", "MnuGridEditFind"},
                                                       {"TbGridFormat", "MnuGridFormatVariables"},
-                                                      {"TbGridCompute", "MnuGridFormatCompute"},
                                                       {"TbGridCombine", "MnuGridFormatCombine"},
-                                                      {"TbGridTrim", "MnuGridFormatTrim"},
                                                       {"TbGridExcel", "MnuGridExportExcel"}};
   for (const auto& [button, entry] : same) {
     QAction* target = Action(entry);
@@ -515,8 +527,9 @@ void GridWindow::showEvent(QShowEvent* event) {
   Action("MnuGridOutputShow")->setChecked(services_.options.showOutput);
 }
 
-void GridWindow::SetNotes(const QString& text) {
+void GridWindow::SetNotes(const QString& text, const QString& tip) {
   notesPanel_->setText(text);
+  notesPanel_->setToolTip(tip);
   SetPanelWidths();
 }
 
@@ -644,7 +657,6 @@ void GridWindow::SetCaptions(const QString& gridCaption) {
 void GridWindow::ReplaceSheet(DataSheet sheet) {
   DiscardEdit();
   importLocked_ = false;
-  lossNoted_ = false;
   model_->BeginReset();
   sheet_ = std::move(sheet);
   model_->EndReset();
@@ -721,18 +733,19 @@ void GridWindow::OpenDataFile() {
     commandLineFile_.clear();
     return;
   }
-  QString path;
-  QString title;
   if (!commandLineFile_.isEmpty()) {
-    path = commandLineFile_;
-    title = commandLineFile_;
+    const QString path = commandLineFile_;
     commandLineFile_.clear();
-  } else {
-    path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
-    if (path.isEmpty()) return;
-    title = QFileInfo(path).fileName();
+    LoadDataFile(path, path);
+    return;
   }
+  const QString path =
+      services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
+  if (path.isEmpty()) return;
+  LoadDataFile(path, QFileInfo(path).fileName());
+}
 
+void GridWindow::LoadDataFile(const QString& path, const QString& title) {
   DataFileReadResult result;
   {
     BusyPointer busy;
@@ -752,6 +765,9 @@ void GridWindow::OpenDataFile() {
   fileInfo_.title = title.toStdString();
   fileInfo_.size = result.fileSize;
   fileInfo_.time = result.fileTime;
+  filePath_ = QFileInfo(path).absoluteFilePath();
+  saveName_ = QFileInfo(path).fileName();
+  recent_.Add(filePath_);
   ReplaceSheet(std::move(result.sheet));
   SetCaptions("Gridwell - " + title);
   UpdateSheetStatus();
@@ -761,28 +777,131 @@ void GridWindow::OpenDataFile() {
   emit sheetReplaced();
 }
 
+bool GridWindow::Save() {
+  CommitEdit();
+  if (filePath_.isEmpty() || services_.InProgramFolder(filePath_)) return SaveDataAs(true);
+  return WriteDataFile(filePath_, true);
+}
+
 bool GridWindow::SaveDataAs(bool fromMenu) {
   CommitEdit();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", documents + "/Tarvelin Data/",
-                                                       "Morvane files (*.gwd)|*.gwd", "gwd");
+  // The sheet's own file is proposed where it may be written; otherwise its name
+  // in the folder of the data files.
+  const bool ownFile = !filePath_.isEmpty() && !services_.InProgramFolder(filePath_);
+  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", services_.SaveFolder(),
+                                                "Morvane files (*.gwd)|*.gwd", "gwd", ownFile ? filePath_ : saveName_);
   if (path.isEmpty()) return false;
-  DataFileStatus status;
+  return WriteDataFile(path, fromMenu);
+}
+
+bool GridWindow::WriteDataFile(const QString& path, bool reportDone) {
+  if (!SettleFileEncoding()) return false;
+  WriteResult written;
   {
     BusyPointer busy;
     ShowProgress(true);
-    status = SaveDataFile(sheet_, FileName(path), ProgressCallback());
+    SaveDataFile(sheet_, FileName(path), ProgressCallback(), &written);
     ShowProgress(false);
   }
-  if (status != DataFileStatus::Ok) {
-    services_.dialogs->Message(Q(kErrorTitle), Q(kSaveFailedText));
+  if (!written) {
+    services_.dialogs->Message(Q(kErrorTitle), Q(WithWriteFailure(kSaveFailedText, written)));
     return false;
   }
   fileInfo_.title = QFileInfo(path).fileName().toStdString();
+  filePath_ = QFileInfo(path).absoluteFilePath();
+  saveName_ = QFileInfo(path).fileName();
+  recent_.Add(filePath_);
   SetCaptions("Morvane - " + FileTitle());
   history_.MarkSaved(sheet_);
-  if (fromMenu) SetNotes(Q(kSaveCompletedText));
+  if (reportDone) SetNotes(Q(kSaveCompletedText));
   return true;
+}
+
+bool GridWindow::SettleFileEncoding() {
+  std::string character;
+  {
+    BusyPointer busy;
+    character = UnwritableCharacter(sheet_, sheet_.FileEncoding());
+  }
+  if (character.empty()) return true;
+  const Dialogs::Answer answer = services_.dialogs->Message(Q(kSaveAsUtf8Title), Q(SaveAsUtf8Text(character)),
+                                                            Dialogs::Buttons::OkCancel, Dialogs::Icon::Question);
+  if (answer != Dialogs::Answer::Ok) return false;
+  sheet_.SetFileEncoding(SheetEncoding::Utf8);
+  return true;
+}
+
+bool GridWindow::CanOpen(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix == "gwd" || suffix == "csv" || suffix == "txt";
+}
+
+void GridWindow::OpenPath(const QString& path) {
+  CommitEdit();
+  const QFileInfo info(path);
+  if (!CanOpen(path)) {
+    services_.dialogs->Message("Open",
+                               "Tarvelin cannot open " + QDir::toNativeSeparators(info.fileName()) +
+                                   ".  It opens Gridwell data files (.gwd) and imports comma or tab separated "
+                                   "text (.csv, .txt).",
+                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return;
+  }
+  const QString suffix = info.suffix().toLower();
+  if (suffix == "gwd") {
+    if (!AskToSaveChanges()) return;
+    LoadDataFile(info.absoluteFilePath(), info.fileName());
+    return;
+  }
+  ImportFile(info.absoluteFilePath(), suffix == "csv" ? ',' : '\t');
+}
+
+void GridWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = recent_.Files();
+  for (int n = 1; n <= files.size(); ++n) {
+    const QString path = files.at(n - 1);
+    QAction* entry = recentMenu_->addAction(RecentFileCaption(n, path), this, [this, path] { OpenRecent(path); });
+    entry->setObjectName(QString("MnuGridFileRecent%1").arg(n));
+    entry->setToolTip(QDir::toNativeSeparators(path));
+  }
+  if (files.isEmpty()) recentMenu_->addAction("(no recent files)")->setEnabled(false);
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction("&Clear Recent Files", this, [this] { recent_.Clear(); });
+  clear->setObjectName("MnuGridFileRecentClear");
+  clear->setEnabled(!files.isEmpty());
+}
+
+void GridWindow::OpenRecent(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    recent_.Remove(path);
+    services_.dialogs->Message("Open Recent",
+                               "The file " + QDir::toNativeSeparators(path) +
+                                   " no longer exists.  It was removed from the list of recent files.",
+                               Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return;
+  }
+  OpenPath(path);
+}
+
+QString GridWindow::DroppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return QString();
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+  return QString();
+}
+
+void GridWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void GridWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The file opens once the drop is over: its questions and dialogs must not keep
+  // the program the file came from waiting.
+  QMetaObject::invokeMethod(this, [this, path] { OpenPath(path); }, Qt::QueuedConnection);
 }
 
 QString GridWindow::FileTitle() const { return Q(fileInfo_.title); }
@@ -822,15 +941,14 @@ void GridWindow::SaveOutputText() {
       "OutputText", "Save As", services_.SaveFolder(), "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*",
       "txt");
   if (path.isEmpty()) return;
-  BusyPointer busy;
-  QSaveFile file(path);
-  const std::string text = OutputBoxText();
-  const bool ok = file.open(QIODevice::WriteOnly) &&
-                  file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                  file.commit();
-  if (!ok) {
-    services_.dialogs->Message("Export Aborted!",
-                               "The export failed. Please make sure the file is not open in another program.");
+  WriteResult written;
+  {
+    BusyPointer busy;
+    const std::string text = OutputBoxText();
+    written = WriteFileReplacing(FileName(path), [&text](const ByteSink& sink) { return sink(text); });
+  }
+  if (!written) {
+    services_.dialogs->Message(Q(kExportAbortedTitle), Q(WithWriteFailure(kExportFailedText, written)));
   }
 }
 
@@ -847,7 +965,8 @@ void GridWindow::PrintOutputText() {
 }
 
 void GridWindow::ExportOutputToWord() {
-  ExportToWordProcessor(services_, OutputBoxText(), "GridOutput");
+  const QString path = ExportToWordProcessor(services_, OutputBoxText(), "GridOutput");
+  if (!path.isEmpty()) SetNotes(Q(kExportCompletedText) + "  " + WrittenToText(path), QDir::toNativeSeparators(path));
 }
 
 QMenu* GridWindow::BuildOutputPopup(QWidget* parent) {

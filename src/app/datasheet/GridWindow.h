@@ -18,9 +18,13 @@
 #include "core/datasheet/DataFile.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableList.h"
+#include "app/shell/RecentFiles.h"
 #include "core/editing/SheetHistory.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -63,14 +67,44 @@ class GridWindow : public QWidget {
   // File commands.
   void NewSheet();
   void OpenDataFile();
+  // Save (Ctrl+S, the toolbar's Save on every tab but the output tab): writes the
+  // sheet to its data file when it has one and "Save Completed!" goes to the Notes
+  // panel; a new, imported or pasted sheet, or one whose file lies in the
+  // program's folder (read-only once installed), goes to Save Data As instead.
+  // True when the file was written.
+  bool Save();
   // True when the file was written. `fromMenu`: the menu entry, which reports
-  // "Save Completed!" in the Notes panel.
+  // "Save Completed!" in the Notes panel. The dialog proposes the sheet's file, or
+  // a name made from the imported file's title.
   bool SaveDataAs(bool fromMenu = false);
+  // Before a file of the sheet is written: true when the sheet's file encoding holds
+  // every character, or the user agreed to write UTF-8 (which the sheet keeps from
+  // then on); false when the user cancelled.
+  bool SettleFileEncoding();
+  // The data file the sheet was opened from or last saved to; empty for a new,
+  // imported or pasted sheet.
+  QString FilePath() const { return filePath_; }
+  // Opens a file by its kind: a data file (.gwd) like Open Data File, with the
+  // save-changes question; comma or tab text (.csv, .txt) through the "Data File
+  // Format" dialog. The recent files and a file dropped on the window come here;
+  // another kind of file is refused with a message.
+  void OpenPath(const QString& path);
+  // True for a file OpenPath takes, judged by its extension.
+  static bool CanOpen(const QString& path);
+  // The first local file of a drag, or an empty text when it carries none.
+  static QString DroppedFile(const QMimeData* mime);
+  // The recent data files of the File menu.
+  RecentFiles& Recent() { return recent_; }
+  // The File menu's list of recent files as it would open now.
+  QMenu* RecentMenu() const { return recentMenu_; }
 
   // Import and export (GridImportExport.cpp): a comma (',') or tab ('\t') file or
   // the clipboard's table through the "Data File Format" dialog; comma or tab text;
   // a spreadsheet workbook opened with the desktop's program.
   void ImportDataFile(char delimiter);
+  // The import of a chosen file: its preview in the "Data File Format" dialog with
+  // `delimiter` (',' or '\t') chosen.
+  void ImportFile(const QString& path, char delimiter);
   void PasteDataTable();
   void ExportDelimited(char delimiter);
   void ExportToSpreadsheet();
@@ -105,9 +139,6 @@ class GridWindow : public QWidget {
   void ReplaceVariable(int variable, DataSheet column);
   // A new sheet as a whole (subset, import), as one undoable step.
   void ReplaceWholeSheet(DataSheet sheet);
-  // User text (UTF-8) in the sheet's encoding; a character the encoding cannot hold
-  // becomes "?" and the Notes panel says so, once per sheet.
-  std::string SheetText(const QString& text);
 
   // The sheet and what the rest of the window reads from it.
   DataSheet& Sheet() { return sheet_; }
@@ -128,7 +159,8 @@ class GridWindow : public QWidget {
   void RefreshVariableLists();
   // Writes the three status-bar panels from R and V.
   void UpdateSheetStatus();
-  void SetNotes(const QString& text);
+  // `tip`: the panel's tooltip, for a text that may not show whole.
+  void SetNotes(const QString& text, const QString& tip = QString());
   QString PanelText(const QString& key) const;  // "Notes", "Records" or "Vars"
 
   // Progress of a long file operation (open, save, export): ShowProgress(true) before
@@ -165,6 +197,8 @@ class GridWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -179,9 +213,17 @@ class GridWindow : public QWidget {
   // The imported sheet takes the place of the current one: the one way an import
   // changes the sheet.
   void ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info);
+  void ImportChosenFile(const QString& path, char delimiter);
   void RunImport(const DelimitedSettings& settings);
   QString WorkbookPath() const;
   void ShowBlankSheet();
+  // Reads the data file at `path` into the sheet; `title` is the file title.
+  void LoadDataFile(const QString& path, const QString& title);
+  // Writes the sheet to `path`; the Notes panel says "Save Completed!" when
+  // `reportDone`. True when it was written.
+  bool WriteDataFile(const QString& path, bool reportDone);
+  void FillRecentMenu();
+  void OpenRecent(const QString& path);
   // Asks the save-changes question before the sheet is replaced; true to go on.
   bool AskToSaveChanges();
   void SetCaptions(const QString& gridCaption);
@@ -220,8 +262,11 @@ class GridWindow : public QWidget {
   Services& services_;
   DataSheet sheet_;
   SheetHistory history_;
-  bool lossNoted_ = false;  // the "?" note was shown for this sheet
   DataFileInfo fileInfo_;
+  QString filePath_;   // the data file Save writes to; empty: none
+  QString saveName_;   // the name Save Data As proposes when there is no data file
+  RecentFiles recent_;
+  QMenu* recentMenu_ = nullptr;
   VariableList variableList_;
   QString commandLineFile_;
 

@@ -3,6 +3,7 @@
 
 #include <QFont>
 
+#include "app/platform/QtHelpers.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/text/NumberReading.h"
 
@@ -31,7 +32,7 @@ QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return CellText(cell, sheet_.Encoding());
+      return Q(cell);
     case Qt::FontRole:
       if (bold_.isEmpty() || !IsBold(index.row() + 1, index.column() + 1)) return {};
       {
@@ -55,13 +56,13 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
   }
   switch (role) {
     case Qt::DisplayRole:
-      return CellText(sheet_.Name(section + 1), sheet_.Encoding());
+      return Q(sheet_.Name(section + 1));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignCenter);
     case Qt::ToolTipRole: {
       const std::string_view label = sheet_.Label(section + 1);
       if (label.empty()) return {};
-      return CellText(label, sheet_.Encoding());
+      return Q(label);
     }
     default:
       return {};
@@ -100,16 +101,6 @@ void SheetTableModel::CellsChanged(const CellBlock& block) {
 
 void SheetTableModel::HeadersChanged(int firstVariable, int lastVariable) {
   emit headerDataChanged(Qt::Horizontal, firstVariable - 1, lastVariable - 1);
-}
-
-QString SheetTableModel::CellText(std::string_view bytes, SheetEncoding encoding) {
-  const std::string utf8 = FromSheetText(encoding, bytes);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string SheetTableModel::CellBytes(const QString& text, SheetEncoding encoding, bool* lost) {
-  const QByteArray utf8 = text.toUtf8();
-  return ToSheetText(encoding, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), lost);
 }
 
 }  // namespace tarvelin

@@ -3,9 +3,6 @@
 // The vertical header numbers the records; the horizontal header shows the names,
 // centred, with the variable's label as its tooltip. A sheet beyond the editing
 // capacity shows only its first 100 records.
-//
-// Cells hold bytes in the sheet's encoding (UTF-8 or Windows-1252); they are
-// decoded cell by cell for the screen.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -15,7 +12,6 @@
 #include <string_view>
 
 #include "core/datasheet/CellBlock.h"
-#include "core/datasheet/SheetEncoding.h"
 
 namespace tarvelin {
 
@@ -50,10 +46,6 @@ class SheetTableModel : public QAbstractTableModel {
   void ClearBold(int variable);
   void ClearAllBold();
   bool IsBold(int record, int variable) const { return bold_.contains({record, variable}); }
-
-  static QString CellText(std::string_view bytes, SheetEncoding encoding);
-  // User text in a sheet's encoding; `lost` is set when a character became "?".
-  static std::string CellBytes(const QString& text, SheetEncoding encoding, bool* lost = nullptr);
 
  private:
   const DataSheet& sheet_;

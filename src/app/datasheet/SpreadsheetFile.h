@@ -2,8 +2,8 @@
 // core/datasheet/WorkbookLayout.h: record numbers in column A, names in row 1, one
 // row per record, numbers as numbers, the worksheet named after the file title and
 // columns fitted to their contents. Rows are streamed to disk as they are written,
-// so memory stays small for any sheet. The workbook is written beside the target
-// and renamed over it, so a failed export leaves an existing file whole.
+// so memory stays small for any sheet. The workbook goes through the program's file
+// writer (WriteFileReplacingByName), so a failed export leaves an existing file whole.
 #pragma once
 
 #include <string>
@@ -22,6 +22,6 @@ enum class SpreadsheetStatus { Ok, TooLarge, CannotWrite };
 // part), so the bar moves until the file is complete.
 inline constexpr long long kSpreadsheetProgressTotal = 1000;
 SpreadsheetStatus WriteSpreadsheetFile(const DataSheet& sheet, const std::string& path, std::string_view title,
-                                       const DataFileProgress& progress = {});
+                                       const DataFileProgress& progress = {}, WriteResult* outcome = nullptr);
 
 }  // namespace tarvelin

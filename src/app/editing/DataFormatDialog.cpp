@@ -14,7 +14,6 @@
 
 #include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
-#include "app/datasheet/SheetTableModel.h"
 #include "app/editing/SheetEdits.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
@@ -163,26 +162,22 @@ DataFormat::DataFormat(GridWindow& grid, Services& services, QWidget* parent)
 
 QPushButton* DataFormat::Button(const char* name) const { return findChild<QPushButton*>(name); }
 
-std::string DataFormat::Bytes(const QString& text) const {
-  return SheetTableModel::CellBytes(text, grid_.Sheet().Encoding());
-}
 
 VariableFormatBoxes DataFormat::ReadBoxes() const {
   VariableFormatBoxes boxes;
-  boxes.name = Bytes(name_->text());
-  boxes.label = Bytes(label_->text());
+  boxes.name = Utf8(name_->text());
+  boxes.label = Utf8(label_->text());
   for (std::size_t k = 0; k < 8; ++k) {
-    boxes.values[k] = Bytes(values_[k]->text());
-    boxes.labels[k] = Bytes(labels_[k]->text());
+    boxes.values[k] = Utf8(values_[k]->text());
+    boxes.labels[k] = Utf8(labels_[k]->text());
   }
-  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = Bytes(missing_[i]->text());
-  boxes.lessThan = Bytes(missing_[4]->text());
-  boxes.greaterThan = Bytes(missing_[5]->text());
+  for (std::size_t i = 0; i < 4; ++i) boxes.discrete[i] = Utf8(missing_[i]->text());
+  boxes.lessThan = Utf8(missing_[4]->text());
+  boxes.greaterThan = Utf8(missing_[5]->text());
   return boxes;
 }
 
 void DataFormat::FillBoxes(const VariableFormatBoxes& boxes) {
-  auto Q = [this](const std::string& text) { return SheetTableModel::CellText(text, grid_.Sheet().Encoding()); };
   name_->setText(Q(boxes.name));
   label_->setText(Q(boxes.label));
   for (std::size_t k = 0; k < 8; ++k) {

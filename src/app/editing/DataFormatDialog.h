@@ -37,7 +37,6 @@ class DataFormat : public QDialog {
 
  private:
   VariableFormatBoxes ReadBoxes() const;
-  std::string Bytes(const QString& text) const;
   void FillBoxes(const VariableFormatBoxes& boxes);
   void Ok();
 

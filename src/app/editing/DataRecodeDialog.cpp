@@ -178,15 +178,17 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
   });
   // The dialog comes to the front whenever the grid's current cell changes or the
   // grid scrolls.
-  auto forward = [this] {
-    if (isVisible()) raise();
-  };
+  auto forward = [this] { BringForward(); };
   connect(&grid_, &GridWindow::currentCellChanged, this, forward);
   connect(grid_.Grid()->verticalScrollBar(), &QScrollBar::valueChanged, this, forward);
   connect(grid_.Grid()->horizontalScrollBar(), &QScrollBar::valueChanged, this, forward);
 
   RefreshList();
   resize(TwipsSize(6825, 3800).expandedTo(sizeHint()));
+}
+
+void DataRecode::BringForward() {
+  if (isVisible()) raise();
 }
 
 // ---------------------------------------------------------------------------
@@ -405,12 +407,9 @@ bool DataRecode::eventFilter(QObject* watched, QEvent* event) {
 
 int DataRecode::Source() const { return std::max(list_->currentRow(), 0); }
 
-std::string DataRecode::Bytes(const QString& text) const {
-  return SheetTableModel::CellBytes(text, grid_.Sheet().Encoding());
-}
 
 QString DataRecode::VariableName(int variable) const {
-  return SheetTableModel::CellText(grid_.Sheet().Name(variable), grid_.Sheet().Encoding());
+  return Q(grid_.Sheet().Name(variable));
 }
 
 void DataRecode::RefreshList() {
@@ -650,13 +649,22 @@ void DataRecode::AfterRun(int variable) {
   view->horizontalScrollBar()->setValue(std::max(variable - 1, 0));
 }
 
+ColumnEdit DataRecode::ApplyTransformation(const ColumnEdit& edit) {
+  ColumnEdit inverse = ApplySheetEdit(grid_, edit);
+  // A transformation may take the sheet past its capacity: the Notes panel then
+  // shows the negative count of remaining cells rather than the grid warning.
+  const DataSheet& sheet = grid_.Sheet();
+  grid_.SetNotes(Q(RemainingCellsText(sheet.Records(), sheet.Variables())));
+  return inverse;
+}
+
 void DataRecode::Publish(const ColumnEdit& edit) {
-  ApplySheetEdit(grid_, edit);
+  ApplyTransformation(edit);
   AfterRun(edit.kind == ColumnEdit::Kind::AddVariable ? grid_.Sheet().Variables() : edit.variable);
 }
 
 void DataRecode::Run() {
-  grid_.Sheet().SetSheetChanged(true);
+  // The sheet is marked as changed by the edit path, only when a run changes it.
   BusyPointer busy;
   switch (mode_) {
     case Mode::Recode: RunRecode(); break;
@@ -675,9 +683,9 @@ void DataRecode::RunRecode() {
   rule.source = Source();
   QAbstractButton* op = recodeOps_->checkedButton();
   rule.comparison = !op ? Comparison::None : op->text() == "<" ? Comparison::Less : op->text() == "=" ? Comparison::Equal : Comparison::Greater;
-  rule.oldValue = Bytes(oldValue_->text());
-  rule.newValue = Bytes(newValue_->text());
-  rule.newVar = Bytes(newVar_->text());
+  rule.oldValue = Utf8(oldValue_->text());
+  rule.newValue = Utf8(newValue_->text());
+  rule.newVar = Utf8(newVar_->text());
   rule.asDate = asDate_->isChecked();
   const DateReading dates = LocaleDateReading();
   if (Refused(CheckRecode(grid_.Sheet(), rule, dates))) return;
@@ -694,8 +702,8 @@ void DataRecode::RunCompute() {
   ComputeRule rule;
   rule.source = Source();
   rule.op = OperatorOf(computeOps_);
-  rule.newVar = Bytes(text1_->text());
-  rule.value = Bytes(text2_->text());
+  rule.newVar = Utf8(text1_->text());
+  rule.value = Utf8(text2_->text());
   rule.duplicate = duplicate_->isChecked();
   rule.logarithm = logarithm_->isChecked();
   if (Refused(CheckCompute(grid_.Sheet(), rule))) return;
@@ -715,14 +723,14 @@ void DataRecode::RunCompute() {
 }
 
 void DataRecode::RunCombine() {
-  CombineRule rule{var1_, var2_, Bytes(date1_->text()), Bytes(date2_->text()), Bytes(dateVar_->text()), OperatorOf(combineOps_)};
+  CombineRule rule{var1_, var2_, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()), OperatorOf(combineOps_)};
   if (Refused(CheckCombine(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CombineVariables(grid_.Sheet(), rule));
 }
 
 void DataRecode::RunCompareDates() {
-  CombineRule rule{var1_, var2_, Bytes(date1_->text()), Bytes(date2_->text()), Bytes(dateVar_->text()), Operator::None};
+  CombineRule rule{var1_, var2_, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()), Operator::None};
   if (Refused(CheckCompareDates(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CompareDates(grid_.Sheet(), rule, LocaleDateReading()));
@@ -734,7 +742,7 @@ void DataRecode::RunCompareDates() {
 }
 
 void DataRecode::RunTrim() {
-  TrimRule rule{Source(), Bytes(text4_->text()), Bytes(text5_->text()), Bytes(text6_->text())};
+  TrimRule rule{Source(), Utf8(text4_->text()), Utf8(text5_->text()), Utf8(text6_->text())};
   if (Refused(CheckTrim(grid_.Sheet(), rule))) return;
   const int target = ReRunTarget(Mode::Trim);
   if (target > 0) {
@@ -759,8 +767,19 @@ void DataRecode::RunFind() {
   }
   noMatch_->hide();
   QTableView* view = grid_.Grid();
+  // The grid's current column becomes the variable's column, in the current row;
+  // only a match below scrolls the grid.
+  const int top = view->verticalScrollBar()->value();
+  const int left = view->horizontalScrollBar()->value();
+  grid_.SetCurrentCell(grid_.CurrentRecord(), variable);
+  view->verticalScrollBar()->setValue(top);
+  view->horizontalScrollBar()->setValue(left);
   const int from = findPosition_ > 0 ? findPosition_ : 1;
-  const std::optional<int> match = FindNextMatch(grid_.Sheet(), variable, Bytes(find), from);
+  // Upper and lower case are not told apart: cell and text compare by Unicode case folding.
+  const QString folded = find.toCaseFolded();
+  const std::optional<int> match = FindNextMatch(grid_.Sheet(), variable, from, [&folded](std::string_view cell) {
+    return Q(cell).toCaseFolded().contains(folded);
+  });
   if (!match) {
     if (from <= grid_.Sheet().Records()) noMatch_->show();
     findPosition_ = 0;
@@ -782,8 +801,8 @@ void DataRecode::RunReplace() {
   }
   QString find = text12_->text();
   find.remove('\r').remove('\n');
-  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Bytes(find), Bytes(text13_->text()));
-  undoBuffer_ = ApplySheetEdit(grid_, edit);
+  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Utf8(find), Utf8(text13_->text()));
+  undoBuffer_ = ApplyTransformation(edit);
   undoName_.assign(grid_.Sheet().Name(variable));
   undoRecords_ = grid_.Sheet().Records();
   undoVariables_ = grid_.Sheet().Variables();
@@ -800,7 +819,7 @@ void DataRecode::UndoReplace() {
     services_.dialogs->Message(Q(kEditAbortedTitle),
                                "The data sheet has changed since the Replace, so it can no longer be undone.");
   } else {
-    ApplySheetEdit(grid_, *undoBuffer_);
+    ApplyTransformation(*undoBuffer_);
   }
   undoBuffer_.reset();
   undo_->hide();
@@ -823,12 +842,13 @@ void DataRecode::RunListVariables() {
     const int column = listColumns_[k];
     // A variable deleted since it was chosen is no longer listed.
     request.columns[k] = column <= grid_.Sheet().Variables() ? column : 0;
-    request.names[k] = request.columns[k] > 0 ? Bytes(listNames_[k]->text()) : std::string();
+    request.names[k] = request.columns[k] > 0 ? Utf8(listNames_[k]->text()) : std::string();
     any = any || request.columns[k] > 0;
   }
-  request.maxObs = Bytes(maxObs_->text());
+  request.maxObs = Utf8(maxObs_->text());
   ProcedureOutput output;
-  if (any && listRunner_) {
+  // The runner clears the chart data first, also for a listing refused below.
+  if (listRunner_) {
     output = listRunner_(request);
   } else if (any) {
     const ListVariablesResult result = ListVariablesReport(grid_.Sheet(), request, {}, "");

@@ -46,10 +46,14 @@ class DataRecode : public QDialog {
   // nothing.
   void Open(Mode mode, int variable = -1);
   Mode CurrentMode() const { return mode_; }
+  // Brings the dialog to the front when it is open (a change of the grid's current
+  // cell, a scroll of the grid, a click in a list of the procedure panel).
+  void BringForward();
 
   // Runs a listing with the procedure panel's control condition and chart data
-  // (RunListVariables over the window's selection). Unset: the listing runs
-  // without a control condition.
+  // (RunListVariables over the window's selection); called on every Run of the
+  // listing, also with no column chosen, since the chart data are cleared before
+  // the refusal. Unset: the listing runs without a control condition.
   using ListRunner = std::function<ProcedureOutput(const ListVariablesRequest&)>;
   void SetListRunner(ListRunner runner) { listRunner_ = std::move(runner); }
 
@@ -82,8 +86,6 @@ class DataRecode : public QDialog {
   void ListClicked(int row);
   int Source() const;
   QString VariableName(int variable) const;
-  // A box's text in the sheet's encoding.
-  std::string Bytes(const QString& text) const;
   void ShowFrame(QFrame* frame);
   void SetInfo(const QStringList& parts);
   void ClearGroup(QButtonGroup* group);
@@ -107,6 +109,8 @@ class DataRecode : public QDialog {
   int ReRunTarget(Mode mode) const;
   void Remember(Mode mode, int variable);
   void Forget() { target_.reset(); }
+  // ApplySheetEdit, with the remaining cells in the Notes panel.
+  ColumnEdit ApplyTransformation(const ColumnEdit& edit);
   // Writes the cells as a new variable or into the target, then scrolls the grid.
   void Publish(const ColumnEdit& edit);
   void AfterRun(int variable);

@@ -16,7 +16,8 @@ class GridWindow;
 // transformation dialog's own Undo applies).
 ColumnEdit ApplySheetEdit(GridWindow& grid, const ColumnEdit& edit);
 
-// The order of day, month and year in the user's short date format.
+// The order of day, month and year in the user's short date format, with its own
+// separators and ending; the C (POSIX) locale reads month first.
 DateReading LocaleDateReading();
 
 }  // namespace tarvelin

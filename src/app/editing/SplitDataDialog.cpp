@@ -14,7 +14,6 @@
 
 #include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
-#include "app/datasheet/SheetTableModel.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
@@ -96,7 +95,7 @@ void SplitData::Open() {
   current_->clear();
   chosen_->clear();
   selection_.clear();
-  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(SheetTableModel::CellText(item, grid_.Sheet().Encoding()));
+  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(Q(item));
   chosen_->addItem("None");
   info_->setPlainText(Q(kSplitInfoText));
   if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
@@ -115,7 +114,7 @@ void SplitData::Add() {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kSplitTooManyText));
     return;
   }
-  chosen_->addItem(SheetTableModel::CellText(grid_.Sheet().Name(p), grid_.Sheet().Encoding()));
+  chosen_->addItem(Q(grid_.Sheet().Name(p)));
   selection_.push_back(p);
 }
 
@@ -142,18 +141,17 @@ void SplitData::Run() {
       return;
     }
   }
-  const QString path = services_.dialogs->SaveFileName("Save", services_.DataFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
+  const QString path = services_.ChooseSaveFile("DataFile", "Save", services_.SaveFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return;
-  DataFileStatus status;
+  if (!grid_.SettleFileEncoding()) return;
+  WriteResult written;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    status = SaveSplitDataFile(grid_.Sheet(), selection_, QFile::encodeName(path).toStdString());
+    written = SaveSplitDataFile(grid_.Sheet(), selection_, QFile::encodeName(path).toStdString());
     QApplication::restoreOverrideCursor();
   }
-  if (status != DataFileStatus::Ok) {
-    services_.dialogs->Message("Error",
-                               "The new file could not be written. You may not have permission to write to this "
-                               "location; choose another folder.");
+  if (!written) {
+    services_.dialogs->Message("Error", Q(WithWriteFailure("The new file could not be written.", written)));
     return;
   }
   services_.dialogs->Message(Q(kOperationCompletedTitle),

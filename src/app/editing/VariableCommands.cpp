@@ -12,18 +12,45 @@
 #include "app/editing/DataRecodeDialog.h"
 #include "app/editing/SplitDataDialog.h"
 #include "app/procedures/GridProcedures.h"
+#include "app/procedures/ProcedurePanels.h"
 #include "app/shell/Services.h"
 #include "core/editing/DataDictionary.h"
 #include "core/output/OutputBuffers.h"
-#include "core/procedures/ListVariablesProcedure.h"
 
 namespace tarvelin {
 
 namespace {
 
+// A time pattern without its time-zone field ("t", "(t)", "[t]") and the blanks
+// and comma that set it off; quoted text stays as it is.
+QString TimeWithoutZone(QString pattern) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern.at(i);
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c != 't') continue;
+    qsizetype start = i;
+    qsizetype end = i;
+    while (end < pattern.size() && pattern.at(end) == 't') ++end;
+    if (start > 0 && end < pattern.size() &&
+        ((pattern.at(start - 1) == '(' && pattern.at(end) == ')') || (pattern.at(start - 1) == '[' && pattern.at(end) == ']'))) {
+      --start;
+      ++end;
+    }
+    while (start > 0 && (pattern.at(start - 1).isSpace() || pattern.at(start - 1) == ',')) --start;
+    if (start == 0)
+      while (end < pattern.size() && pattern.at(end).isSpace()) ++end;
+    pattern.remove(start, end - start);
+    i = start - 1;
+  }
+  return pattern;
+}
+
+// The general date form: the short date and the long time, without a time zone.
 QString GeneralDate(const QDateTime& when) {
-  const QLocale locale = QLocale::system();
-  return locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), QLocale::LongFormat);
+  const QLocale locale;
+  return locale.toString(when.date(), QLocale::ShortFormat) + " " +
+         locale.toString(when.time(), TimeWithoutZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 }  // namespace
@@ -43,6 +70,9 @@ VariableCommands::VariableCommands(GridWindow& grid, Services& services)
   on("MnuGridFormatCombine", [this] { Transformations().Open(Mode::Combine); });
   on("MnuGridFormatDates", [this] { Transformations().Open(Mode::CompareDates); });
   on("MnuGridFormatTrim", [this] { Transformations().Open(Mode::Trim, grid_.CurrentVariable()); });
+  // The toolbar's Compute and Trim open the same modes without selecting a variable.
+  on("TbGridCompute", [this] { Transformations().Open(Mode::Compute); });
+  on("TbGridTrim", [this] { Transformations().Open(Mode::Trim); });
   on("MnuGridEditFind", [this] { Transformations().Open(Mode::Find, grid_.CurrentVariable()); });
   on("MnuGridEditReplace", [this] { Transformations().Open(Mode::Replace, grid_.CurrentVariable()); });
 
@@ -51,14 +81,13 @@ VariableCommands::VariableCommands(GridWindow& grid, Services& services)
   if (GridProcedures* procedures = grid_.Procedures()) {
     connect(procedures, &GridProcedures::listVariablesChosen, this, [this, procedures] {
       DataRecode& dialog = Transformations();
-      dialog.SetListRunner([this, procedures](const ListVariablesRequest& request) {
-        procedures->ClearCharts();
-        RunColumns columns(grid_.Sheet());
-        ProcedureContext context{grid_.Sheet(), procedures->Selection(), columns, procedures->Charts(),
-                                 services_.regressionResults};
-        return RunListVariables(context, request);
-      });
+      dialog.SetListRunner([procedures](const ListVariablesRequest& request) { return procedures->ListVariables(request); });
       dialog.Open(Mode::ListVariables);
+    });
+    // A click in the panel's variable, dependent or independent list brings the open
+    // transformation dialog to the front.
+    connect(procedures->Panels(), &ProcedurePanels::variableListClicked, this, [this] {
+      if (recode_) recode_->BringForward();
     });
   }
 }

@@ -125,6 +125,12 @@ HelpViewer::HelpViewer(Services& services, QWidget* parent)
   }
   Button("back")->setEnabled(false);
   Button("forward")->setEnabled(false);
+  // Until the maker's web site exists, "Web Site" shows the instruction pages
+  // installed with the program, and there are no manuals to list.
+  if (services_.webAddress.isEmpty()) {
+    Button("web")->setToolTip("The instruction pages installed with Tarvelin");
+    Button("webpdf")->setVisible(false);
+  }
 
   browser_ = new QTextBrowser(this);
   browser_->setObjectName("WebBrowser1");
@@ -198,9 +204,15 @@ void HelpViewer::GoHome() {
   OpenPage(StartPageUrl());
 }
 
-void HelpViewer::OpenWebSite() { OpenDocument(services_, MakerWebAddress()); }
+void HelpViewer::OpenWebSite() {
+  if (services_.webAddress.isEmpty()) GoHome();
+  else OpenDocument(services_, services_.webAddress);
+}
 
-void HelpViewer::OpenManualsPage() { OpenDocument(services_, MakerManualsAddress()); }
+void HelpViewer::OpenManualsPage() {
+  const QString manuals = MakerManualsAddress(services_.webAddress);
+  if (!manuals.isEmpty()) OpenDocument(services_, manuals);
+}
 
 void HelpViewer::PrintPage() {
   if (!services_.dialogs || browser_->document()->isEmpty()) return;

@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -20,9 +20,13 @@
 #include <QVBoxLayout>
 
 #include "app/output/WordExport.h"
+#include "app/platform/QtHelpers.h"
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "app/shell/ShellServices.h"
+#include "core/datasheet/SheetEncoding.h"
+#include "core/files/SafeFileWriter.h"
 #include "core/output/PagedPrint.h"
 #include "core/text/Fields.h"
 
@@ -32,12 +36,12 @@ namespace {
 const char* const kFileFilter = "Text files (*.txt)|*.txt|Data files (*.csv)|*.csv|All files (*.*)|*.*";
 
 
-// Text files are read as UTF-8; a file that is not valid UTF-8 is taken as Latin-1.
+// Text files are read as UTF-8; a file that is not valid UTF-8 is taken as
+// Windows-1252, as the data files are.
 QString DecodeText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text;
+  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (IsValidUtf8(view)) return Q(view);
+  return Q(Utf8FromWindows1252(view));
 }
 
 }  // namespace
@@ -71,6 +75,11 @@ OutputLogWindow::OutputLogWindow(Services& services, QWidget* parent)
     connect(a, &QAction::triggered, this, b.slot);
     if (QString(b.key) == "Help") a->setVisible(false);
   }
+  // Where the last Word document was written, at the end of the toolbar.
+  exportNote_ = new QLabel(toolbar_);
+  exportNote_->setObjectName("ExportNote");
+  exportNote_->setContentsMargins(TwipsToPixels(120), 0, 0, 0);
+  toolbar_->addWidget(exportNote_);
   layout->addWidget(toolbar_);
 
   output_ = new QPlainTextEdit(this);
@@ -207,24 +216,24 @@ void OutputLogWindow::Save() {
   const QString path = services_.ChooseSaveFile("OutputText", "Save As", services_.SaveFolder(), kFileFilter);
   if (path.isEmpty()) return;
   const std::string text = BoxText();
-  // A new file is written and renamed over the old one, so a failed save leaves
-  // what was on disk untouched.
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
+  const WriteResult written = WriteFileReplacing(FileName(path), [&text](const ByteSink& sink) { return sink(text); });
+  if (!written) {
     QApplication::restoreOverrideCursor();
-    services_.dialogs->Message("Export Aborted!",
-                               "The export failed. Please make sure the file is not open in another program.");
+    services_.dialogs->Message(
+        "Export Aborted!",
+        Q(WithWriteFailure("The export failed. Please make sure the file is not open in another program.", written)));
     return;
   }
   services_.output.SetOutputLog(text);
   services_.output.MarkSaved(text);
 }
 
-void OutputLogWindow::ExportToWord() { ExportToWordProcessor(services_, BoxText(), "Output"); }
+void OutputLogWindow::ExportToWord() {
+  const QString path = ExportToWordProcessor(services_, BoxText(), "Output");
+  if (path.isEmpty()) return;
+  exportNote_->setText(WrittenToText(path));
+  exportNote_->setToolTip(QDir::toNativeSeparators(path));
+}
 
 void OutputLogWindow::Print() {
   const std::string text = BoxText();

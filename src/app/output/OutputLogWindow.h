@@ -15,6 +15,7 @@
 class QPlainTextEdit;
 class QToolBar;
 class QAction;
+class QLabel;
 
 namespace tarvelin {
 
@@ -42,6 +43,8 @@ class OutputLogWindow : public QWidget {
   // The box, brought up to date with the log.
   QPlainTextEdit* TextBox() const;
   QToolBar* ToolBar() const { return toolbar_; }
+  // Where the last Word export was written ("Written to ..."), shown in the toolbar.
+  QLabel* ExportNote() const { return exportNote_; }
   // The box's text with CR LF line ends.
   std::string BoxText() const;
 
@@ -60,6 +63,7 @@ class OutputLogWindow : public QWidget {
   Services& services_;
   QToolBar* toolbar_ = nullptr;
   QPlainTextEdit* output_ = nullptr;
+  QLabel* exportNote_ = nullptr;
   mutable bool updatingBox_ = false;
   bool typing_ = false;  // the box's own change is being copied into the log
   // What the box shows of the log; changed by const readers that bring it up to date.

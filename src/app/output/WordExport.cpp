@@ -3,30 +3,30 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QStandardPaths>
 
+#include "app/platform/QtHelpers.h"
+#include "app/shell/ProgramFolder.h"
 #include "app/shell/Services.h"
+#include "core/files/SafeFileWriter.h"
 #include "core/output/WordDocument.h"
 
 namespace tarvelin {
 
 QString ExportToWordProcessor(Services& services, const std::string& text, const QString& namePrefix) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/Tarvelin";
-  QDir().mkpath(folder);
+  // Beside the user's data files, where the document can be found again.
+  const QString folder = services.ExportFolder();
   QString path;
-  for (int n = 1; n < 10000; ++n) {
+  for (int n = 1; n < 10000 && !folder.isEmpty(); ++n) {
     path = folder + QString("/%1%2.rtf").arg(namePrefix).arg(n);
     if (!QFile::exists(path)) break;
   }
-  QSaveFile file(path);
   const std::string rtf = WordDocumentRtf(text);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(rtf.data(), static_cast<qint64>(rtf.size())) == static_cast<qint64>(rtf.size()) &&
-                       file.commit();
+  WriteResult written;
+  written.failure = WriteFailure::NoFolder;
+  if (!path.isEmpty()) written = WriteFileReplacing(FileName(path), [&rtf](const ByteSink& sink) { return sink(rtf); });
   if (!written) {
     services.dialogs->Message("Export Aborted!",
-                              "The export failed. Please make sure the file is not open in another program.");
+                              Q(WithWriteFailure("The export failed. Please make sure the file is not open in another program.", written)));
     return QString();
   }
   if (!services.launcher || !services.launcher->OpenDocument(path)) {

@@ -24,7 +24,9 @@ class Dialogs {
   // Filters are written "Text files (*.txt)|*.txt|All files (*.*)|*.*" as the
   // program's texts give them. An empty result means the user chose nothing.
   virtual QString OpenFileName(const QString& title, const QString& folder, const QString& filter) = 0;
-  // `chosenFilter`, when given, receives the index of the filter chosen in the dialog.
+  // `folder` may end with a file name: the dialog then starts in its folder with
+  // that name filled in. `chosenFilter`, when given, receives the index of the
+  // filter chosen in the dialog.
   virtual QString SaveFileName(const QString& title, const QString& folder, const QString& filter,
                                const QString& defaultSuffix = QString(), int* chosenFilter = nullptr) = 0;
   // The print dialog for `printer`; false when the user cancels.

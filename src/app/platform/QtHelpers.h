@@ -11,6 +11,7 @@
 namespace tarvelin {
 
 inline QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // A chosen path as the file functions take it.
 inline std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -16,6 +16,7 @@
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/SheetStatus.h"
 #include "core/output/OutputBuffers.h"
+#include "core/procedures/ListVariablesProcedure.h"
 #include "core/procedures/MultipleRegression.h"
 #include "core/procedures/SheetEdits.h"
 #include "core/procedures/Subset.h"
@@ -82,6 +83,14 @@ void GridProcedures::ClearCharts() {
   if (window_.Tabs()->currentIndex() == GridWindow::kChartTab) RefreshChartTab();
   else chart_->Show(charts_.gridChart, panels_->Selection().Kind());
   if (ChartWindow* w = ChartWindow::Existing(); w && !w->SideTextShown()) w->SetData(ChartPicture{});
+}
+
+ProcedureOutput GridProcedures::ListVariables(const ListVariablesRequest& request) {
+  panels_->ReadControls();
+  ClearCharts();
+  RunColumns columns(window_.Sheet());
+  ProcedureContext context{window_.Sheet(), panels_->Selection(), columns, charts_, services_.regressionResults};
+  return RunListVariables(context, request);
 }
 
 void GridProcedures::Message(std::string_view title, std::string_view text) {

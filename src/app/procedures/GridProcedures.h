@@ -17,6 +17,7 @@
 
 namespace tarvelin {
 
+struct ListVariablesRequest;
 class ChartTab;
 class GridWindow;
 class OutputTab;
@@ -42,6 +43,9 @@ class GridProcedures : public QObject, public RunHost {
   void ShowEnlargedChart();
   // ClearChartData, with both charts redrawn empty.
   void ClearCharts();
+  // A listing of the transformation dialog under the panel's control condition, as
+  // the panel shows it now (its value boxes are read afresh).
+  ProcedureOutput ListVariables(const ListVariablesRequest& request);
 
   // RunHost.
   void Message(std::string_view title, std::string_view text) override;

@@ -320,7 +320,10 @@ void ProcedurePanels::ShowChosenNames() {
 }
 
 void ProcedurePanels::ChooseProcedure(Procedure procedure) {
-  ResetVariablePanel();
+  // List Variables runs from its own dialog with the control variable and condition
+  // as chosen here, so it leaves the variable panel as it is.
+  const bool listing = procedure == Procedure::ListVariables;
+  if (!listing) ResetVariablePanel();
   if (QAbstractButton* b = procedures_->button(static_cast<int>(procedure))) b->setChecked(true);
   selection_.procedure = procedure;
   if (procedure != Procedure::Descriptives) saveZ_->setChecked(false);
@@ -332,18 +335,19 @@ void ProcedurePanels::ChooseProcedure(Procedure procedure) {
     groupB_->clear();
   }
   groupBoxes_->setVisible(procedure == Procedure::TTest);
+  if (listing) {
+    emit listVariablesChosen();
+    // The procedure kind stays that of List Variables (the chart tab reads it), but
+    // no option of the panel stays selected.
+    procedures_->setExclusive(false);
+    procedures_->button(static_cast<int>(procedure))->setChecked(false);
+    procedures_->setExclusive(true);
+    return;
+  }
   const Titles titles = TitlesFor(procedure);
   dependentTitle_->setText(titles.dependent);
   independentTitle_->setText(titles.independent);
   SetIndependentEnabled(titles.independentList);
-  if (procedure == Procedure::ListVariables) {
-    emit listVariablesChosen();
-    // The listing runs from its own dialog; no procedure stays selected here.
-    procedures_->setExclusive(false);
-    procedures_->button(static_cast<int>(procedure))->setChecked(false);
-    procedures_->setExclusive(true);
-    selection_.procedure = Procedure::None;
-  }
 }
 
 void ProcedurePanels::PressDependentButton() {

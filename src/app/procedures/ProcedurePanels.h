@@ -7,7 +7,7 @@
 // The panels own the RunSelection the Run command reads. Every click follows the
 // rules of the panels: the three arrow buttons add or remove by their mode, the
 // condition choices enable their own value box, and choosing a procedure clears
-// the chosen variables.
+// the chosen variables (List Variables excepted: its listing reads the control).
 #pragma once
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "app/shell/DesktopServices.h"
 
 #include "app/shell/ProgramFolder.h"
+#include "app/shell/ShellServices.h"
 
 namespace tarvelin {
 
@@ -10,6 +11,7 @@ DesktopServices::DesktopServices() {
   services.settings = &settings;
   services.launcher = &launcher;
   services.programFolder = ProgramFolder();
+  services.webAddress = MakerWebAddress();
 }
 
 }  // namespace tarvelin

@@ -3,7 +3,9 @@
 #include "app/shell/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,6 +190,11 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
     move(avail.center() - rect().center());
   }
   PlaceCentred(subForm1_);
+
+  // A file dropped anywhere on the window opens in the data grid, over the text
+  // boxes' own dropping of text as well.
+  setAcceptDrops(true);
+  qApp->installEventFilter(this);
 }
 
 MDIForm1::~MDIForm1() {
@@ -310,7 +317,7 @@ void MDIForm1::BuildMenus() {
   entry(file, "MnuFileExport", "&Export to Word", [this] { form4_->ExportToWord(); })->setEnabled(false);
   entry(file, "MnuFilePrint", "&Print Screen", [this] { PrintScreen(); });
   file->addSeparator();
-  entry(file, "MnuFileExit", "E&xit Tarvelin", [this] { close(); });
+  entry(file, "MnuFileExit", "E&xit Tarvelin", [this] { close(); })->setShortcut(QKeySequence("Ctrl+Q"));
 
   QMenu* module = menu("MnuModule", "&Module");
   entry(module, "MnuModuleSummary", "&Summary Stats", [this] { ClickPanelLabel(0); });
@@ -357,7 +364,9 @@ void MDIForm1::BuildMenus() {
         [this] { services_.showHelpTopic("uninstalling Tarvelin"); });
   help->addSeparator();
   entry(help, "MnuHelpUpdates", "&Check for Updates", [this] { RunUpdater(services_); });
-  entry(help, "MnuHelpWeb", "Tarvelin on the &Web", [this] { OpenMakerWebSite(services_); });
+  // Hidden until the maker's web site exists.
+  entry(help, "MnuHelpWeb", "Tarvelin on the &Web", [this] { OpenMakerWebSite(services_); })
+      ->setVisible(!services_.webAddress.isEmpty());
   help->addSeparator();
   entry(help, "MnuHelpAbout", "&About Tarvelin", [this] { ShowAboutBox(services_, this); });
 }
@@ -563,7 +572,29 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
 }
 
 
+void MDIForm1::OpenDroppedFile(const QString& path) {
+  ShowModule(kDataGrid);
+  gridwell_->OpenPath(path);
+}
+
+bool MDIForm1::DropOnWindow(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString path = GridWindow::DroppedFile(drop->mimeData());
+  if (path.isEmpty()) return false;
+  drop->acceptProposedAction();
+  // The file opens once the drop is over: its questions and dialogs must not keep
+  // the program the file came from waiting.
+  if (type == QEvent::Drop)
+    QMetaObject::invokeMethod(this, [this, path] { OpenDroppedFile(path); }, Qt::QueuedConnection);
+  return true;
+}
+
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (DropOnWindow(watched, event)) return true;
   if (mdi_ && watched == mdi_->viewport() && event->type() == QEvent::Resize) {
     // The full-size module windows follow the client area, which also changes when
     // the main menus give way to the data grid's own.

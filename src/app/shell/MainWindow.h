@@ -40,6 +40,8 @@ class MDIForm1 : public QMainWindow {
   void PrintScreen();
   // Asks the shutdown questions; true when the program may end.
   bool QueryShutdown();
+  // A file dropped on the window: the data grid is shown and opens it.
+  void OpenDroppedFile(const QString& path);
 
   SummaryStatsWindow* SummaryStats() const { return form1_; }
   StatTestsWindow* StatTests() const { return form3_; }
@@ -70,6 +72,8 @@ class MDIForm1 : public QMainWindow {
   void SetMainMenusForCalculators();
   void ClickPanelLabel(int index);
   void ToggleSound();
+  // Takes a drag of a file over any part of the window; true when it did.
+  bool DropOnWindow(QObject* watched, QEvent* event);
 
   Services& services_;
   QMdiArea* mdi_ = nullptr;

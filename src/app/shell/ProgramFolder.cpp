@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "app/shell/ShellServices.h"
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The path from the installed executable's folder to the installed program's
 // folder (bin/ -> share/tarvelin), set by the build from the install directories.
@@ -18,15 +22,6 @@
 namespace tarvelin {
 
 Q_LOGGING_CATEGORY(lcStartup, "tarvelin.startup", QtWarningMsg)
-
-namespace {
-
-bool IsWritableFolder(const QString& folder) {
-  const QFileInfo info(folder);
-  return !folder.isEmpty() && info.isDir() && info.isWritable();
-}
-
-}  // namespace
 
 QString FindProgramFolder(const QString& executableFolder) {
   const QString installed =
@@ -64,14 +59,16 @@ void LogProgramFolder(const QString& folder) {
   qCInfo(lcStartup).noquote() << "data files" << QDir(folder + "/Data").entryList({"*.gwd"}, QDir::Files).join(" ");
 }
 
-QString SaveDialogFolder(const QString& preferred) {
-  return IsWritableFolder(preferred) ? preferred : FindSystemFolder();
-}
-
-QString WorkFileFolder(const QString& preferred) {
-  if (IsWritableFolder(preferred)) return preferred;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(folder);
+QString PrivateDocumentFolder() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (cache.isEmpty()) return QString();
+  const QString folder = cache + "/Documents";
+  QDir().mkpath(cache);
+  const QByteArray name = QFile::encodeName(folder);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return QString();
+  if ((st.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0) return QString();
   return folder;
 }
 

@@ -32,14 +32,13 @@ void LogProgramFolder(const QString& folder);
 // The start-up log category.
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
-// Where a save dialog starts: `preferred` when that folder exists and can be
-// written, otherwise the user's documents folder (an installed program's folder is
-// read-only for its users).
-QString SaveDialogFolder(const QString& preferred);
-
-// Where the program writes its own work files: `preferred` when that folder exists
-// and can be written, otherwise the user's data folder for Tarvelin (created when
-// missing).
-QString WorkFileFolder(const QString& preferred);
+// A folder only this user can enter, for the documents the program writes to hand
+// to another program (the word processor's document, the workbook when the
+// documents folder cannot take it): the user's cache folder for Tarvelin followed
+// by "/Documents", made with permissions 0700 and set to them when it exists.
+// Never a shared path such as /tmp/Tarvelin, which another user could own or fill
+// with links. Empty when no such folder can be had (a link in its place, another
+// owner).
+QString PrivateDocumentFolder();
 
 }  // namespace tarvelin

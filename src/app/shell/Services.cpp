@@ -1,9 +1,12 @@
 // The shared services' small helpers: sound effects and the file dialogs' folders.
 #include "app/shell/Services.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "app/shell/ProgramFolder.h"
+#include "app/shell/ShellServices.h"
 
 namespace tarvelin {
 
@@ -27,6 +30,19 @@ QString Services::DialogFolder(const QString& kind, const QString& firstFolder) 
   return !last.isEmpty() && QFileInfo(last).isDir() ? last : firstFolder;
 }
 
+bool Services::InProgramFolder(const QString& path) const {
+  if (programFolder.isEmpty() || path.isEmpty()) return false;
+  // Links are followed where the paths exist, so that a folder reached another
+  // way is still recognised.
+  auto resolved = [](const QString& p) {
+    const QString canonical = QFileInfo(p).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : canonical;
+  };
+  const QString folder = resolved(programFolder);
+  const QString target = resolved(path);
+  return target == folder || target.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
 QString Services::ChooseOpenFile(const QString& kind, const QString& title, const QString& firstFolder,
                                  const QString& filter) {
   const QString path = dialogs->OpenFileName(title, DialogFolder(kind, firstFolder), filter);
@@ -35,16 +51,42 @@ QString Services::ChooseOpenFile(const QString& kind, const QString& title, cons
 }
 
 QString Services::ChooseSaveFile(const QString& kind, const QString& title, const QString& firstFolder,
-                                 const QString& filter, const QString& defaultSuffix) {
+                                 const QString& filter, const QString& defaultSuffix, const QString& proposed) {
+  // A proposed whole path names its own folder; a bare name goes into the folder
+  // of this kind of file.
+  const bool proposedPath = proposed.contains('/') || proposed.contains(QDir::separator());
+  QString folder = proposedPath ? QFileInfo(proposed).absolutePath() : DialogFolder(kind, firstFolder);
+  if (folder.isEmpty() || InProgramFolder(folder) || !QFileInfo(folder).isDir()) {
+    folder = DialogFolder(kind, QString());
+    if (folder.isEmpty() || InProgramFolder(folder)) folder = SaveFolder();
+  }
+  const QString name = proposedPath ? QFileInfo(proposed).fileName() : proposed;
+  const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
   int chosenFilter = 0;
-  QString path = dialogs->SaveFileName(title, DialogFolder(kind, firstFolder), filter, defaultSuffix, &chosenFilter);
+  QString path = dialogs->SaveFileName(title, start, filter, defaultSuffix, &chosenFilter);
   path = WithFilterExtension(path, filter, chosenFilter);
   RememberFolder(settings, kind, path);
   return path;
 }
 
-QString Services::SaveFolder() const { return SaveDialogFolder(programFolder); }
+QString Services::DocumentsFolder() const { return documentsFolder.isEmpty() ? FindSystemFolder() : documentsFolder; }
 
-QString Services::WorkFolder() const { return WorkFileFolder(DataFolder()); }
+QString Services::SaveFolder() const {
+  const QString documents = DocumentsFolder();
+  const QString folder = documents + "/Tarvelin Data";
+  return QDir().mkpath(folder) ? folder : documents;
+}
+
+QString Services::ExportFolder() const {
+  const QString folder = SaveFolder();
+  const QFileInfo info(folder);
+  return info.isDir() && info.isWritable() ? folder : PrivateDocumentFolder();
+}
+
+QString Services::WorkFolder() const {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(folder);
+  return folder;
+}
 
 }  // namespace tarvelin

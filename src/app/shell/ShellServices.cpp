@@ -12,9 +12,12 @@ namespace tarvelin {
 
 namespace {
 
-// The maker's addresses: the one place where they are set.
-const char* const kMakerWebAddress = "https://tarvelin.example.org/";
-const char* const kMakerManualsAddress = "https://tarvelin.example.org/manuals/";
+// The maker's web site, set by the build (TARVELIN_WEB_ADDRESS): the one place
+// where it comes from.
+#ifndef TARVELIN_WEB_ADDRESS
+#define TARVELIN_WEB_ADDRESS ""
+#endif
+const char* const kMakerWebAddress = TARVELIN_WEB_ADDRESS;
 
 QString OptionsKey() { return QString::fromUtf8(kOptionsKey.data(), kOptionsKey.size()); }
 QString SoundSettingName() {
@@ -40,8 +43,12 @@ bool ToggleSoundEffects(Services& services) {
   return !services.options.soundEffects;
 }
 
-QString MakerWebAddress() { return QString::fromLatin1(kMakerWebAddress); }
-QString MakerManualsAddress() { return QString::fromLatin1(kMakerManualsAddress); }
+QString MakerWebAddress() { return QString::fromUtf8(kMakerWebAddress).trimmed(); }
+
+QString MakerManualsAddress(const QString& site) {
+  if (site.isEmpty()) return QString();
+  return (site.endsWith('/') ? site : site + '/') + "manuals/";
+}
 
 bool OpenDocument(Services& services, const QString& target) {
   if (target.isEmpty()) return false;
@@ -52,7 +59,9 @@ bool OpenDocument(Services& services, const QString& target) {
   return false;
 }
 
-void OpenMakerWebSite(Services& services) { OpenDocument(services, MakerWebAddress()); }
+void OpenMakerWebSite(Services& services) {
+  if (!services.webAddress.isEmpty()) OpenDocument(services, services.webAddress);
+}
 
 QString FindSystemFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -65,6 +74,16 @@ QString FindSystemFolder() {
 }
 
 QString DataFilesFolder() { return FindSystemFolder() + "/Tarvelin Data"; }
+
+QString DisplayPath(const QString& path) {
+  const QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
+  const QString home = QDir::toNativeSeparators(QDir::cleanPath(QDir::homePath()));
+  if (home.size() > 1 && (native == home || native.startsWith(home + QDir::separator())))
+    return "~" + native.mid(home.size());
+  return native;
+}
+
+QString WrittenToText(const QString& path) { return "Written to " + DisplayPath(path); }
 
 QString UpdaterPath(const QString& programFolder) {
 #ifdef Q_OS_WIN

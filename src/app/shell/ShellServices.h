@@ -22,14 +22,17 @@ bool LoadSoundSetting(Services& services);
 // cannot be written the option is still changed for this run.
 bool ToggleSoundEffects(Services& services);
 
-// The maker's web site and its page of the program's manuals as PDF documents.
+// The maker's web site as the build names it, or an empty text while there is
+// none; and the site's page of the program's manuals as PDF documents (empty
+// without a site).
 QString MakerWebAddress();
-QString MakerManualsAddress();
+QString MakerManualsAddress(const QString& site);
 
 // The desktop's "open" for a file or web address. When no program opens it the
 // user is told so, with the target, and false comes back.
 bool OpenDocument(Services& services, const QString& target);
-// The Help menu's link to the maker's web site (opened once).
+// The Help menu's link to the maker's web site (opened once); nothing while
+// services.webAddress is empty.
 void OpenMakerWebSite(Services& services);
 
 // The user's documents folder (the home folder when the desktop names none),
@@ -37,6 +40,12 @@ void OpenMakerWebSite(Services& services);
 QString FindSystemFolder();
 // The folder "Tarvelin Data" in the documents folder, where data files are kept.
 QString DataFilesFolder();
+
+// A path as the user reads it in a message: native separators, the home folder
+// shortened to "~".
+QString DisplayPath(const QString& path);
+// "Written to " and DisplayPath: where an export the user named no file for went.
+QString WrittenToText(const QString& path);
 
 // The updater program beside the executable, or an empty text when there is none.
 QString UpdaterPath(const QString& programFolder);

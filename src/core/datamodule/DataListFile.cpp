@@ -67,6 +67,13 @@ DataListReading ReadDataList(std::string_view text) {
     reading.status = DataListReading::Status::TooLarge;
     return reading;
   }
+  // Commas and line ends are the same bytes in both encodings: only the cells change.
+  std::string decoded;
+  if (!IsValidUtf8(text)) {
+    decoded = Utf8FromWindows1252(text);
+    text = decoded;
+    reading.encoding = SheetEncoding::Windows1252;
+  }
 
   std::vector<std::vector<DataModuleCell>> rows;
   rows.reserve(lineEnds);

@@ -16,6 +16,9 @@
 //   RecordN, so that its data are in variable 2.
 // - A file with fewer than two line ends holds no data.
 //
+// The table holds UTF-8: a file that is not valid UTF-8 is read as Windows-1252
+// and decoded, and `encoding` says so, for the export to write that encoding again.
+//
 // Writing gives rows 0..N, the V cells of each row joined by "," and every row
 // ended by CR LF; numbers are written as their plain text. A file with CR LF line
 // ends and one value per name on every line is written back byte for byte.
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include "core/datamodule/DataModuleTable.h"
+#include "core/datasheet/SheetEncoding.h"
 
 namespace tarvelin {
 
@@ -44,6 +48,7 @@ struct DataListReading {
   int unevenLines = 0;        // record lines whose count of values differs from the names
   int firstUnevenLine = 0;    // line number in the file (the names are line 1)
   int firstUnevenValues = 0;  // the values on that line
+  SheetEncoding encoding = SheetEncoding::Utf8;  // the file's encoding
 };
 
 DataListReading ReadDataList(std::string_view text);

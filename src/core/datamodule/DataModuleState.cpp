@@ -28,6 +28,7 @@ void DataModuleState::Reset() {
 }
 
 void DataModuleState::ApplyReading(DataListReading reading) {
+  encoding_ = reading.encoding;
   if (reading.status == DataListReading::Status::Read) {
     table_ = std::move(reading.table);
     Reset();
@@ -40,6 +41,7 @@ void DataModuleState::ApplyReading(DataListReading reading) {
 
 void DataModuleState::LoadTable(DataModuleTable table) {
   table_ = std::move(table);
+  encoding_ = SheetEncoding::Utf8;
   Reset();
   current_ = 2;
 }

@@ -32,6 +32,9 @@ class DataModuleState {
   int SelectedRow() const { return selectedRow_; }
   bool Editing() const { return editing_; }
   TransferTarget Target() const { return target_; }
+  // The encoding of the file the table came from, which its export writes again.
+  SheetEncoding FileEncoding() const { return encoding_; }
+  void SetFileEncoding(SheetEncoding encoding) { encoding_ = encoding; }
   void SetTarget(TransferTarget target) { target_ = target; }
 
   // Replaces the table by what a file gave (Status::Read). For Status::NoData the
@@ -72,6 +75,7 @@ class DataModuleState {
   int selectedRow_ = 0;
   bool editing_ = false;
   TransferTarget target_ = TransferTarget::SummaryList;
+  SheetEncoding encoding_ = SheetEncoding::Utf8;
 };
 
 // The edit box's text as Save Edit stores it: line breaks removed, then leading and

@@ -8,31 +8,16 @@
 
 namespace tarvelin {
 
-namespace {
-
-template <typename Cell>
-std::string JoinBlock(const CellBlock& block, Cell cell) {
+std::string BlockText(const DataSheet& sheet, const CellBlock& block) {
   std::string out;
   for (int k = block.firstRecord; k <= block.lastRecord; ++k) {
     if (k > block.firstRecord) out += '\r';
     for (int j = block.firstVariable; j <= block.lastVariable; ++j) {
       if (j > block.firstVariable) out += '\t';
-      cell(out, j, k);
+      out.append(sheet.RecordCell(j, k));
     }
   }
   return out;
-}
-
-}  // namespace
-
-std::string BlockText(const DataSheet& sheet, const CellBlock& block) {
-  return JoinBlock(block, [&sheet](std::string& out, int j, int k) { out.append(sheet.RecordCell(j, k)); });
-}
-
-std::string BlockTextUtf8(const DataSheet& sheet, const CellBlock& block) {
-  return JoinBlock(block, [&sheet](std::string& out, int j, int k) {
-    out += FromSheetText(sheet.Encoding(), sheet.RecordCell(j, k));
-  });
 }
 
 CellBlock PasteBlock(DataSheet& sheet, int record, int variable, std::string_view text) {

@@ -20,10 +20,8 @@ struct CellBlock {
   bool operator==(const CellBlock&) const = default;
 };
 
-// The block's cells as clipboard text (the cells' bytes).
+// The block's cells as clipboard text.
 std::string BlockText(const DataSheet& sheet, const CellBlock& block);
-// The same as UTF-8, each cell decoded from the sheet's encoding on its own.
-std::string BlockTextUtf8(const DataSheet& sheet, const CellBlock& block);
 
 // Writes the text's cells from (record, variable) on. Rows end at CR LF, CR or LF
 // (a single ending after the last row adds no row); cells end at tabs. The block

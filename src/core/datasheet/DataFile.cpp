@@ -12,7 +12,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +73,13 @@ class LineReader {
   std::size_t BufferBytes() const { return buffer_.capacity(); }
   // True when a line was longer than the limit; reading stopped there.
   bool TooLong() const { return tooLong_; }
+
+  // Back to the start of the file.
+  void Restart() {
+    std::rewind(file_);
+    pos_ = end_ = 0;
+    eof_ = tooLong_ = false;
+  }
 
   // The next line without its ending, valid until the next call; false at the end.
   bool Next(std::string_view& line) {
@@ -201,13 +207,55 @@ bool StoreLine(std::string_view line, int row, DataSheet& sheet, MemoryBudget& b
   return true;
 }
 
+// The file's lines as UTF-8. A file counts as UTF-8 until a line shows that it is
+// not; from then on it is Windows-1252, and each line that holds more than ASCII is
+// decoded. The lines read before were either plain ASCII, which both read alike, or
+// the file must be read again from the start.
+class LineDecoder {
+ public:
+  explicit LineDecoder(bool windows1252) : windows1252_(windows1252) {}
+  // Turns the line into its UTF-8 text; false when the file must be read again.
+  bool Decode(std::string_view& line) {
+    const Utf8Check check = CheckUtf8(line);
+    if (check.ascii) return true;
+    if (!windows1252_) {
+      if (check.valid) {
+        sawUtf8_ = true;
+        return true;
+      }
+      if (sawUtf8_) {
+        readAgain_ = true;
+        return false;
+      }
+      windows1252_ = true;
+    }
+    decoded_.clear();
+    AppendUtf8FromWindows1252(decoded_, line);
+    line = decoded_;
+    return true;
+  }
+  bool Windows1252() const { return windows1252_; }
+  bool ReadAgain() const { return readAgain_; }
+
+ private:
+  bool windows1252_;
+  bool sawUtf8_ = false;  // a line held UTF-8 beyond ASCII
+  bool readAgain_ = false;
+  std::string decoded_;
+};
+
+std::string_view WithoutByteOrderMark(std::string_view line) {
+  if (DetectByteOrderMark(line) == ByteOrderMark::Utf8) line.remove_prefix(ByteOrderMarkLength(ByteOrderMark::Utf8));
+  return line;
+}
+
 // Reads lines 1.. into the sheet; returns the number of the last line read.
-long long ReadLines(LineReader& reader, DataSheet& sheet, long long lastRow, const DataFileReadOptions& options,
-                    MemoryBudget& budget, bool& tooLarge, bool& utf8) {
+long long ReadLines(LineReader& reader, LineDecoder& decoder, DataSheet& sheet, long long lastRow,
+                    const DataFileReadOptions& options, MemoryBudget& budget, bool& tooLarge) {
   std::string_view line;
   long long n = 1;
   for (; n <= lastRow && reader.Next(line); ++n) {
-    if (utf8 && !IsValidUtf8(line)) utf8 = false;
+    if (!decoder.Decode(line)) return n;
     if (!StoreLine(line, static_cast<int>(n), sheet, budget)) {
       tooLarge = true;
       return n;
@@ -286,6 +334,7 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
     result.message = TooLargeText(0, 0);
     return result;
   }
+  firstLine = WithoutByteOrderMark(firstLine);
   const HeaderCounts counts = ReadHeaderCounts(firstLine);
   const double declaredVariables = counts.variablesGiven ? counts.variables : options.currentVariables;
   const long long records = WholeCount(counts.records);
@@ -306,35 +355,51 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
   bool tooLarge = false;
   bool tooFewLines = false;
   long long lastLine = 0;
-  try {
-    DataSheet sheet(static_cast<int>(records), static_cast<int>(variables));
-    MemoryBudget budget(sheet, reader, memoryLimit);
-    // A full line holds V - 1 separators and its ending, so the file can fill about
-    // size / (V + 1) rows; each column's text is about what is left of the file
-    // without them, over V. Rows the file lacks take nothing. The room is made ahead only when it stays in proportion
-    // to the file, so a short file that declares many variables costs nothing.
-    const auto v = static_cast<std::uintmax_t>(variables);
-    const auto reserveRows = static_cast<std::size_t>(
-        std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows));
-    const std::uintmax_t separators = std::min<std::uintmax_t>(result.fileSize, static_cast<std::uintmax_t>(reserveRows) * (v + 1));
-    const auto reserveBytes = static_cast<std::size_t>((result.fileSize - separators) / v + 64);
-    const std::uint64_t reserveTotal = static_cast<std::uint64_t>(v) * DataSheet::ReserveBytes(reserveRows, reserveBytes);
-    if (reserveTotal / 4 <= result.fileSize && reserveTotal + sheet.MemoryBytes() <= memoryLimit / 2)
-      sheet.Reserve(reserveRows, reserveBytes);
-    // Line 0's parts fill row 0 like every other line.
-    bool utf8 = IsValidUtf8(firstLine);
-    if (!StoreLine(firstLine, 0, sheet, budget)) tooLarge = true;
-    if (!tooLarge) lastLine = ReadLines(reader, sheet, records + kNameRow, options, budget, tooLarge, utf8);
-    if (!tooLarge && (reader.TooLong() || !budget.Measure())) tooLarge = true;
-    // Rows a file lacks cost nothing, but a file that declares far more records than
-    // it holds is damaged: saving it would write them all.
-    if (!tooLarge && records - std::max(lastLine - kNameRow, 0LL) > kMaxMissingRecords) tooFewLines = true;
-    sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
-    if (!tooLarge && !tooFewLines) result.sheet = std::move(sheet);
-  } catch (const std::bad_alloc&) {
-    tooLarge = true;
-  } catch (const std::length_error&) {
-    tooLarge = true;
+  // A file whose text turns out not to be UTF-8 after lines that held other
+  // characters is read once more from the start, as Windows-1252.
+  for (bool windows1252 = false, again = true; again;) {
+    again = false;
+    try {
+      if (windows1252) {
+        reader.Restart();
+        reader.Next(firstLine);
+        firstLine = WithoutByteOrderMark(firstLine);
+      }
+      DataSheet sheet(static_cast<int>(records), static_cast<int>(variables));
+      MemoryBudget budget(sheet, reader, memoryLimit);
+      // A full line holds V - 1 separators and its ending, so the file can fill about
+      // size / (V + 1) rows; each column's text is about what is left of the file
+      // without them, over V. Rows the file lacks take nothing. The room is made ahead only when it stays in proportion
+      // to the file, so a short file that declares many variables costs nothing.
+      const auto v = static_cast<std::uintmax_t>(variables);
+      const auto reserveRows = static_cast<std::size_t>(
+          std::min<std::uintmax_t>(records + kHeaderRows, result.fileSize / (v + 1) + kHeaderRows));
+      const std::uintmax_t separators = std::min<std::uintmax_t>(result.fileSize, static_cast<std::uintmax_t>(reserveRows) * (v + 1));
+      const auto reserveBytes = static_cast<std::size_t>((result.fileSize - separators) / v + 64);
+      const std::uint64_t reserveTotal = static_cast<std::uint64_t>(v) * DataSheet::ReserveBytes(reserveRows, reserveBytes);
+      if (reserveTotal / 4 <= result.fileSize && reserveTotal + sheet.MemoryBytes() <= memoryLimit / 2)
+        sheet.Reserve(reserveRows, reserveBytes);
+      // Line 0's parts fill row 0 like every other line.
+      LineDecoder decoder(windows1252);
+      std::string_view first = firstLine;
+      decoder.Decode(first);
+      if (!StoreLine(first, 0, sheet, budget)) tooLarge = true;
+      if (!tooLarge) lastLine = ReadLines(reader, decoder, sheet, records + kNameRow, options, budget, tooLarge);
+      if (decoder.ReadAgain()) {
+        windows1252 = again = true;
+        continue;
+      }
+      if (!tooLarge && (reader.TooLong() || !budget.Measure())) tooLarge = true;
+      // Rows a file lacks cost nothing, but a file that declares far more records than
+      // it holds is damaged: saving it would write them all.
+      if (!tooLarge && records - std::max(lastLine - kNameRow, 0LL) > kMaxMissingRecords) tooFewLines = true;
+      sheet.SetFileEncoding(decoder.Windows1252() ? SheetEncoding::Windows1252 : SheetEncoding::Utf8);
+      if (!tooLarge && !tooFewLines) result.sheet = std::move(sheet);
+    } catch (const std::bad_alloc&) {
+      tooLarge = true;
+    } catch (const std::length_error&) {
+      tooLarge = true;
+    }
   }
   if (tooLarge) {
     result.sheet = DataSheet();
@@ -351,8 +416,39 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
   return result;
 }
 
-bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& sink,
+DataFileSink EncodingSink(SheetEncoding encoding, DataFileSink sink) {
+  if (encoding == SheetEncoding::Utf8) return sink;
+  return [encoding, sink = std::move(sink)](std::string_view chunk) {
+    if (CheckUtf8(chunk).ascii) return sink(chunk);
+    return sink(EncodeText(encoding, chunk));
+  };
+}
+
+std::string UnwritableCharacter(const DataSheet& sheet, SheetEncoding encoding) {
+  if (encoding == SheetEncoding::Utf8) return {};
+  std::string found;
+  for (int j = 1; j <= sheet.Variables() && found.empty(); ++j) {
+    if (!sheet.VariableStored(j)) continue;
+    for (int row = 0; row < kHeaderRows && found.empty(); ++row) found = FirstCharacterOutsideWindows1252(sheet.Cell(j, row));
+    if (!found.empty()) break;
+    sheet.ForEachRecordText(j, [&found](int, std::string_view text) {
+      if (found.empty()) found = FirstCharacterOutsideWindows1252(text);
+    });
+  }
+  return found;
+}
+
+std::string SaveAsUtf8Text(std::string_view character) {
+  std::string text = "These data were read from a file in the Windows-1252 encoding, which cannot hold some of the "
+                     "characters they now contain (such as \"";
+  text += character;
+  text += "\").  Write the file as UTF-8 instead?  Cancel writes nothing.";
+  return text;
+}
+
+bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& fileSink,
                      const DataFileProgress& progress) {
+  const DataFileSink sink = EncodingSink(sheet.FileEncoding(), fileSink);
   const int variables = sheet.Variables();
   const long long rows = static_cast<long long>(sheet.Records()) + kHeaderRows;
   const std::string header = HeaderLineText(sheet.Records(), variables);
@@ -392,90 +488,13 @@ bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view
   return true;
 }
 
-namespace {
-
-// Whether a file or folder may be written: the system must allow it and its
-// permission bits must grant some write access. The second test holds even for a
-// superuser, who may write anything: a file or folder marked read-only is treated
-// as read-only.
-bool Writable(const fs::path& path) {
-  if (::access(path.c_str(), W_OK) != 0) return false;
-  std::error_code ec;
-  const fs::perms perms = fs::status(path, ec).permissions();
-  if (ec) return false;
-  return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
-}
-
-}  // namespace
-
-bool WriteFileReplacing(const std::string& path,
-                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write) {
-  std::error_code ec;
-  fs::path target(path);
-  if (path.empty() || !target.has_filename()) return false;
-  // A link is followed, so the file it names is replaced and the link kept.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const auto targetStatus = fs::status(target, ec);
-  if (fs::is_directory(targetStatus)) return false;
-  const bool exists = fs::exists(targetStatus);
-  // A write-protected file is refused, although replacing it would need only the
-  // folder's permission.
-  if (exists && !Writable(target)) return false;
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-
-  // Normally a new file in the same folder (so the rename below stays on one file
-  // system) that replaces the target only once it is complete.
-  fs::path temp;
-  std::unique_ptr<std::FILE, FileCloser> handle;
-  if (Writable(folder)) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 16 && !handle; ++attempt) {
-      char suffix[32];
-      std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-      std::string name = ".";
-      name += target.filename().string();
-      name += suffix;
-      temp = folder / name;
-      errno = 0;
-      handle.reset(std::fopen(temp.c_str(), "wbx"));
-      if (!handle && errno != EEXIST) break;
-    }
-  }
-  const bool inPlace = !handle;
-  if (inPlace) {
-    // No new file can be made beside the target: an existing, writable target is
-    // written in place; there is nothing else to write to.
-    if (!exists) return false;
-    handle.reset(std::fopen(target.c_str(), "wb"));
-    if (!handle) return false;
-  }
-
-  std::FILE* out = handle.get();
-  bool ok = write([out](std::string_view chunk) { return std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); });
-  ok = std::fflush(out) == 0 && ok;
-  ok = ::fsync(::fileno(out)) == 0 && ok;
-  ok = std::fclose(handle.release()) == 0 && ok;
-  if (inPlace) return ok;
-  if (ok && exists) fs::permissions(temp, targetStatus.permissions(), ec);
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
-}
-
-DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress) {
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress,
+                            WriteResult* outcome) {
   sheet.CountBlankRecords();
-  const bool ok = WriteFileReplacing(path, [&sheet, &progress](const std::function<bool(std::string_view)>& sink) {
-    return WriteDataFileTo(sheet, sink, progress);
-  });
-  return ok ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
+  const WriteResult result =
+      WriteFileReplacing(path, [&sheet, &progress](const ByteSink& sink) { return WriteDataFileTo(sheet, sink, progress); });
+  if (outcome) *outcome = result;
+  return result ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
 }
 
 }  // namespace tarvelin

@@ -15,10 +15,13 @@
 // machine has. Rows the file does not hold take no memory. The file is read once,
 // in chunks, straight into the sheet's column arenas.
 //
-// A save writes a new file beside the target and renames it over the target, so a
-// failed save leaves what was on disk untouched. A write-protected target is
-// refused; when no new file can be made in the target's folder, an existing
-// writable target is written in place.
+// The reader hands the sheet UTF-8 text. A file that is not valid UTF-8 is read as
+// Windows-1252 and decoded line by line; the sheet remembers that encoding, and the
+// save writes it again, so an unchanged file saves as it was. A UTF-8 byte-order
+// mark at the start is skipped.
+//
+// A save goes through the program's one file writer (core/files/SafeFileWriter.h):
+// the target afterwards holds the complete old file or the complete new one.
 #pragma once
 
 #include <chrono>
@@ -29,6 +32,7 @@
 #include <string_view>
 
 #include "core/datasheet/DataSheet.h"
+#include "core/files/SafeFileWriter.h"
 
 namespace tarvelin {
 
@@ -82,31 +86,36 @@ struct DataFileReadOptions {
 
 DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptions& options);
 
-// Writes the sheet in the file layout to `sink` in chunks; false when the sink
-// refuses a chunk. Sets cell (1, 0) to the header text and cell (2, 0) to empty
+// Writes the sheet in the file layout and its file encoding to `sink` in chunks;
+// false when the sink refuses a chunk. Sets cell (1, 0) to the header text and cell (2, 0) to empty
 // first, as a save does. Line breaks and 0x01 bytes inside a cell would break the
 // layout, so each is written as a blank.
 bool WriteDataFileTo(DataSheet& sheet, const std::function<bool(std::string_view)>& sink,
                      const DataFileProgress& progress = {});
 
-// The save: refuses a write-protected target, counts the blank records, then writes
-// a new file in the target's folder and renames it over the target (keeping an
-// existing target's permissions); when the folder takes no new file, an existing
-// writable target is written in place. CannotWrite from the normal path leaves any
-// existing file unchanged.
-DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path,
-                            const DataFileProgress& progress = {});
-
-// Writes a file through `write`, which hands its bytes to the sink in chunks and
-// returns false on failure. A write-protected target is refused. Normally a new
-// file is made in the target's folder and renamed over the target once complete
-// (keeping an existing target's permissions), so a failure changes nothing; when
-// the folder takes no new file, an existing writable target is written in place.
-bool WriteFileReplacing(const std::string& path,
-                        const std::function<bool(const std::function<bool(std::string_view)>& sink)>& write);
+// The save: counts the blank records, then writes the file through
+// WriteFileReplacing. CannotWrite leaves any existing file unchanged; `outcome`,
+// when given, receives why (WriteFailureText).
+DataFileStatus SaveDataFile(DataSheet& sheet, const std::string& path, const DataFileProgress& progress = {},
+                            WriteResult* outcome = nullptr);
 
 // Where a writer puts its bytes: false when a chunk could not be written.
-using DataFileSink = std::function<bool(std::string_view)>;
+using DataFileSink = ByteSink;
+
+// A sink that takes UTF-8 text in chunks that never split a character and hands it
+// on in `encoding`. The writers of the sheet's files (data file, delimited text,
+// split files) write through it in the sheet's file encoding; a character the
+// encoding cannot hold would become "?", so a save first asks UnwritableCharacter.
+DataFileSink EncodingSink(SheetEncoding encoding, DataFileSink sink);
+
+// The first character in the sheet's cells that `encoding` cannot hold; empty when
+// every cell fits.
+std::string UnwritableCharacter(const DataSheet& sheet, SheetEncoding encoding);
+
+// The question a save asks when the file's encoding cannot hold `character`: OK
+// writes the file as UTF-8, Cancel writes nothing.
+inline constexpr std::string_view kSaveAsUtf8Title = "Save as UTF-8?";
+std::string SaveAsUtf8Text(std::string_view character);
 
 // The machine's physical memory in bytes (a conservative guess where unknown).
 std::uint64_t PhysicalMemoryBytes();

@@ -2,10 +2,10 @@
 //
 // Cells are indexed by variable (1..V) and row (0..R+15). Rows 0 to 15 are header
 // rows holding each variable's dictionary entry (see VariableFormat.h); record k is
-// row k+15. A cell holds text exactly as typed, pasted or read from a file; a number
-// stored by a compute is kept as its plain text, which is the form every reader of
-// the cell (the grid, the file, the text comparisons and the leading-number reading)
-// sees. A cell that was never set and a cell holding empty text are the same.
+// row k+15. A cell holds UTF-8 text exactly as typed, pasted or read from a file
+// (a file in another encoding is decoded by its reader); a number stored by a
+// compute is kept as its plain text, which is the form every reader of the cell
+// (the grid, the file, the text comparisons and the leading-number reading) sees. A cell that was never set and a cell holding empty text are the same.
 //
 // Storage scales to files far beyond the grid's editing capacity. Each variable is
 // one column: the texts of its stored rows lie one after another in a single byte
@@ -131,9 +131,10 @@ class DataSheet {
   DataSheet TakeRecords(int first, int last);
   void InsertRecords(int at, DataSheet&& records);
 
-  // The encoding of every cell's text (new sheets: UTF-8).
-  SheetEncoding Encoding() const { return encoding_; }
-  void SetEncoding(SheetEncoding encoding) { encoding_ = encoding; }
+  // The encoding of the file the sheet was read from, in which a save writes it
+  // again (new sheets: UTF-8). The cells themselves always hold UTF-8.
+  SheetEncoding FileEncoding() const { return encoding_; }
+  void SetFileEncoding(SheetEncoding encoding) { encoding_ = encoding; }
 
   // True when the sheet may differ from what was last saved or opened.
   bool SheetChanged() const { return changed_; }

@@ -27,7 +27,6 @@ constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr long long kCheckEvery = 4096;
 constexpr long long kSampleRecords = 1024;
 constexpr std::uintmax_t kSampleBytes = std::uintmax_t{1} << 20;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -68,6 +67,8 @@ class Source {
   virtual ~Source() = default;
   // Up to n bytes into dst; 0 at the end. `failed` is set on a read error.
   virtual std::size_t Read(char* dst, std::size_t n) = 0;
+  // Back to the first byte.
+  virtual void Rewind() = 0;
   bool failed = false;
 };
 
@@ -78,6 +79,10 @@ class FileSource : public Source {
     const std::size_t got = std::fread(dst, 1, n, file_);
     if (got < n && std::ferror(file_)) failed = true;
     return got;
+  }
+  void Rewind() override {
+    std::rewind(file_);
+    failed = false;
   }
 
  private:
@@ -93,17 +98,103 @@ class TextSource : public Source {
     pos_ += got;
     return got;
   }
+  void Rewind() override { pos_ = 0; }
 
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
 };
 
+// The UTF-8 text of a source in another encoding, decoded as it is read from where
+// the inner source stands.
+class DecodingSource : public Source {
+ public:
+  explicit DecodingSource(Source& inner) : inner_(inner) {}
+  std::size_t Read(char* dst, std::size_t n) override {
+    while (text_.size() - taken_ < n && !ended_) {
+      text_.erase(0, taken_);
+      taken_ = 0;
+      raw_.resize(std::max<std::size_t>(n, std::size_t{1} << 16));
+      const std::size_t got = inner_.Read(raw_.data(), raw_.size());
+      if (inner_.failed) failed = true;
+      if (got == 0) {
+        ended_ = true;
+        Finish(text_);
+      } else {
+        Decode(std::string_view(raw_.data(), got), text_);
+      }
+    }
+    const std::size_t count = std::min(n, text_.size() - taken_);
+    if (count) std::memcpy(dst, text_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+  void Rewind() override {
+    inner_.Rewind();
+    failed = false;
+    text_.clear();
+    taken_ = 0;
+    ended_ = false;
+    Restart();
+  }
+
+ protected:
+  virtual void Decode(std::string_view bytes, std::string& out) = 0;
+  virtual void Finish(std::string&) {}
+  virtual void Restart() {}
+
+ private:
+  Source& inner_;
+  std::vector<char> raw_;
+  std::string text_;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+};
+
+class Windows1252Source : public DecodingSource {
+ public:
+  using DecodingSource::DecodingSource;
+
+ protected:
+  void Decode(std::string_view bytes, std::string& out) override { AppendUtf8FromWindows1252(out, bytes); }
+};
+
+// UTF-16 from its first byte on: the byte-order mark is dropped.
+class Utf16Source : public DecodingSource {
+ public:
+  Utf16Source(Source& inner, bool bigEndian) : DecodingSource(inner), bigEndian_(bigEndian), decoder_(bigEndian) {}
+
+ protected:
+  void Decode(std::string_view bytes, std::string& out) override {
+    const std::size_t skip = std::min(markLeft_, bytes.size());
+    markLeft_ -= skip;
+    decoder_.Append(out, bytes.substr(skip));
+  }
+  void Finish(std::string& out) override { decoder_.Finish(out); }
+  void Restart() override {
+    decoder_ = Utf16Decoder(bigEndian_);
+    markLeft_ = 2;
+  }
+
+ private:
+  bool bigEndian_;
+  Utf16Decoder decoder_;
+  std::size_t markLeft_ = 2;
+};
+
+// How the importer takes its source's bytes: as UTF-8 until they show they are not
+// (then as Windows-1252), as text already decoded to UTF-8, or as Windows-1252 from
+// the start.
+enum class TextStart { Detect, Utf8, Windows1252 };
+
 // The import: splits records out of a block buffer and stores them in a new sheet.
 class Importer {
  public:
-  Importer(Source& source, std::uintmax_t size, const DelimitedSettings& settings, const DelimitedReadOptions& options)
-      : source_(source), size_(size), settings_(settings), options_(options), delimiter_(settings.delimiter) {
+  Importer(Source& source, std::uintmax_t size, const DelimitedSettings& settings, const DelimitedReadOptions& options,
+           TextStart start)
+      : source_(&source), size_(size), settings_(settings), options_(options), delimiter_(settings.delimiter) {
+    checkUtf8_ = start == TextStart::Detect;
+    if (start == TextStart::Windows1252) DecodeFromHere();
     memoryLimit_ = options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
     quoting_ = delimiter_.find('"') == std::string::npos;
     removable_['$'] = removable_['%'] = true;
@@ -128,6 +219,9 @@ class Importer {
   }
 
   DelimitedStatus Run(DataSheet& result);
+  // The text proved not to be UTF-8 after records that held other characters had
+  // been read: the import must start again, reading the source as Windows-1252.
+  bool ReadAgain() const { return readAgain_; }
   long long OpenQuoteLine() const { return openQuoteLine_; }
   long long Fields() const { return tooWide_; }
 
@@ -140,6 +234,15 @@ class Importer {
   };
 
   bool Fill();
+  // Checks the bytes read since the last check; the first that are not UTF-8 switch
+  // the reading to Windows-1252.
+  void CheckNewBytes();
+  // From here on the source is read as Windows-1252.
+  void DecodeFromHere() {
+    decoder_ = std::make_unique<Windows1252Source>(*source_);
+    source_ = decoder_.get();
+    windows1252_ = true;
+  }
   Parse ParseRecord(const char* p, const char* end, const char*& next);
   // The record ends at `at` (its line end, or the end of the text): `next` is past
   // that line end.
@@ -170,7 +273,8 @@ class Importer {
   // Stores the records held back in batch_.
   void Flush(DataSheet& sheet);
 
-  Source& source_;
+  Source* source_;
+  std::unique_ptr<Source> decoder_;
   std::uintmax_t size_;
   const DelimitedSettings& settings_;
   const DelimitedReadOptions& options_;
@@ -193,6 +297,14 @@ class Importer {
   bool notText_ = false;
   bool started_ = false;
   std::uintmax_t consumed_ = 0;
+  // The text's encoding: checked as UTF-8 up to buffer_[checked_], bytes before
+  // base_ + pos_ (counted from the source's start) already read into records.
+  bool checkUtf8_ = true;
+  bool windows1252_ = false;
+  bool readAgain_ = false;
+  std::size_t checked_ = 0;
+  std::uintmax_t base_ = 0;
+  std::uintmax_t firstNonAscii_ = std::numeric_limits<std::uintmax_t>::max();  // where checked text first held more than ASCII
 
   std::vector<Field> fields_;
   std::size_t fieldLimit_ = static_cast<std::size_t>(kMaxImportVariables) + 1;
@@ -216,6 +328,8 @@ bool Importer::Fill() {
   if (pos_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
     end_ -= pos_;
+    base_ += pos_;
+    checked_ = checked_ > pos_ ? checked_ - pos_ : 0;
     pos_ = 0;
   }
   if (buffer_.empty()) buffer_.resize(kBlockBytes);
@@ -224,15 +338,39 @@ bool Importer::Fill() {
     if (buffer_.size() > memoryLimit_) return false;
     buffer_.resize(buffer_.size() * 2);
   }
-  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
   if (got && std::memchr(buffer_.data() + end_, '\0', got)) notText_ = true;
   end_ += got;
   if (got == 0) eof_ = true;
   if (!started_) {
     started_ = true;
-    if (std::string_view(buffer_.data(), end_).starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+    if (DetectByteOrderMark(std::string_view(buffer_.data(), end_)) == ByteOrderMark::Utf8)
+      checked_ = pos_ = ByteOrderMarkLength(ByteOrderMark::Utf8);
   }
+  if (checkUtf8_) CheckNewBytes();
   return true;
+}
+
+void Importer::CheckNewBytes() {
+  const Utf8Check check = CheckUtf8(std::string_view(buffer_.data() + checked_, end_ - checked_), eof_);
+  if (check.valid) {
+    if (!check.ascii && firstNonAscii_ > base_ + checked_) firstNonAscii_ = base_ + checked_;
+    checked_ = end_ - check.pending;
+    return;
+  }
+  checkUtf8_ = false;
+  if (firstNonAscii_ < base_ + pos_) {
+    // Records already read held UTF-8 that must now be read otherwise.
+    readAgain_ = true;
+    return;
+  }
+  // Every record read so far was plain ASCII, alike in both encodings: the bytes
+  // not yet read are decoded where they lie, the rest as they come.
+  const std::string decoded = Utf8FromWindows1252(std::string_view(buffer_.data() + pos_, end_ - pos_));
+  if (buffer_.size() < pos_ + decoded.size()) buffer_.resize(pos_ + decoded.size());
+  std::memcpy(buffer_.data() + pos_, decoded.data(), decoded.size());
+  end_ = pos_ + decoded.size();
+  DecodeFromHere();
 }
 
 // True when only blanks lie between p and the end of the line; lineEnd is then the
@@ -529,11 +667,10 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   long long records = 0;
   std::uintmax_t firstLineBytes = 0;
   bool reserved = false;
-  bool utf8 = true;
   const long long maxRecords = std::numeric_limits<int>::max() - kHeaderRows - 1;
   for (;;) {
     if (notText_) return DelimitedStatus::NotText;
-    if (source_.failed) return DelimitedStatus::CannotRead;
+    if (source_->failed) return DelimitedStatus::CannotRead;
     if (pos_ == end_ && eof_) break;
     const char* begin = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
@@ -544,6 +681,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
     if (parse == Parse::NeedMore) {
       if (haveSheet) Flush(sheet);  // the held records point into the buffer
       if (!Fill()) return DelimitedStatus::TooLarge;
+      if (readAgain_) return DelimitedStatus::NoData;
       continue;
     }
     if (parse == Parse::OpenQuote) {
@@ -568,14 +706,14 @@ DelimitedStatus Importer::Run(DataSheet& result) {
       sheet = DataSheet(0, static_cast<int>(variables));
       fieldLimit_ = static_cast<std::size_t>(variables);
       haveSheet = true;
-      if (settings_.namesInFirstRow) {
-        Store(sheet, kNameRow);
-      } else {
-        for (int j = 1; j <= sheet.Variables(); ++j) {
-          std::string name = "V";
-          name += std::to_string(j);
-          sheet.SetCell(j, kNameRow, name);
-        }
+      if (settings_.namesInFirstRow) Store(sheet, kNameRow);
+      // Without names, and for an empty name in the names row (a header written
+      // over a column of row names is often empty), variable j is named Vj.
+      for (int j = 1; j <= sheet.Variables(); ++j) {
+        if (!sheet.Name(j).empty()) continue;
+        std::string name = "V";
+        name += std::to_string(j);
+        sheet.SetCell(j, kNameRow, name);
       }
     }
     if (lines > 0 || !settings_.namesInFirstRow) {
@@ -584,9 +722,6 @@ DelimitedStatus Importer::Run(DataSheet& result) {
       sheet.AddRecords(1);
       Store(sheet, RecordRow(static_cast<int>(records)));
     }
-    // Lines end in ASCII, so a record never splits a character: checking record
-    // by record finds whether the whole text is UTF-8.
-    if (utf8 && !IsValidUtf8(std::string_view(begin, static_cast<std::size_t>(next - begin)))) utf8 = false;
     if (lines == 0) firstLineBytes = static_cast<std::uintmax_t>(next - begin);
     ++lines;
     lineNumber_ += physical;
@@ -612,7 +747,7 @@ DelimitedStatus Importer::Run(DataSheet& result) {
   if (haveSheet) Flush(sheet);
   if (!haveSheet || records == 0 || sheet.Variables() == 0) return DelimitedStatus::NoData;
   if (sheet.MemoryBytes() > memoryLimit_) return DelimitedStatus::TooLarge;
-  sheet.SetEncoding(utf8 ? SheetEncoding::Utf8 : SheetEncoding::Windows1252);
+  sheet.SetFileEncoding(windows1252_ ? SheetEncoding::Windows1252 : SheetEncoding::Utf8);
   result = std::move(sheet);
   if (options_.progress) options_.progress(static_cast<long long>(consumed_), static_cast<long long>(consumed_));
   return DelimitedStatus::Ok;
@@ -656,17 +791,38 @@ void Finish(DelimitedReadResult& result, DelimitedStatus status, long long openQ
 
 DelimitedReadResult Import(Source& source, std::uintmax_t size, const DelimitedSettings& settings,
                            const DelimitedReadOptions& options, DelimitedReadResult result) {
-  Importer importer(source, size, settings, options);
-  DelimitedStatus status;
-  try {
-    status = importer.Run(result.sheet);
-  } catch (const std::bad_alloc&) {
-    status = DelimitedStatus::TooLarge;
-  } catch (const std::length_error&) {
-    status = DelimitedStatus::TooLarge;
+  // A UTF-16 text shows itself by its byte-order mark.
+  char head[2];
+  const std::size_t headBytes = source.Read(head, sizeof head);
+  source.Rewind();
+  const ByteOrderMark mark = DetectByteOrderMark(std::string_view(head, headBytes));
+  std::unique_ptr<Source> utf16;
+  Source* input = &source;
+  TextStart start = TextStart::Detect;
+  if (mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian) {
+    utf16 = std::make_unique<Utf16Source>(source, mark == ByteOrderMark::Utf16BigEndian);
+    input = utf16.get();
+    start = TextStart::Utf8;
+    size /= 2;  // about the size of its text in UTF-8
   }
-  Finish(result, status, importer.OpenQuoteLine(), importer.Fields());
-  return result;
+  for (;;) {
+    Importer importer(*input, size, settings, options, start);
+    DelimitedStatus status;
+    try {
+      status = importer.Run(result.sheet);
+    } catch (const std::bad_alloc&) {
+      status = DelimitedStatus::TooLarge;
+    } catch (const std::length_error&) {
+      status = DelimitedStatus::TooLarge;
+    }
+    if (importer.ReadAgain()) {
+      input->Rewind();
+      start = TextStart::Windows1252;
+      continue;
+    }
+    Finish(result, status, importer.OpenQuoteLine(), importer.Fields());
+    return result;
+  }
 }
 
 // Opens a regular file for reading and records its size and time.
@@ -724,21 +880,29 @@ DelimitedPreview ReadDelimitedPreview(const std::string& path, int lines, std::s
     return preview;
   }
   bytes.resize(got);
-  if (bytes.find('\0') != std::string::npos) {
+  // The text as the import reads it; a character the limit cut in two is left out.
+  const bool whole = got < maxBytes;
+  std::string decoded;
+  std::string_view text = bytes;
+  const ByteOrderMark mark = DetectByteOrderMark(text);
+  text.remove_prefix(ByteOrderMarkLength(mark));
+  if (mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian) {
+    Utf16Decoder decoder(mark == ByteOrderMark::Utf16BigEndian);
+    decoder.Append(decoded, text);
+    if (whole) decoder.Finish(decoded);
+    text = decoded;
+  } else {
+    const Utf8Check check = CheckUtf8(text, whole);
+    if (check.valid) {
+      text.remove_suffix(check.pending);
+    } else {
+      decoded = Utf8FromWindows1252(text);
+      text = decoded;
+    }
+  }
+  if (text.find('\0') != std::string_view::npos) {
     preview.status = DelimitedStatus::NotText;
     return preview;
-  }
-  std::string_view text = bytes;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  if (got == maxBytes) {
-    // Cut before a character the read split in two.
-    std::size_t lead = text.size();
-    while (lead > 0 && text.size() - lead < 4 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-    if (lead > 0) {
-      const auto c = static_cast<unsigned char>(text[lead - 1]);
-      const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      if (lead - 1 + length > text.size()) text = text.substr(0, lead - 1);
-    }
   }
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -756,8 +920,9 @@ bool NamesInFirstRowGuess(std::string_view preview) {
   return preview.empty() || preview.front() < '0' || preview.front() > '9';
 }
 
-bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::function<bool(std::string_view)>& sink,
+bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::function<bool(std::string_view)>& fileSink,
                       const DataFileProgress& progress) {
+  const DataFileSink sink = EncodingSink(sheet.FileEncoding(), fileSink);
   const int variables = sheet.Variables();
   const long long total = static_cast<long long>(sheet.Records()) + kHeaderRows;
   bool special[256] = {};
@@ -814,9 +979,9 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
   return true;
 }
 
-bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
-                         const DataFileProgress& progress) {
-  return WriteFileReplacing(path, [&](const std::function<bool(std::string_view)>& sink) {
+WriteResult ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
+                                const DataFileProgress& progress) {
+  return WriteFileReplacing(path, [&](const ByteSink& sink) {
     return WriteDelimitedTo(sheet, delimiter, sink, progress);
   });
 }

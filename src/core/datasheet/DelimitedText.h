@@ -21,15 +21,18 @@
 // unquoted text. A line without quotes is read exactly by the rules above. A
 // delimiter that itself holds a quote turns quoting off.
 //
-// The sheet's encoding is UTF-8 when the whole text is, Windows-1252 otherwise (the
-// cells keep the file's bytes). A UTF-8 byte-order mark at the start is dropped. A source that holds a NUL byte
-// is not text and is refused, and so is a quote that is never closed; a sheet that
+// Encodings. The sheet receives UTF-8. A text that is not valid UTF-8 is read as
+// Windows-1252 and decoded as it is read (the sheet remembers the encoding for its
+// save and exports); text in UTF-16 with a byte-order mark is decoded to UTF-8. A
+// UTF-8 byte-order mark at the start is dropped. Plain ASCII and UTF-8 are only
+// checked, block by block, never copied. A source that holds a NUL byte (after
+// decoding) is not text and is refused, and so is a quote that is never closed; a sheet that
 // would need more memory than the limit is refused. The reader fills a new sheet
 // straight into its column arenas, reading the file in large blocks; a refused
 // import returns no sheet, so the caller's sheet is untouched.
 //
 // Export. One line for the name row and one for every record: the V cells joined
-// by the delimiter, each line ended by CR LF. A cell is put in double quotes (a
+// by the delimiter, each line ended by CR LF, in the sheet's file encoding. A cell is put in double quotes (a
 // quote in it doubled) only when it holds the delimiter, a quote, CR or LF, so an
 // exported comma file imports back to the same cells. The file is written beside
 // the target and renamed over it (WriteFileReplacing, as a save), so a failed
@@ -89,9 +92,10 @@ DelimitedReadResult ReadDelimitedFile(const std::string& path, const DelimitedSe
 DelimitedReadResult ReadDelimitedText(std::string_view text, const DelimitedSettings& settings,
                                       const DelimitedReadOptions& options = {});
 
-// The preview of a file: its first `lines` lines, each followed by CR LF, without a
-// byte-order mark. At most `maxBytes` are read, so a file of one endless line gives
-// its start; the text is cut at a character boundary.
+// The preview of a file: its first `lines` lines as UTF-8, decoded as the import
+// decodes them, each followed by CR LF, without a byte-order mark. At most
+// `maxBytes` are read, so a file of one endless line gives its start; the text is
+// cut at a character boundary.
 struct DelimitedPreview {
   DelimitedStatus status = DelimitedStatus::Ok;  // Ok, CannotRead or NotText
   std::string text;
@@ -108,9 +112,9 @@ bool NamesInFirstRowGuess(std::string_view preview);
 // refuses one. `delimiter` is ',' or '\t'.
 bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::function<bool(std::string_view)>& sink,
                       const DataFileProgress& progress = {});
-// The export to a file, written beside it and renamed over it; false when the file
-// could not be written (an existing file is then unchanged).
-bool ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
+// The export to a file through WriteFileReplacing; on failure an existing file is
+// unchanged.
+WriteResult ExportDelimitedFile(const DataSheet& sheet, const std::string& path, char delimiter,
                          const DataFileProgress& progress = {});
 
 // Message texts.

@@ -28,9 +28,9 @@ std::string WorkbookTooLargeText(long long records, long long variables) {
 }
 
 std::string WorksheetName(std::string_view title) {
-  std::string clean = WorkbookText(title, SheetEncoding::Utf8);
+  std::string clean = WorkbookText(title);
   for (char& c : clean)
-    if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos || c < 0x20) c = '_';
+    if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20) c = '_';
   clean = CutText(clean, 31);
   while (!clean.empty() && clean.front() == '\'') clean.erase(0, 1);
   while (!clean.empty() && clean.back() == '\'') clean.pop_back();
@@ -38,10 +38,9 @@ std::string WorksheetName(std::string_view title) {
   return clean;
 }
 
-std::string WorkbookText(std::string_view cell, SheetEncoding encoding) {
-  std::string text = FromSheetText(encoding, cell);
-  if (text.size() > kWorkbookMaxCellText) text = CutText(text, kWorkbookMaxCellText);
-  return text;
+std::string WorkbookText(std::string_view cell) {
+  if (cell.size() > kWorkbookMaxCellText) return CutText(cell, kWorkbookMaxCellText);
+  return std::string(cell);
 }
 
 std::vector<double> WorkbookColumnWidths(const DataSheet& sheet) {

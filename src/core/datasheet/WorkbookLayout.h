@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datasheet/SheetEncoding.h"
-
 namespace tarvelin {
 
 class DataSheet;
@@ -32,9 +30,8 @@ std::string WorkbookTooLargeText(long long records, long long variables);
 // no apostrophe at either end; "Sheet1" when nothing is left.
 std::string WorksheetName(std::string_view title);
 
-// A cell's text as the workbook stores it: UTF-8 (from the sheet's encoding, as the
-// grid shows it), cut to the longest text a cell holds.
-std::string WorkbookText(std::string_view cell, SheetEncoding encoding);
+// A cell's text as the workbook stores it: cut to the longest text a cell holds.
+std::string WorkbookText(std::string_view cell);
 
 // The width of column A and of each variable's column, in characters: the longest
 // text of the column (names and records), a little wider for the margins.

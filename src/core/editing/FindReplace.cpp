@@ -1,27 +1,13 @@
-// Case-blind search and case-exact replacement within one column.
+// Search and case-exact replacement within one column.
 #include "core/editing/FindReplace.h"
 
 #include <algorithm>
 
 namespace tarvelin {
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
-  if (needle.empty()) return true;
-  if (needle.size() > text.size()) return false;
-  auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                        [](char a, char b) { return Lower(a) == Lower(b); });
-  return it != text.end();
-}
-
-std::optional<int> FindNextMatch(const DataSheet& sheet, int variable, std::string_view text, int fromRecord) {
+std::optional<int> FindNextMatch(const DataSheet& sheet, int variable, int fromRecord, const CellMatch& matches) {
   if (variable < 1 || variable > sheet.Variables()) return std::nullopt;
   for (int k = std::max(fromRecord, 1); k <= sheet.Records(); ++k)
-    if (ContainsIgnoringCase(sheet.RecordCell(variable, k), text)) return k;
+    if (matches(sheet.RecordCell(variable, k))) return k;
   return std::nullopt;
 }
 

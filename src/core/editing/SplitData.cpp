@@ -25,7 +25,8 @@ std::string SplitDataCompletedText(std::string_view name, std::string_view path)
   return text;
 }
 
-bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, const DataFileSink& sink) {
+bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, const DataFileSink& fileSink) {
+  const DataFileSink sink = EncodingSink(sheet.FileEncoding(), fileSink);
   // The filled records, found once: those with a non-empty cell in any variable.
   std::vector<char> filled(static_cast<std::size_t>(sheet.Records()) + 1, 0);
   long long count = 0;
@@ -56,9 +57,8 @@ bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, c
   return buffer.empty() || sink(buffer);
 }
 
-DataFileStatus SaveSplitDataFile(const DataSheet& sheet, const std::vector<int>& columns, const std::string& path) {
-  const bool ok = WriteFileReplacing(path, [&](const DataFileSink& sink) { return WriteSplitDataTo(sheet, columns, sink); });
-  return ok ? DataFileStatus::Ok : DataFileStatus::CannotWrite;
+WriteResult SaveSplitDataFile(const DataSheet& sheet, const std::vector<int>& columns, const std::string& path) {
+  return WriteFileReplacing(path, [&](const DataFileSink& sink) { return WriteSplitDataTo(sheet, columns, sink); });
 }
 
 }  // namespace tarvelin

@@ -6,8 +6,8 @@
 // Only the records that are not blank (not all V cells of the sheet empty) are
 // written, and the first line counts exactly the record lines that follow, so
 // opening the new file gives every filled record back even when blank records
-// stand between filled ones. The file is written beside the target and renamed
-// over it, like Save Data As.
+// stand between filled ones. The file is written in the sheet's file encoding,
+// through WriteFileReplacing, like Save Data As.
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ inline constexpr std::string_view kNeedOneVariableText = "You must have at least
 inline constexpr std::string_view kSplitTooManyText =
     "The new data file can hold at most 300 variables. Remove a variable from the new file list before adding another.";
 inline constexpr std::string_view kSplitInfoText =
-    "Use split data to create a new data file that only contains variables you select from the current file.  "
+    "Use split data to create a new data file that only contains variables you select from the current file. "
     " Double-click 'None' to reset the new file variable list.";
 inline constexpr std::string_view kOperationCompletedTitle = "Operation Completed";
 
@@ -34,6 +34,6 @@ std::string SplitDataCompletedText(std::string_view name, std::string_view path)
 // Writes the new file's bytes to `sink`; false when the sink refuses a chunk.
 bool WriteSplitDataTo(const DataSheet& sheet, const std::vector<int>& columns, const DataFileSink& sink);
 
-DataFileStatus SaveSplitDataFile(const DataSheet& sheet, const std::vector<int>& columns, const std::string& path);
+WriteResult SaveSplitDataFile(const DataSheet& sheet, const std::vector<int>& columns, const std::string& path);
 
 }  // namespace tarvelin

@@ -3,6 +3,7 @@
 #include "core/procedures/MultipleRegression.h"
 
 #include "core/datasheet/DataSheet.h"
+#include "core/files/SafeFileWriter.h"
 #include "core/procedures/ProcedureFigures.h"
 #include "core/procedures/Procedures.h"
 #include "core/procedures/ShiftedValues.h"
@@ -204,12 +205,11 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
       text += "\r\n";
     }
     const std::filesystem::path file = folder / kRegressionWorkFile;
-    std::FILE* stream = std::fopen(file.c_str(), "wb");
-    bool written = stream != nullptr && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    if (stream != nullptr) written = std::fclose(stream) == 0 && written;
+    const WriteResult written = WriteFileReplacing(file.string(), [&text](const ByteSink& sink) { return sink(text); });
     if (!written)
       return out.Error(heading, "The work file " + std::string(kRegressionWorkFile) +
-                                         " could not be written in the folder " + folder.string() + ".");
+                                         " could not be written in the folder " + folder.string() + ".  " +
+                                         WriteFailureText(written));
   }
   if (n <= static_cast<std::size_t>(m))
     return out.Error(heading,

@@ -44,7 +44,7 @@ SubsetResult CreateSubset(const DataSheet& sheet, const CaseSelection& cases) {
     for (int record : kept) out.SetCell(v, RecordRow(++k), sheet.RecordCell(v, record));
   }
   out.SetSheetChanged(sheet.SheetChanged());
-  out.SetEncoding(sheet.Encoding());
+  out.SetFileEncoding(sheet.FileEncoding());
   result.ok = true;
   result.sheet = std::move(out);
   return result;

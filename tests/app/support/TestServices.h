@@ -1,8 +1,9 @@
 // Services over fakes for window tests: scripted dialogs, a recording sound player
-// and launcher, and an in-memory settings store.
+// and launcher, an in-memory settings store and a documents folder of its own.
 #pragma once
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include "app/platform/Platform.h"
 #include "app/platform/ScriptedDialogs.h"
@@ -16,6 +17,7 @@ struct TestServices {
   RecordingSoundPlayer sounds;
   MemorySettingsStore settings;
   RecordingLauncher launcher;
+  QTemporaryDir documents;  // the documents folder of the test, removed after it
   Services services;
 
   TestServices() {
@@ -24,6 +26,7 @@ struct TestServices {
     services.settings = &settings;
     services.launcher = &launcher;
     services.programFolder = ProgramFolder();
+    services.documentsFolder = documents.path();
   }
 };
 
