@@ -10,6 +10,7 @@ TARVELIN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   libxlsxwriter-dev zlib1g-dev
   libhowardhinnant-date-dev
+  libreadstat-dev readstat libzip-dev libexpat1-dev libpugixml-dev
   fonts-liberation
   gstreamer1.0-plugins-good
   desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin dpkg-dev file

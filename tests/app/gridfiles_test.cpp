@@ -21,6 +21,7 @@
 
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
+#include "app/datasheet/SpreadsheetDialog.h"
 #include "app/output/OutputLogWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/RecentFiles.h"
@@ -112,6 +113,7 @@ class GridFilesTest : public QObject {
   void droppedFilesOpenByKind_data();
   void droppedFilesOpenByKind();
   void droppingOnTheMainWindowShowsTheGrid();
+  void commandLineTextFileStartsItsImport();
   void everyFileDialogRemembersItsOwnFolder();
   void wordExportSaysWhereItWrote();
 };
@@ -332,13 +334,19 @@ void GridFilesTest::recentFilesMenuOpensAndForgets() {
 void GridFilesTest::droppedFilesOpenByKind_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("expect");  // "open", "comma", "tab" or "refused"
+  QTest::addColumn<QString>("expect");  // "open", "comma", "tab", "statistics", "workbook" or "refused"
   const QByteArray gwd = "(data file)";  // written by the test
   QTest::newRow("data file") << "d.gwd" << gwd << "open";
   QTest::newRow("data file, capital extension") << "D.GWD" << gwd << "open";
   QTest::newRow("comma text") << "c.csv" << QByteArray("x,y\r\n1,2\r\n") << "comma";
   QTest::newRow("tab text") << "t.txt" << QByteArray("x\ty\r\n1\t2\r\n") << "tab";
   QTest::newRow("another kind") << "p.pdf" << QByteArray("%PDF") << "refused";
+  QFile sav(QString(TARVELIN_FIXTURES) + "/foreign/survey.sav");
+  QVERIFY(sav.open(QIODevice::ReadOnly));
+  QTest::newRow("SPSS file") << "s.sav" << sav.readAll() << "statistics";
+  QFile book(QString(TARVELIN_FIXTURES) + "/foreign/shifted.xlsx");
+  QVERIFY(book.open(QIODevice::ReadOnly));
+  QTest::newRow("workbook") << "w.xlsx" << book.readAll() << "workbook";
 }
 
 void GridFilesTest::droppedFilesOpenByKind() {
@@ -356,7 +364,9 @@ void GridFilesTest::droppedFilesOpenByKind() {
   if (expect == "refused") {
     QCOMPARE(g.test.dialogs.Messages(),
              QStringList{"Open|Tarvelin cannot open " + name +
-                         ".  It opens Gridwell data files (.gwd) and imports comma or tab separated text (.csv, .txt)."});
+                         ".  It opens Gridwell data files (.gwd), SPSS, Stata and SAS files (.sav, .zsav, .por, .dta, "
+                         ".sas7bdat, .xpt) and spreadsheets (.xlsx, .ods), and imports comma or tab separated text (.csv, "
+                         ".txt)."});
     QCOMPARE(g.cell(1, 1), QString("mine"));
     return;
   }
@@ -369,6 +379,13 @@ void GridFilesTest::droppedFilesOpenByKind() {
   if (expect == "open") {
     QCOMPARE(g.cell(1, 1), QString("42"));
     QCOMPARE(g.w().FileTitle(), name);
+  } else if (expect == "statistics") {
+    QCOMPARE(g.cell(1, 3), QString("1234.50"));
+    QCOMPARE(g.w().FileTitle(), name);
+  } else if (expect == "workbook") {
+    QVERIFY(g.w().SpreadsheetForm()->isVisible());
+    QTest::mouseClick(g.w().SpreadsheetForm()->OkButton(), Qt::LeftButton);
+    QCOMPARE(g.cell(1, 1), QString("70.25"));
   } else {
     QVERIFY(g.w().DelimitForm()->isVisible());
     QVERIFY(g.w().DelimitForm()->OptionButton(expect == "comma" ? DelimitDialog::kComma : DelimitDialog::kTab)
@@ -405,6 +422,22 @@ void GridFilesTest::droppingOnTheMainWindowShowsTheGrid() {
   QVERIFY(w.Grid()->DelimitForm()->isVisible());
   QVERIFY(w.OutputLog()->TextBox()->toPlainText().isEmpty());
   QTest::mouseClick(w.Grid()->DelimitForm()->CancelButton(), Qt::LeftButton);
+}
+
+void GridFilesTest::commandLineTextFileStartsItsImport() {
+  QTemporaryDir dir;
+  const QString csv = WriteText(dir.filePath("from desktop.csv"), "x,y\r\n1,NA\r\n");
+  TestServices t;
+  MDIForm1 w(t.services);
+  w.StartUp(csv);
+  QVERIFY(w.IsModuleShown(MDIForm1::kDataGrid));
+  DelimitDialog* d = w.Grid()->DelimitForm();
+  QVERIFY(d->isVisible());
+  QVERIFY(d->OptionButton(DelimitDialog::kComma)->isChecked());
+  QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+  QCOMPARE(w.Grid()->Sheet().Variables(), 2);
+  QCOMPARE(w.Grid()->Sheet().RecordCell(2, 1), std::string_view());
+  QVERIFY(t.dialogs.Messages().isEmpty());
 }
 
 // Each kind of file dialog starts, before any file was chosen, where the program

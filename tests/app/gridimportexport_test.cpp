@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -116,6 +119,9 @@ class GridImportExportTest : public QObject {
   void initTestCase();
   void importsAFileThroughTheDialog();
   void dialogRules();
+  void missingValueTextImportsAsEmptyCells_data();
+  void missingValueTextImportsAsEmptyCells();
+  void previewTableFollowsTheSettings();
   void pastesATableThroughTemp();
   void asksBeforeDroppingChanges();
   void failedImportChangesNothing_data();
@@ -490,6 +496,79 @@ void GridImportExportTest::menuEntriesRunTheCommands() {
   QCOMPARE(kinds, (QStringList{"open:Open", "open:Open", "message:Reminder!", "save:Export Data"}));
   g.w().Action("TbGridExcel")->trigger();
   QCOMPARE(g.test.launcher.opened.size(), 1);
+}
+
+void GridImportExportTest::missingValueTextImportsAsEmptyCells_data() {
+  QTest::addColumn<QString>("typed");  // the box's text; "(as shown)" keeps "NA"
+  QTest::addColumn<QStringList>("cells");
+  QTest::newRow("NA, as the box comes") << "(as shown)" << QStringList{"1", "", "", "2", "na", "-99"};
+  QTest::newRow("another text") << "-99" << QStringList{"1", "NA", "NA", "2", "na", ""};
+  QTest::newRow("empty box: off") << "" << QStringList{"1", "NA", "NA", "2", "na", "-99"};
+}
+
+// A file written by a program that marks missing values "NA": with the box as it
+// comes those fields are empty cells, so procedures count them missing.
+void GridImportExportTest::missingValueTextImportsAsEmptyCells() {
+  QFETCH(QString, typed);
+  QFETCH(QStringList, cells);
+  QTemporaryDir dir;
+  Grid g;
+  g.importFile(WriteBytes(dir, "r.csv", "\"x\",\"y\"\r\n1,NA\r\nNA,2\r\nna,-99\r\n"));
+  DelimitDialog& d = g.dialog();
+  QCOMPARE(d.MissingBox()->text(), QString("NA"));
+  if (typed != "(as shown)") {
+    d.MissingBox()->clear();
+    QTest::keyClicks(d.MissingBox(), typed);
+  }
+  QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+  QStringList got;
+  for (int k = 1; k <= 3; ++k)
+    for (int j = 1; j <= 2; ++j) got << g.cell(k, j);
+  QCOMPARE(got, cells);
+  QCOMPARE(g.name(1), QString("x"));
+}
+
+// The table shows the first records cut into cells as the import will cut them,
+// and follows the delimiter, the names box and the missing-value text.
+void GridImportExportTest::previewTableFollowsTheSettings() {
+  QTemporaryDir dir;
+  Grid g;
+  g.importFile(WriteBytes(dir, "t.csv", "name,score\r\n\"Smith, J\",NA\r\nAnn;x,$7\r\n"));
+  DelimitDialog& d = g.dialog();
+  QTableWidget* table = d.PreviewTable();
+  QCOMPARE(d.PreviewTabs()->currentWidget(), table);
+  auto shown = [table] {
+    QStringList rows;
+    QStringList header;
+    for (int j = 0; j < table->columnCount(); ++j) header << table->horizontalHeaderItem(j)->text();
+    rows << header.join("|");
+    for (int k = 0; k < table->rowCount(); ++k) {
+      QStringList row;
+      for (int j = 0; j < table->columnCount(); ++j) row << (table->item(k, j) ? table->item(k, j)->text() : "");
+      rows << row.join("|");
+    }
+    return rows;
+  };
+  QCOMPARE(shown(), (QStringList{"name|score", "Smith, J|", "Ann;x|7"}));
+  d.NamesBox()->click();
+  QCOMPARE(shown(), (QStringList{"V1|V2", "name|score", "Smith, J|", "Ann;x|7"}));
+  d.NamesBox()->click();
+  d.MissingBox()->clear();
+  QCOMPARE(shown(), (QStringList{"name|score", "Smith, J|NA", "Ann;x|7"}));
+  // Tab: the commas outside quotes are cleaned away, one variable.
+  d.OptionButton(DelimitDialog::kTab)->click();
+  QCOMPARE(shown(), (QStringList{"namescore", "Smith, JNA", "Ann;x7"}));
+  d.OptionButton(DelimitDialog::kOther)->click();
+  QCOMPARE(shown(), QStringList{""});  // nothing typed yet
+  QTest::keyClicks(d.OtherBox(), ";");
+  QCOMPARE(shown(), (QStringList{"namescore", "Smith, JNA", "Ann"}));
+  d.NamesBox()->click();
+  QCOMPARE(shown(), (QStringList{"V1", "namescore", "Smith, JNA", "Ann"}));
+  // The import itself gives the cells the table showed.
+  QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+  QCOMPARE(g.sheet().Variables(), 1);
+  QCOMPARE(g.cell(2, 1), QString("Smith, JNA"));
+  QCOMPARE(g.cell(3, 1), QString("Ann"));
 }
 
 QTEST_MAIN(GridImportExportTest)

@@ -19,6 +19,8 @@
 #include "app/datasheet/GridWindow.h"
 #include "core/datasheet/DataFile.h"
 #include "core/datasheet/SheetStatus.h"
+#include "core/datasheet/DataFileKind.h"
+#include "app/platform/QtHelpers.h"
 
 using namespace tarvelin;
 
@@ -498,7 +500,8 @@ void GridWindowTest::openAndSaveRoundTrip() {
   const ScriptedDialogs::Record& asked = g.test.dialogs.records.first();
   QCOMPARE(asked.kind, QString("open"));
   QCOMPARE(asked.title, QString("Open"));
-  QCOMPARE(asked.text, QString("Gridwell data files (*.gwd)|*.gwd"));
+  QCOMPARE(asked.text, Q(kOpenDataFilter));
+  QVERIFY(asked.text.contains("|Gridwell data files (*.gwd)|*.gwd|"));
   QCOMPARE(asked.folder, g.test.services.DataFolder());
   QCOMPARE(g.w().windowTitle(), QString("Gridwell - small.gwd"));
   QCOMPARE(g.w().FileTitle(), QString("small.gwd"));
@@ -519,7 +522,8 @@ void GridWindowTest::openAndSaveRoundTrip() {
   QVERIFY(g.sheet().SheetChanged());
   QCOMPARE(g.w().windowTitle(), QString("Gridwell - small.gwd"));
   QCOMPARE(g.test.dialogs.Last()->title, QString("Save Data"));
-  QCOMPARE(g.test.dialogs.Last()->text, QString("Morvane files (*.gwd)|*.gwd"));
+  QCOMPARE(g.test.dialogs.Last()->text, Q(kSaveDataFilter));
+  QVERIFY(g.test.dialogs.Last()->text.startsWith("Morvane files (*.gwd)|*.gwd|"));
   // The dialog proposes the sheet's own file.
   QCOMPARE(g.test.dialogs.Last()->folder, dir.filePath("small.gwd"));
 

@@ -17,6 +17,7 @@
 #include "app/platform/Twips.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/summary/SummaryStatsWindow.h"
 #include "app/calculator/CalcPad.h"
 #include <QLineEdit>
@@ -223,7 +224,10 @@ class MainWindowTest : public QObject {
     w.showMaximized();
     w.Action("MnuOptionsReset")->trigger();
     QVERIFY(!w.isMaximized());
-    QCOMPARE(w.size(), TwipsSize(7620, 6925));
+    // The start-up size: 7620 x 6925 twips, grown where a module window needs it
+    // (windowplacement_test checks what it shows).
+    QCOMPARE(w.size(), w.StartupSize(AvailableAreaFor(w.frameGeometry())));
+    QVERIFY(w.width() >= TwipsSize(7620, 6925).width() && w.height() >= TwipsSize(7620, 6925).height());
   }
 
   // Enlarged, the fixed-size windows keep their size in the middle of the client

@@ -117,6 +117,63 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The missing-value text: a record's field equal to it, blanks around it ignored,
+// becomes an empty cell, on every path through the reader (plain lines, lines
+// with something to clean, quoted fields); names and other texts stay.
+TEST(DelimitedImport, MissingValueTextGivesEmptyCells) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string delimiter;
+    std::string missing;
+    Rows expected;
+  };
+  const Case cases[] = {
+      {"plain lines", "a,b\r\n1,NA\r\nNA,2\r\n", ",", "NA", {{"a", "b"}, {"1", ""}, {"", "2"}}},
+      {"a long plain line", "a,b,c,d\r\n1111111111,NA,2222222222222222,NA\r\n", ",", "NA",
+       {{"a", "b", "c", "d"}, {"1111111111", "", "2222222222222222", ""}}},
+      {"a line with something to clean", "a,b\r\n$5,NA\r\n", ",", "NA", {{"a", "b"}, {"5", ""}}},
+      {"quoted", "a,b\r\n\"NA\",\"x\"\r\n", ",", "NA", {{"a", "b"}, {"", "x"}}},
+      {"blanks around the field", "a,b,c\r\n1, NA ,NA  x\r\n", ",", "NA", {{"a", "b", "c"}, {"1", "", "NA  x"}}},
+      {"blanks around the setting", "a\tb\r\nNA\t1\r\n", "\t", "  NA ", {{"a", "b"}, {"", "1"}}},
+      {"letter case and longer texts count", "a,b,c,d\r\nna,Na,NAN,N A\r\n", ",", "NA",
+       {{"a", "b", "c", "d"}, {"na", "Na", "NAN", "N A"}}},
+      {"the name row stays", "NA,b\r\n1,NA\r\n", ",", "NA", {{"NA", "b"}, {"1", ""}}},
+      {"a dot in a space file", "1 . 3\r\n", " ", ".", {{"V1", "V2", "V3"}, {"1", "", "3"}}},
+      {"off when empty", "a,b\r\n1,NA\r\n", ",", "", {{"a", "b"}, {"1", "NA"}}},
+      {"off when only blanks", "a,b\r\n1,NA\r\n", ",", "  ", {{"a", "b"}, {"1", "NA"}}},
+  };
+  for (const Case& c : cases) {
+    DelimitedSettings settings;
+    settings.delimiter = c.delimiter;
+    settings.namesInFirstRow = c.expected.front().front() != "V1";
+    settings.missingText = c.missing;
+    const DelimitedReadResult result = ReadDelimitedText(c.text, settings);
+    ASSERT_EQ(result.status, DelimitedStatus::Ok) << c.what;
+    EXPECT_EQ(Cells(result.sheet), c.expected) << c.what;
+  }
+}
+
+TEST(DelimitedImport, SplitPreviewShowsTheFirstRecordsAsImported) {
+  DelimitedSettings settings;
+  settings.missingText = "NA";
+  // At most the records asked for, after the names.
+  DelimitedReadResult r = SplitPreview("a,b\r\n1,NA\r\n2,3\r\n4,5\r\n", settings, 2);
+  ASSERT_EQ(r.status, DelimitedStatus::Ok);
+  EXPECT_EQ(Cells(r.sheet), (Rows{{"a", "b"}, {"1", ""}, {"2", "3"}}));
+  settings.namesInFirstRow = false;
+  r = SplitPreview("a,b\n1,NA\n2,3\n", settings, 2);
+  EXPECT_EQ(Cells(r.sheet), (Rows{{"V1", "V2"}, {"a", "b"}, {"1", ""}}));
+  // A quoted field cut off by the end of the preview leaves out its line.
+  settings.namesInFirstRow = true;
+  r = SplitPreview("a,b\r\n1,2\r\n\"three\r\nlines,4\r\n", settings, 20);
+  ASSERT_EQ(r.status, DelimitedStatus::Ok);
+  EXPECT_EQ(Cells(r.sheet), (Rows{{"a", "b"}, {"1", "2"}}));
+  r = SplitPreview("\"a,b\r\n1,2\r\n", settings, 20);
+  EXPECT_EQ(r.status, DelimitedStatus::OpenQuote);
+  EXPECT_EQ(SplitPreview("", settings, 20).status, DelimitedStatus::NoData);
+}
+
 TEST(DelimitedImport, RefusedSourcesGiveNoSheet) {
   struct Case {
     const char* what;

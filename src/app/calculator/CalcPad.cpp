@@ -15,6 +15,7 @@
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "app/shell/WindowPlacement.h"
 #include "core/calculator/CalculatorTape.h"
 #include "core/text/NumberFormat.h"
 
@@ -40,6 +41,9 @@ CalcPad::CalcPad(Services& services, CalculatorState& state, QWidget* parent)
   padFont.setPointSizeF(8);
   setFont(padFont);
   setFixedSize(TwipsSize(kFoldedWidth, kHeight));
+  // The pad comes back where it was last, kept on screen; the first time it
+  // stands in the middle of the screen.
+  placed_ = (new WindowPlacement(this, services_.settings, "CalcPad", WindowPlacement::Keep::Position))->Restored();
 
   keyCatcher_ = new QWidget(this);
   keyCatcher_->setObjectName("KeyCatcher");

@@ -12,7 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/platform/QtHelpers.h"
@@ -59,6 +63,21 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
 
   names_ = new QCheckBox("Check box if top row contains variable names", this);
   names_->setObjectName("NamesCheck");
+  connect(names_, &QCheckBox::toggled, this, [this] { RefreshTable(); });
+
+  // Programs that write "NA" (or "." or "-99") for a missing value: such fields
+  // import as empty cells.
+  missing_ = new QLineEdit("NA", this);
+  missing_->setObjectName("MissingBox");
+  missing_->setToolTip("Fields holding exactly this text become empty (missing) cells; clear the box to keep them");
+  missing_->setFixedWidth(TwipsToPixels(1200));
+  auto* missingLabel = new QLabel("Missing value text:", this);
+  missingLabel->setBuddy(missing_);
+  auto* missingRow = new QHBoxLayout;
+  missingRow->addWidget(missingLabel);
+  missingRow->addWidget(missing_);
+  missingRow->addStretch(1);
+  connect(missing_, &QLineEdit::textChanged, this, [this] { RefreshTable(); });
 
   auto* frame = new QGroupBox("Data Delimiter", this);
   frame->setObjectName("DelimiterFrame");
@@ -81,6 +100,7 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
   grid->addWidget(other_, 3, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   connect(options_, &QButtonGroup::idClicked, this, [this](int id) { OptionChosen(id); });
+  connect(other_, &QLineEdit::textChanged, this, [this] { RefreshTable(); });
 
   ok_ = new QPushButton("Ok", this);
   ok_->setObjectName("OkButton");
@@ -106,6 +126,21 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
   preview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   preview_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
+  table_ = new QTableWidget(this);
+  table_->setObjectName("PreviewTable");
+  table_->setToolTip("The first records as they will be imported");
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+  table_->horizontalHeader()->setDefaultSectionSize(TwipsToPixels(900));
+  table_->setMinimumHeight(table_->verticalHeader()->defaultSectionSize() * 7);
+
+  previewTabs_ = new QTabWidget(this);
+  previewTabs_->setObjectName("PreviewTabs");
+  previewTabs_->addTab(table_, "As imported");
+  previewTabs_->addTab(preview_, "Text");
+
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
@@ -119,8 +154,9 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
   layout->setSpacing(6);
   layout->addWidget(explanation_);
   layout->addWidget(names_);
+  layout->addLayout(missingRow);
   layout->addLayout(middle);
-  layout->addWidget(preview_, 1);
+  layout->addWidget(previewTabs_, 1);
 
   SetOtherLocked(true);
   // The form's size in twips, grown where the desktop's fonts need more room.
@@ -129,6 +165,7 @@ DelimitDialog::DelimitDialog(Services& services, QWidget* parent) : QDialog(pare
 
 void DelimitDialog::Start(const QString& caption, const Source& source, const QString& preview, Option option) {
   source_ = source;
+  starting_ = true;
   setWindowTitle(caption);
   preview_->setPlainText(preview.left(kPreviewLimit));
   preview_->moveCursor(QTextCursor::Start);
@@ -136,6 +173,9 @@ void DelimitDialog::Start(const QString& caption, const Source& source, const QS
   options_->button(option)->setChecked(true);
   SetOtherLocked(option != kOther);
   other_->clear();
+  starting_ = false;
+  RefreshTable();
+  previewTabs_->setCurrentWidget(table_);
   open();
   ok_->setFocus();
 }
@@ -161,6 +201,7 @@ DelimitedSettings DelimitDialog::Settings() const {
       settings.delimiter = other_->text().toStdString();
       break;
   }
+  settings.missingText = missing_->text().trimmed().toStdString();
   return settings;
 }
 
@@ -175,6 +216,39 @@ void DelimitDialog::SetOtherLocked(bool locked) {
 void DelimitDialog::OptionChosen(int option) {
   SetOtherLocked(option != kOther);
   if (option == kOther) other_->setFocus();
+  RefreshTable();
+}
+
+void DelimitDialog::RefreshTable() {
+  if (starting_) return;
+  table_->clear();
+  table_->setRowCount(0);
+  table_->setColumnCount(0);
+  const DelimitedSettings settings = Settings();
+  // An "Other" delimiter not typed yet splits nothing.
+  if (options_->checkedId() < 0 || settings.delimiter.empty()) return;
+  const QByteArray text = preview_->toPlainText().toUtf8();
+  const DelimitedReadResult split =
+      SplitPreview(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), settings, kTableRecords);
+  if (split.status != DelimitedStatus::Ok) return;
+  const DataSheet& sheet = split.sheet;
+  const int columns = std::min(sheet.Variables(), kTableVariables);
+  table_->setColumnCount(columns);
+  table_->setRowCount(sheet.Records());
+  QStringList names;
+  for (int j = 1; j <= columns; ++j) names << Q(sheet.Name(j));
+  table_->setHorizontalHeaderLabels(names);
+  for (int k = 1; k <= sheet.Records(); ++k)
+    for (int j = 1; j <= columns; ++j) {
+      const std::string_view cell = sheet.RecordCell(j, k);
+      if (!cell.empty()) table_->setItem(k - 1, j - 1, new QTableWidgetItem(Q(cell)));
+    }
+  if (sheet.Variables() > columns)
+    table_->setToolTip(QString("The first records as they will be imported (the first %1 of %2 variables)")
+                           .arg(columns)
+                           .arg(sheet.Variables()));
+  else
+    table_->setToolTip("The first records as they will be imported");
 }
 
 bool DelimitDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,11 @@
 // The "Data File Format" dialog (Delimit): every import of delimited text goes
 // through it. It shows the start of the data, lets the user confirm the delimiter
-// (tab, comma, blank or a typed "Other" text) and whether the first row holds the
-// variable names, and hands these settings back with the source (a chosen file, or
-// the pasted text). It reads nothing and imports nothing itself.
+// (tab, comma, blank or a typed "Other" text), whether the first row holds the
+// variable names and the text that stands for a missing value ("NA" at first),
+// and hands these settings back with the source (a chosen file, or the pasted
+// text). A table shows the first records split into cells as the import will
+// split them, following every change of those settings; the raw text stays on a
+// tab beside it. It reads nothing and imports nothing itself.
 //
 // The dialog is window-modal but does not block: "Ok" emits importRequested with
 // the settings and closes it.
@@ -18,6 +21,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
+class QTabWidget;
 
 namespace tarvelin {
 
@@ -50,11 +55,19 @@ class DelimitDialog : public QDialog {
   QRadioButton* OptionButton(Option option) const;
   QLineEdit* OtherBox() const { return other_; }
   QPlainTextEdit* PreviewBox() const { return preview_; }
+  // "Missing value text:", "NA" at first; empty: no such text.
+  QLineEdit* MissingBox() const { return missing_; }
+  // The first records as they will be imported: the names as column headers.
+  QTableWidget* PreviewTable() const { return table_; }
+  QTabWidget* PreviewTabs() const { return previewTabs_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* HelpButton() const { return help_; }
 
   static constexpr int kPreviewLimit = 10000;
+  // The records and variables the table shows at most.
+  static constexpr int kTableRecords = 20;
+  static constexpr int kTableVariables = 100;
 
  signals:
   void importRequested(const tarvelin::DelimitedSettings& settings);
@@ -66,6 +79,8 @@ class DelimitDialog : public QDialog {
   void OptionChosen(int option);
   void OkClicked();
   void SetOtherLocked(bool locked);
+  // Splits the preview with the settings as they stand and fills the table.
+  void RefreshTable();
 
   Services& services_;
   Source source_;
@@ -77,6 +92,10 @@ class DelimitDialog : public QDialog {
   QPushButton* cancel_ = nullptr;
   QPushButton* help_ = nullptr;
   QPlainTextEdit* preview_ = nullptr;
+  QLineEdit* missing_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QTabWidget* previewTabs_ = nullptr;
+  bool starting_ = false;  // Start is filling the controls: one refresh at its end
 };
 
 }  // namespace tarvelin

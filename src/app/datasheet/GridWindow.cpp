@@ -504,8 +504,15 @@ void GridWindow::SetPanelWidths() {
     other = TwipsToPixels(1200);
     notes = width() - TwipsToPixels(2400);
   }
-  const int notesText = textWidth(notesPanel_);
   const int gaps = 4 * (statusBar_->layout() ? statusBar_->layout()->spacing() + 2 : 6);
+  // A note longer than the room beside the counts (the names an open changed) is
+  // cut short with an ellipsis; its tooltip holds it whole.
+  notesPanel_->setText(notesText_);
+  const int extra = textWidth(notesPanel_) - notesPanel_->fontMetrics().horizontalAdvance(notesText_);
+  const int roomForNotes = width() - textWidth(recordsPanel_) - textWidth(varsPanel_) - gaps;
+  if (textWidth(notesPanel_) > roomForNotes && roomForNotes > extra)
+    notesPanel_->setText(notesPanel_->fontMetrics().elidedText(notesText_, Qt::ElideRight, roomForNotes - extra));
+  const int notesText = textWidth(notesPanel_);
   const int roomForCounts = (width() - notesText - gaps) / 2;
   for (QLabel* panel : {recordsPanel_, varsPanel_})
     panel->setFixedWidth(std::max(textWidth(panel), std::min(other, roomForCounts)));
@@ -528,13 +535,14 @@ void GridWindow::showEvent(QShowEvent* event) {
 }
 
 void GridWindow::SetNotes(const QString& text, const QString& tip) {
-  notesPanel_->setText(text);
-  notesPanel_->setToolTip(tip);
+  notesText_ = text;
+  // A long note (the names an open changed) is read whole from the tooltip.
+  notesPanel_->setToolTip(tip.isEmpty() ? text : tip);
   SetPanelWidths();
 }
 
 QString GridWindow::PanelText(const QString& key) const {
-  if (key == "Notes") return notesPanel_->text();
+  if (key == "Notes") return notesText_;
   if (key == "Records") return recordsPanel_->text();
   if (key == "Vars") return varsPanel_->text();
   return QString();
@@ -542,7 +550,8 @@ QString GridWindow::PanelText(const QString& key) const {
 
 void GridWindow::UpdateSheetStatus() {
   const SheetStatusTexts texts = tarvelin::UpdateSheetStatus(sheet_);
-  notesPanel_->setText(Q(texts.notes));
+  notesText_ = Q(texts.notes);
+  notesPanel_->setToolTip(notesText_);
   recordsPanel_->setText(Q(texts.records));
   varsPanel_->setText(Q(texts.vars));
   SetPanelWidths();
@@ -722,6 +731,13 @@ void GridWindow::NewSheet() {
 }
 
 void GridWindow::OpenFile(const QString& path) {
+  // Comma or tab text named on the command line (a file opened with Tarvelin from
+  // the desktop) starts its import; anything else is read as a data file.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "csv" || suffix == "txt") {
+    OpenPath(path);
+    return;
+  }
   commandLineFile_ = path;
   OpenDataFile();
 }
@@ -736,13 +752,19 @@ void GridWindow::OpenDataFile() {
   if (!commandLineFile_.isEmpty()) {
     const QString path = commandLineFile_;
     commandLineFile_.clear();
-    LoadDataFile(path, path);
+    OpenChosenFile(path, path);
     return;
   }
-  const QString path =
-      services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), "Gridwell data files (*.gwd)|*.gwd");
+  const QString path = services_.ChooseOpenFile("DataFile", "Open", services_.DataFolder(), Q(kOpenDataFilter));
   if (path.isEmpty()) return;
-  LoadDataFile(path, QFileInfo(path).fileName());
+  OpenChosenFile(path, QFileInfo(path).fileName());
+}
+
+void GridWindow::OpenChosenFile(const QString& path, const QString& title) {
+  // Other programs' files are told by their first bytes, whatever their names.
+  const DataFileKind kind = DetectDataFileKind(FileName(path));
+  if (kind == DataFileKind::Gridwell) LoadDataFile(path, title);
+  else OpenForeignFile(path, title, kind);
 }
 
 void GridWindow::LoadDataFile(const QString& path, const QString& title) {
@@ -788,13 +810,15 @@ bool GridWindow::SaveDataAs(bool fromMenu) {
   // The sheet's own file is proposed where it may be written; otherwise its name
   // in the folder of the data files.
   const bool ownFile = !filePath_.isEmpty() && !services_.InProgramFolder(filePath_);
-  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", services_.SaveFolder(),
-                                                "Morvane files (*.gwd)|*.gwd", "gwd", ownFile ? filePath_ : saveName_);
+  const QString path = services_.ChooseSaveFile("DataFile", "Save Data", services_.SaveFolder(), Q(kSaveDataFilter),
+                                                "gwd", ownFile ? filePath_ : saveName_);
   if (path.isEmpty()) return false;
   return WriteDataFile(path, fromMenu);
 }
 
 bool GridWindow::WriteDataFile(const QString& path, bool reportDone) {
+  // The extension chooses the format: .sav and .dta are written for other programs.
+  if (const DataFileKind kind = SaveKindOf(path); kind != DataFileKind::Gridwell) return SaveForeignFile(path, kind, reportDone);
   if (!SettleFileEncoding()) return false;
   WriteResult written;
   {
@@ -833,7 +857,8 @@ bool GridWindow::SettleFileEncoding() {
 
 bool GridWindow::CanOpen(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == "gwd" || suffix == "csv" || suffix == "txt";
+  return suffix == "gwd" || suffix == "csv" || suffix == "txt" ||
+         DataFileKindOf({}, FileName(QFileInfo(path).fileName())) != DataFileKind::Gridwell;
 }
 
 void GridWindow::OpenPath(const QString& path) {
@@ -842,15 +867,16 @@ void GridWindow::OpenPath(const QString& path) {
   if (!CanOpen(path)) {
     services_.dialogs->Message("Open",
                                "Tarvelin cannot open " + QDir::toNativeSeparators(info.fileName()) +
-                                   ".  It opens Gridwell data files (.gwd) and imports comma or tab separated "
-                                   "text (.csv, .txt).",
+                                   ".  It opens Gridwell data files (.gwd), SPSS, Stata and SAS files (.sav, .zsav, "
+                                   ".por, .dta, .sas7bdat, .xpt) and spreadsheets (.xlsx, .ods), and imports comma or "
+                                   "tab separated text (.csv, .txt).",
                                Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     return;
   }
   const QString suffix = info.suffix().toLower();
-  if (suffix == "gwd") {
+  if (suffix != "csv" && suffix != "txt") {
     if (!AskToSaveChanges()) return;
-    LoadDataFile(info.absoluteFilePath(), info.fileName());
+    OpenChosenFile(info.absoluteFilePath(), info.fileName());
     return;
   }
   ImportFile(info.absoluteFilePath(), suffix == "csv" ? ',' : '\t');

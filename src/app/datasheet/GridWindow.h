@@ -16,6 +16,7 @@
 
 #include "core/datasheet/CellBlock.h"
 #include "core/datasheet/DataFile.h"
+#include "core/datasheet/DataFileKind.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableList.h"
 #include "app/shell/RecentFiles.h"
@@ -43,6 +44,9 @@ class GridProcedures;
 struct DelimitedSettings;
 class DelimitDialog;
 class SheetTableModel;
+class SpreadsheetDialog;
+struct ForeignReadResult;
+struct WorkbookSettings;
 
 class GridWindow : public QWidget {
   Q_OBJECT
@@ -59,7 +63,8 @@ class GridWindow : public QWidget {
   // Asked at shutdown: the save-changes question when the sheet changed. False stops
   // the shutdown.
   bool QueryClose();
-  // Opens a data file named on the command line (used once, by this open).
+  // Opens a data file named on the command line (used once, by this open); comma
+  // or tab text (.csv, .txt) starts its import instead.
   void OpenFile(const QString& path);
   // The window's own menu bar, which replaces the main menus while it is shown.
   QMenuBar* MenuBar() const { return menuBar_; }
@@ -109,6 +114,8 @@ class GridWindow : public QWidget {
   void ExportDelimited(char delimiter);
   void ExportToSpreadsheet();
   DelimitDialog* DelimitForm();
+  // The "Open Spreadsheet" dialog of a workbook being opened.
+  SpreadsheetDialog* SpreadsheetForm();
   // Where a pasted table is written before it is imported.
   QString PasteFilePath() const;
 
@@ -210,6 +217,20 @@ class GridWindow : public QWidget {
   void BuildStatusBar();
 
   void ReplaceSheet(DataSheet sheet);
+  // Opening another program's file (GridForeignFiles.cpp): a statistics package's
+  // file at once, a workbook through the "Open Spreadsheet" dialog. The new sheet
+  // replaces the old one as one undoable step and counts as saved.
+  void OpenForeignFile(const QString& path, const QString& title, DataFileKind kind);
+  void RunWorkbookOpen(const WorkbookSettings& settings);
+  void ReplaceSheetByOpen(ForeignReadResult& result, const QString& path, const QString& title);
+  // A file chosen in the Open dialog or named on the command line, opened as what
+  // its first bytes say it is.
+  void OpenChosenFile(const QString& path, const QString& title);
+  // The format a save writes, by the file's extension: .sav and .dta for other
+  // programs, the data file otherwise.
+  static DataFileKind SaveKindOf(const QString& path);
+  // A save to an SPSS or Stata file; true when it was written.
+  bool SaveForeignFile(const QString& path, DataFileKind kind, bool fromMenu);
   // The imported sheet takes the place of the current one: the one way an import
   // changes the sheet.
   void ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info);
@@ -281,6 +302,7 @@ class GridWindow : public QWidget {
   QStatusBar* statusBar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* notesPanel_ = nullptr;
+  QString notesText_;  // the Notes panel's whole text, which the panel may show cut
   QLabel* recordsPanel_ = nullptr;
   QLabel* varsPanel_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
@@ -297,6 +319,7 @@ class GridWindow : public QWidget {
   qint64 lastPaint_ = 0;
 
   DelimitDialog* delimit_ = nullptr;
+  SpreadsheetDialog* spreadsheet_ = nullptr;
   QString captionBeforeImport_;
   // An import of exactly the capacity: every record shown, nothing editable.
   bool importLocked_ = false;

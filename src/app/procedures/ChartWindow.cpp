@@ -20,6 +20,7 @@
 #include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
+#include "app/shell/WindowPlacement.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
 
@@ -134,6 +135,9 @@ ChartWindow::ChartWindow(Services& services, QWidget* parent)
 
   SetData(ChartPicture{});
   resize(TwipsSize(9150, 8000));
+  // The window comes back where it was last, kept on screen; its size follows
+  // the chart it shows.
+  new WindowPlacement(this, services_.settings, "Chart", WindowPlacement::Keep::Position);
 }
 
 void ChartWindow::SetData(const ChartPicture& data) {

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/datasheet/GridWindow.h"
@@ -26,6 +27,7 @@
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "app/shell/ShellServices.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/stattests/StatTestsWindow.h"
 #include "app/summary/SummaryStatsWindow.h"
 
@@ -183,11 +185,14 @@ MDIForm1::MDIForm1(Services& services, QWidget* parent) : QMainWindow(parent), s
     form2_->ShowTopic(keyword);
   };
 
-  // Start-up step 2: the start-up size, centred; Summary Stats in the client area.
-  ResetToStartupSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect avail = screen->availableGeometry();
-    move(avail.center() - rect().center());
+  // Start-up step 2: the place of the last run, else the start-up size, centred;
+  // Summary Stats in the client area.
+  placement_ = new WindowPlacement(this, services_.settings, "MDIForm1", WindowPlacement::Keep::SizeAndPosition);
+  if (!placement_->Restored()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect();
+    resize(StartupSize(avail));
+    if (avail.isValid()) move(avail.center() - rect().center());
   }
   PlaceCentred(subForm1_);
 
@@ -214,7 +219,11 @@ QMdiSubWindow* MDIForm1::AddChild(QWidget* window) {
 }
 
 void MDIForm1::FillClientArea(QMdiSubWindow* sub) {
-  sub->setGeometry(QRect(QPoint(0, 0), mdi_->viewport()->size()));
+  // Never smaller than the module window's controls need: a smaller client area
+  // scrolls instead of squeezing them over one another.
+  const QWidget* module = sub->widget();
+  const QSize least = module ? module->minimumSizeHint().expandedTo(module->minimumSize()) : QSize();
+  sub->setGeometry(QRect(QPoint(0, 0), mdi_->viewport()->size().expandedTo(least)));
 }
 
 void MDIForm1::PlaceCentred(QMdiSubWindow* sub) {
@@ -502,7 +511,31 @@ void MDIForm1::RunCommand() {
 
 void MDIForm1::ResetToStartupSize() {
   showNormal();
-  resize(TwipsSize(kStartWidthTwips, kStartHeightTwips));
+  resize(StartupSize(AvailableAreaFor(frameGeometry())));
+  if (placement_) placement_->KeepOnScreen();
+}
+
+QSize MDIForm1::StartupSize(const QRect& available) const {
+  // The room around the client area, and each module window's least room: the
+  // data grid brings its own menu bar in place of the main menus.
+  const int frame = 2 * mdi_->frameWidth();
+  const int menus = menuBar()->sizeHint().height();
+  QSize needed(0, 0);
+  for (QMdiSubWindow* sub : {subForm1_, subForm3_, subGrid_, subForm4_, subForm2_}) {
+    const QWidget* module = sub->widget();
+    const QSize least = module->minimumSizeHint().expandedTo(module->minimumSize());
+    const int above = sub == subGrid_ ? 0 : menus;
+    needed = needed.expandedTo(QSize(sidePanel_->minimumWidth() + frame + least.width(),
+                                     above + bottomBar_->minimumHeight() + frame + least.height()));
+  }
+  QSize size = needed.expandedTo(TwipsSize(kStartWidthTwips, kStartHeightTwips));
+  if (!available.isValid()) return size;
+  // Where the screen is too short (or too narrow), the client area scrolls: room
+  // for its scroll bar keeps the other direction from scrolling as well.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (size.height() > available.height()) size.rwidth() += bar;
+  if (size.width() > available.width()) size.rheight() += bar;
+  return size.boundedTo(available.size());
 }
 
 void MDIForm1::PrintScreen() {

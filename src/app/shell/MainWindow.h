@@ -21,6 +21,7 @@ class StatTestsWindow;
 class GridWindow;
 class OutputLogWindow;
 class HelpViewer;
+class WindowPlacement;
 
 class MDIForm1 : public QMainWindow {
   Q_OBJECT
@@ -36,7 +37,15 @@ class MDIForm1 : public QMainWindow {
 
   void ShowModule(int n);
   void RunCommand();
+  // "&Reset to default startup size": the normal (not maximised) window at the
+  // start-up size, kept on its screen.
   void ResetToStartupSize();
+  // The start-up size: 7620 x 6925 twips, or larger where a module window needs
+  // more room to show all its controls whole, but never larger than `available`
+  // (the screen's area without its panels).
+  QSize StartupSize(const QRect& available) const;
+  // Remembers the window's place in the settings and keeps it on screen.
+  WindowPlacement* Placement() const { return placement_; }
   void PrintScreen();
   // Asks the shutdown questions; true when the program may end.
   bool QueryShutdown();
@@ -94,6 +103,7 @@ class MDIForm1 : public QMainWindow {
   int hoveredLabel_ = -1;
   QWidget* sidePanel_ = nullptr;
   QWidget* bottomBar_ = nullptr;
+  WindowPlacement* placement_ = nullptr;
 };
 
 }  // namespace tarvelin

@@ -209,6 +209,11 @@ void DataSheet::SetRowsCells(int firstRow, std::size_t rows, const std::string_v
   }
 }
 
+void DataSheet::FoldEdits() {
+  for (ColumnPtr& column : columns_)
+    if (column && !column->edits.empty()) Rebuild(*column);
+}
+
 DataSheet::Column& DataSheet::Writable(int variable) {
   ColumnPtr& slot = columns_[static_cast<std::size_t>(variable - 1)];
   if (!slot) slot = std::make_unique<Column>();

@@ -101,6 +101,10 @@ class DataSheet {
   // variable j + 1 of row firstRow + i (j < count). Column by column, so a block of
   // records read from a file is stored with each column's end at hand.
   void SetRowsCells(int firstRow, std::size_t rows, const std::string_view* texts, std::size_t stride, std::size_t count);
+  // Folds every column's overlay of rewritten cells back into its arena, one column
+  // at a time, so that the columns read straight through again: for a sheet read
+  // from a file whose header cells were set after its records.
+  void FoldEdits();
 
   std::string_view Name(int variable) const { return Cell(variable, kNameRow); }
   std::string_view Label(int variable) const { return Cell(variable, kLabelRow); }

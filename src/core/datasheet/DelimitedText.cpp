@@ -196,6 +196,9 @@ class Importer {
     checkUtf8_ = start == TextStart::Detect;
     if (start == TextStart::Windows1252) DecodeFromHere();
     memoryLimit_ = options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;
+    const std::size_t first = settings.missingText.find_first_not_of(' ');
+    if (first != std::string::npos)
+      missing_ = settings.missingText.substr(first, settings.missingText.find_last_not_of(' ') - first + 1);
     quoting_ = delimiter_.find('"') == std::string::npos;
     removable_['$'] = removable_['%'] = true;
     if (delimiter_ != ",") removable_[static_cast<unsigned char>(',')] = true;
@@ -219,6 +222,18 @@ class Importer {
   }
 
   DelimitedStatus Run(DataSheet& result);
+  // A field that stands for a missing value gives an empty cell.
+  std::string_view Cell(std::string_view text) const {
+    if (missing_.empty() || text.size() < missing_.size()) return text;
+    if (text.size() > missing_.size()) {
+      if (text.front() != ' ' && text.back() != ' ') return text;
+      const std::size_t first = text.find_first_not_of(' ');
+      if (first == std::string_view::npos) return text;
+      const std::string_view inner = text.substr(first, text.find_last_not_of(' ') - first + 1);
+      return inner == missing_ ? std::string_view() : text;
+    }
+    return text == missing_ ? std::string_view() : text;
+  }
   // The text proved not to be UTF-8 after records that held other characters had
   // been read: the import must start again, reading the source as Windows-1252.
   bool ReadAgain() const { return readAgain_; }
@@ -279,6 +294,7 @@ class Importer {
   const DelimitedSettings& settings_;
   const DelimitedReadOptions& options_;
   std::string delimiter_;
+  std::string missing_;  // the missing-value text without blanks around it
   std::uint64_t memoryLimit_ = 0;
   bool quoting_ = true;
   bool canMatch_ = true;
@@ -642,14 +658,14 @@ void Importer::Store(DataSheet& sheet, int row) {
     if (batch_.size() != kBatchRows * variables) batch_.assign(kBatchRows * variables, std::string_view());
     if (batchRows_ == 0) batchFirstRow_ = row;
     std::string_view* to = batch_.data() + batchRows_ * variables;
-    for (std::size_t i = 0; i < n; ++i) to[i] = std::string_view(fields_[i].raw, fields_[i].length);
+    for (std::size_t i = 0; i < n; ++i) to[i] = Cell(std::string_view(fields_[i].raw, fields_[i].length));
     for (std::size_t i = n; i < variables; ++i) to[i] = {};
     if (++batchRows_ == kBatchRows) Flush(sheet);
     return;
   }
   Flush(sheet);
   texts_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) texts_[i] = FieldText(fields_[i]);
+  for (std::size_t i = 0; i < n; ++i) texts_[i] = row == kNameRow ? FieldText(fields_[i]) : Cell(FieldText(fields_[i]));
   sheet.SetRowCells(row, texts_.data(), n);
 }
 
@@ -914,6 +930,30 @@ DelimitedPreview ReadDelimitedPreview(const std::string& path, int lines, std::s
     p = SkipLineEnd(q, end);
   }
   return preview;
+}
+
+DelimitedReadResult SplitPreview(std::string_view preview, const DelimitedSettings& settings, int records) {
+  // The records wanted and the names line, each ended by CR LF, LF or CR.
+  std::string_view text = preview;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (int n = 0; n < records + (settings.namesInFirstRow ? 1 : 0) && p < end; ++n) {
+    while (p < end && !IsLineEnd(*p)) ++p;
+    p = SkipLineEnd(p, end);
+  }
+  text = text.substr(0, static_cast<std::size_t>(p - text.data()));
+  DelimitedReadOptions options;
+  options.memoryLimit = std::uint64_t{256} << 20;
+  for (;;) {
+    DelimitedReadResult result = ReadDelimitedText(text, settings, options);
+    if (result.status != DelimitedStatus::OpenQuote) return result;
+    // Leave out the last line and try again.
+    std::size_t cut = text.size();
+    while (cut > 0 && IsLineEnd(text[cut - 1])) --cut;
+    while (cut > 0 && !IsLineEnd(text[cut - 1])) --cut;
+    if (cut == 0) return result;
+    text = text.substr(0, cut);
+  }
 }
 
 bool NamesInFirstRowGuess(std::string_view preview) {

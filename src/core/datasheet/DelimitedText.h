@@ -12,7 +12,8 @@
 // The cleaned line is split at the delimiter (exact match); part i becomes the cell
 // of variable i, parts beyond V are dropped and missing parts leave empty cells.
 // With names the first line fills the name row; without, the variables are named
-// V1..Vn.
+// V1..Vn. A record's field equal to the settings' missing-value text becomes an
+// empty cell.
 //
 // Quoted fields. A field that begins with a double quote runs to the matching
 // closing quote: inside it "" stands for one quote, and the delimiter and line
@@ -59,6 +60,11 @@ inline constexpr long long kMaxImportVariables = 1'000'000;
 struct DelimitedSettings {
   std::string delimiter = ",";  // "\t", ",", " " or the text typed as "Other"
   bool namesInFirstRow = true;
+  // The text other programs write for a missing value ("NA"): a record's field
+  // that equals it, blanks around it ignored, becomes an empty cell (missing in
+  // every procedure). Letter case counts; the name row is taken as it stands.
+  // Empty: no such text.
+  std::string missingText;
 };
 
 enum class DelimitedStatus {
@@ -103,6 +109,13 @@ struct DelimitedPreview {
   std::optional<std::chrono::system_clock::time_point> fileTime;
 };
 DelimitedPreview ReadDelimitedPreview(const std::string& path, int lines = 5, std::size_t maxBytes = 40000);
+
+// The start of a text split as the import splits it, for the "Data File Format"
+// dialog's table: at most `records` records from the text's first lines. A quoted
+// field the preview cuts off (its closing quote lies beyond the preview) leaves out
+// the line it begins in and those after it. A refused text gives the import's
+// status and no sheet.
+DelimitedReadResult SplitPreview(std::string_view preview, const DelimitedSettings& settings, int records = 20);
 
 // The state of the names check box for a preview: cleared when the text begins with
 // a digit, set otherwise.
