@@ -391,7 +391,7 @@ void GridImportExportTest::exportsCommaAndTabText() {
   g.test.dialogs.fileNames.enqueue(txt);
   g.w().ExportDelimited('\t');
   QCOMPARE(g.test.dialogs.records.last().text, QString("Tab delimited text files (*.txt)|*.txt"));
-  QVERIFY(ReadBytes(txt).starts_with("name\tage\tcity\r\nSmith, John\t34\t\"New\r\nYork\"\r\n"));
+  QVERIFY(ReadBytes(txt).starts_with("name\tage\tcity\r\n\"Smith, John\"\t34\t\"New\r\nYork\"\r\n"));
 
   // Cancelling the save dialog writes and reports nothing.
   g.w().SetNotes("");

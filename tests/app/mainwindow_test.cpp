@@ -155,6 +155,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(t.services.output.OutputLog(), afterRun);
   }
 
+  // The Run Procedure button with a value still in the cell edit box: the run finds
+  // it in the sheet.
+  void runWithATypedCellFindsItInTheSheet() {
+    TestServices t;
+    MDIForm1 w(t.services);
+    w.StartUp(QString());
+    w.ShowModule(MDIForm1::kDataGrid);
+    auto* grid = w.findChild<GridWindow*>("Gridwell");
+    QTableView* view = grid->Grid();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClicks(view, "7");
+    QVERIFY(grid->EditBox()->isVisible());
+    QTest::mouseClick(w.RunButton(), Qt::LeftButton);
+    QCOMPARE(grid->Sheet().RecordCell(1, 1), std::string_view("7"));
+    QVERIFY(!grid->EditBox()->isVisible());
+    QVERIFY(!t.services.output.OutputLog().empty() || !t.dialogs.records.isEmpty());  // the run happened
+  }
+
   void switchingBackKeepsTheSummaryOutput() {
     TestServices t;
     MDIForm1 w(t.services);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -59,6 +60,16 @@ struct Grid : GridFixture {
     emit list->itemClicked(list->item(variable));
   }
   QStringList messages() { return test.dialogs.Messages(); }
+  QString cell(int record, int variable) { return QString::fromStdString(std::string(sheet().RecordCell(variable, record))); }
+  // Clicks a cell and types `text` into it without Enter: the edit is in progress.
+  void typeWithoutEnter(int record, int variable, const QString& text) {
+    QTableView* grid = window->Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(record - 1, variable - 1)).center());
+    QTest::keyClicks(grid, text.left(1));
+    QTest::keyClicks(window->EditBox(), text.mid(1));
+    QVERIFY(window->EditBox()->isVisible());
+  }
+  QWidget* toolButton(const char* action) { return window->ToolBar()->widgetForAction(window->Action(action)); }
   // Compare Dates from the menu: the days from var1's dates to var2's.
   void compareDates(int var1, int var2, const QString& name) {
     window->Action("MnuGridFormatDates")->trigger();
@@ -74,6 +85,11 @@ struct Grid : GridFixture {
     QTest::keyClick(window->Grid(), Qt::Key_Delete);
   }
 };
+
+void Click(QWidget* widget) {
+  QVERIFY(widget && widget->isVisible());
+  QTest::mouseClick(widget, Qt::LeftButton);
+}
 
 }  // namespace
 
@@ -652,6 +668,287 @@ class VariablesTest : public QObject {
     g.run();
     QCOMPARE(g.sheet().Variables(), 4);
     QCOMPARE(g.messages(), QStringList({"Procedure Aborted|You must select a variable from the list"}));
+  }
+
+  // Stored texts longer than the boxes' typing limits survive opening the dialog
+  // and OK; typing cannot lengthen them, nor a short text past the limit.
+  void formatDialogKeepsLongStoredTexts() {
+    Grid g;
+    const std::string label = "Sex of the respondent as recorded at the first interview";  // 56 characters
+    const std::string valueLabel = "1=Strongly disagree with the statement";
+    g.sheet().SetCell(SEX, kLabelRow, label);
+    g.sheet().SetCell(SEX, kFirstValueLabelRow, valueLabel);
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    DataFormat* dialog = g.commands().FormatDialog();
+    dialog->Button("OkButton")->click();
+    QCOMPARE(g.sheet().Cell(SEX, kLabelRow), std::string_view(label));
+    QCOMPARE(g.sheet().Cell(SEX, kFirstValueLabelRow), std::string_view(valueLabel));
+
+    QTRY_VERIFY(!g.commands().FormatDialog());
+    g.window->Action("MnuGridFormatVariables")->trigger();
+    dialog = g.commands().FormatDialog();
+    QLineEdit* labelBox = dialog->Boxes()[1];
+    labelBox->setFocus();
+    labelBox->end(false);
+    QTest::keyClick(labelBox, Qt::Key_X);
+    QCOMPARE(labelBox->text().size(), qsizetype(56));
+    QTest::keyClick(labelBox, Qt::Key_Backspace);
+    QTest::keyClick(labelBox, Qt::Key_Y);
+    QCOMPARE(labelBox->text(), QString::fromStdString(label.substr(0, 55)));
+    QLineEdit* valueBox = dialog->Boxes()[5];  // Label 2, Female: short, so the limit holds
+    valueBox->setFocus();
+    valueBox->end(false);
+    QTest::keyClicks(valueBox, "abcdefghijklmnopqrstuvwxyz");
+    QCOMPARE(valueBox->text().size(), qsizetype(20));
+    dialog->Button("CancelButton")->click();
+  }
+
+  // A value typed into a cell but not confirmed with Enter is in the sheet, as one
+  // undoable step, before the command that the next click runs reads or changes it.
+  void typedCellIsCommittedBeforeEveryCommand() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out.gwd");
+    struct Case {
+      const char* name;
+      std::function<void(Grid&)> before;  // dialogs opened before the typing
+      std::function<void(Grid&)> click;   // the command, by real clicks
+      std::function<void(Grid&)> check;
+    };
+    auto readBack = [&file](int variable, int record) {
+      const DataFileReadResult read = ReadDataFile(file.toStdString(), DataFileReadOptions());
+      return QString::fromStdString(std::string(read.sheet.RecordCell(variable, record)));
+    };
+    const std::vector<Case> cases = {
+        {"format dialog OK", [](Grid&) {},
+         [](Grid& g) {
+           Click(g.toolButton("TbGridFormat"));
+           Click(g.commands().FormatDialog()->Button("OkButton"));
+         },
+         [](Grid& g) {
+           // The typed cell is its own step, before the format's.
+           g.window->UndoEdit();
+           QCOMPARE(g.cell(3, AGE), QString("99"));
+           g.window->UndoEdit();
+           QCOMPARE(g.cell(3, AGE), QString("19"));
+         }},
+        {"transformation Run",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, AGE);
+           g.window->Action("MnuGridFormatCompute")->trigger();
+           g.dialog().ChooseOperator("+");
+           g.set("Text1", "NEXT");
+           g.set("Text2", "1");
+         },
+         [](Grid& g) { Click(g.dialog().RunButton()); },
+         [](Grid& g) { QCOMPARE(g.cell(3, 6), QString("100")); }},
+        {"Replace and its Undo",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, SEX);
+           g.window->Action("MnuGridEditReplace")->trigger();
+           g.set("Text12", "male");
+           g.set("Text13", "1");
+         },
+         [](Grid& g) {
+           Click(g.dialog().RunButton());
+           QCOMPARE(g.cell(3, AGE), QString("99"));
+           g.typeWithoutEnter(4, AGE, "98");
+           Click(g.dialog().UndoButton());
+         },
+         [](Grid& g) {
+           QCOMPARE(g.cell(4, AGE), QString("98"));
+           QCOMPARE(g.cell(1, SEX), QString("male"));
+         }},
+        {"Split Data Run",
+         [&file](Grid& g) {
+           g.window->Action("MnuGridEditSplit")->trigger();
+           SplitData* split = g.commands().SplitDialog();
+           split->CurrentList()->setCurrentRow(AGE);
+           split->Add();
+           g.test.dialogs.fileNames.enqueue(file);
+         },
+         [](Grid& g) {
+           for (QPushButton* b : g.commands().SplitDialog()->findChildren<QPushButton*>())
+             if (b->text() == "Run") Click(b);
+         },
+         [&readBack](Grid&) { QCOMPARE(readBack(1, 3), QString("99")); }},
+        {"Save", [&file](Grid& g) { g.test.dialogs.fileNames.enqueue(file); },
+         [](Grid& g) { Click(g.toolButton("TbGridSave")); },
+         [&readBack](Grid& g) {
+           QCOMPARE(readBack(AGE, 3), QString("99"));
+           QVERIFY(!g.sheet().SheetChanged());
+         }},
+    };
+    for (const Case& c : cases) {
+      Grid g;
+      c.before(g);
+      g.typeWithoutEnter(3, AGE, "99");
+      c.click(g);
+      QVERIFY2(!g.window->EditBox()->isVisible(), c.name);
+      QVERIFY2(g.cell(3, AGE) == "99", c.name);
+      c.check(g);
+      QVERIFY2(g.messages().filter("Operation Completed").size() == g.messages().size(), c.name);
+    }
+  }
+
+  // One Enter runs one command: Find and Replace once from Text12, nothing from any
+  // other box, also after the dialog has been shown in another mode.
+  void oneEnterRunsOneCommand() {
+    Grid g;
+    g.window->SetCurrentCell(1, AGE);
+    g.window->Action("MnuGridFormatRecode")->trigger();
+    auto enter = [](QLineEdit* box) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    g.window->SetCurrentCell(1, SEX);
+    g.window->Action("MnuGridEditReplace")->trigger();
+    const QStringList before = g.column(SEX);
+    g.set("Text12", "e");
+    g.set("Text13", "ee");
+    enter(g.dialog().Box("Text12"));
+    QCOMPARE(g.column(SEX), QStringList({"malee", "Feemalee", "MALE", "feemalee", "malee", ""}));
+    enter(g.dialog().Box("Text13"));
+    QCOMPARE(g.column(SEX), QStringList({"malee", "Feemalee", "MALE", "feemalee", "malee", ""}));
+    g.dialog().UndoButton()->click();
+    QCOMPARE(g.column(SEX), before);
+
+    g.window->Action("MnuGridEditFind")->trigger();
+    auto* model = qobject_cast<SheetTableModel*>(g.window->Grid()->model());
+    g.set("Text12", "male");
+    enter(g.dialog().Box("Text12"));
+    QVERIFY(model->IsBold(1, SEX));
+    QVERIFY(!model->IsBold(2, SEX));
+    enter(g.dialog().Box("Text12"));
+    QVERIFY(model->IsBold(2, SEX));
+    QVERIFY(!model->IsBold(3, SEX));
+
+    // Filled-in Recode, Compute, Combine and Trim: Enter in a box creates nothing.
+    const struct {
+      const char* action;
+      std::vector<std::pair<const char*, const char*>> boxes;
+      const char* op;
+    } modes[] = {
+        {"MnuGridFormatRecode", {{"OldValue", "20"}, {"NewVar", "R"}, {"NewValue", "1"}}, "<"},
+        {"MnuGridFormatCompute", {{"Text1", "C"}, {"Text2", "2"}}, "+"},
+        {"MnuGridFormatTrim", {{"Text4", "0"}, {"Text5", "50"}, {"Text6", "T"}}, nullptr},
+        {"MnuGridFormatCombine", {{"DateVar", "S"}}, "+"},
+    };
+    for (const auto& mode : modes) {
+      g.window->SetCurrentCell(1, AGE);
+      g.window->Action(mode.action)->trigger();
+      g.choose(AGE);
+      if (mode.op) g.dialog().ChooseOperator(mode.op);
+      if (std::string_view(mode.action) == "MnuGridFormatCombine") {
+        g.dialog().findChild<QPushButton*>("Var1Button")->click();
+        g.dialog().findChild<QPushButton*>("Var2Button")->click();
+      }
+      for (const auto& [name, text] : mode.boxes) g.set(name, text);
+      for (const auto& [name, text] : mode.boxes) enter(g.dialog().Box(name));
+      QVERIFY2(g.sheet().Variables() == 5, mode.action);
+    }
+    QVERIFY(g.messages().isEmpty());
+  }
+
+  // Variables chosen in an open dialog stay the same variables when columns are
+  // deleted, added or put back by Undo; a chosen variable that is gone leaves the
+  // dialog with a message and is never replaced by another.
+  void chosenVariablesFollowColumnChanges() {
+    QTemporaryDir dir;
+    Grid g;
+    auto deleteColumn = [&g](int variable) {
+      g.window->SetCurrentCell(1, variable);
+      g.window->DeleteColumns();
+    };
+    const QStringList score = g.column(SCORE);
+    const QStringList start = g.column(START);
+
+    // Split Data: START then AGE; SEX deleted before them.
+    g.window->Action("MnuGridEditSplit")->trigger();
+    SplitData* split = g.commands().SplitDialog();
+    split->CurrentList()->setCurrentRow(START);
+    split->Add();
+    split->CurrentList()->setCurrentRow(AGE);
+    split->Add();
+    deleteColumn(SEX);
+    QCOMPARE(split->NewList()->item(1)->text(), QString("START"));
+    QCOMPARE(split->Selection(), (std::vector<int>{START - 1, AGE}));
+    g.test.dialogs.fileNames.enqueue(dir.filePath("split.gwd"));
+    split->Run();
+    const DataFileReadResult read = ReadDataFile(dir.filePath("split.gwd").toStdString(), DataFileReadOptions());
+    QCOMPARE(QString::fromStdString(std::string(read.sheet.Name(1))), QString("START"));
+    QCOMPARE(QString::fromStdString(std::string(read.sheet.RecordCell(1, 2))), start[1]);
+    QVERIFY(g.messages().last().startsWith("Operation Completed|"));
+    g.window->UndoEdit();  // SEX comes back: the choices follow again
+    QCOMPARE(split->Selection(), (std::vector<int>{START, AGE}));
+    deleteColumn(START);
+    QCOMPARE(g.messages().last(), QString("Split Data|These variables are no longer in the data sheet and were taken "
+                                          "off the new file list: START"));
+    QCOMPARE(split->Selection(), std::vector<int>{AGE});
+    QCOMPARE(split->NewList()->count(), 2);
+    g.window->UndoEdit();
+    split->close();
+
+    // Combine: Var1 AGE, Var2 SCORE; SEX deleted, a column added.
+    g.dialog().Open(Mode::Combine);
+    g.choose(AGE);
+    g.dialog().findChild<QPushButton*>("Var1Button")->click();
+    g.choose(SCORE);
+    g.dialog().findChild<QPushButton*>("Var2Button")->click();
+    deleteColumn(SEX);
+    g.window->AddColumn();
+    QCOMPARE(g.dialog().Box("Date1")->text(), QString("AGE"));
+    QCOMPARE(g.dialog().Box("Date2")->text(), QString("SCORE"));
+    g.dialog().ChooseOperator("-");
+    g.set("DateVar", "DIFF");
+    g.run();
+    QCOMPARE(g.sheet().Name(g.sheet().Variables()), std::string_view("DIFF"));
+    QCOMPARE(g.column(g.sheet().Variables()).first(), QString("5.00000"));  // 15 - 10
+    deleteColumn(AGE);
+    QCOMPARE(g.messages().last(), QString("Combine Two Variables|These variables are no longer in the data sheet and "
+                                          "were taken off the dialog: AGE (Var1)"));
+    QCOMPARE(g.dialog().Box("Date1")->text(), QString());
+    QCOMPARE(g.dialog().Box("Date2")->text(), QString("SCORE"));
+
+    // List Variables: SCORE in the first column of the listing; columns before it deleted and put back.
+    Grid h;
+    h.dialog().Open(Mode::ListVariables);
+    h.choose(SCORE);
+    h.dialog().findChild<QPushButton*>("ListAdd1")->click();
+    h.window->SetCurrentCell(1, AGE);
+    h.window->DeleteColumns();
+    h.window->UndoEdit();
+    h.window->SetCurrentCell(1, SEX);
+    h.window->DeleteColumns();
+    h.run();
+    const QString log = QString::fromStdString(h.test.services.output.OutputLog());
+    QVERIFY(log.contains("SCORE"));
+    for (int k = 0; k < 6; ++k)  // SCORE's cells, record by record
+      QVERIFY(log.contains(QRegularExpression(QString("0000%1 +%2 ").arg(k + 1).arg(score[k]))));
+
+    // The procedure panel: SCORE chosen, SEX deleted, then SCORE deleted.
+    Grid p;
+    ProcedurePanels* panels = p.window->Procedures()->Panels();
+    panels->ChooseProcedure(Procedure::Descriptives);
+    panels->VariableList()->setCurrentRow(SCORE);
+    panels->PressDependentButton();
+    p.window->SetCurrentCell(1, SEX);
+    p.window->DeleteColumns();
+    QCOMPARE(panels->Selection().dependents, std::vector<int>{SCORE - 1});
+    QCOMPARE(panels->DependentList()->item(0)->text(), QString("SCORE"));
+    p.window->SetCurrentCell(1, SCORE - 1);
+    p.window->DeleteColumns();
+    QVERIFY(panels->Selection().dependents.empty());
+    QCOMPARE(p.messages().last(), QString("Stat Procedures|These variables are no longer in the data sheet and were "
+                                          "taken off the procedure's lists: SCORE"));
+    // A new sheet empties the choices without a message.
+    const int before = int(p.messages().size());
+    panels->VariableList()->setCurrentRow(1);
+    panels->PressDependentButton();
+    p.test.dialogs.answers.enqueue(Dialogs::Answer::No);
+    p.window->NewSheet();
+    QCOMPARE(int(p.messages().size()), before + 1);  // only the save-changes question
   }
 };
 

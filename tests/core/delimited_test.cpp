@@ -381,36 +381,46 @@ TEST(DelimitedExport, NamesRowAndRecordsWithCrLf) {
   EXPECT_EQ(Export(sheet, '\t'), "a\tb\r\n1\t2\r\n");
 }
 
-TEST(DelimitedExport, QuotesOnlyWhatNeedsIt) {
-  DataSheet sheet(1, 6);
-  const char* cells[] = {"Smith, John", "say \"hi\"", "one\r\ntwo", "tab\there", "cr\ronly", "$5 12% plain"};
-  for (int j = 1; j <= 6; ++j) sheet.SetCell(j, RecordRow(1), cells[j - 1]);
+// Quoted: what the import would split, clean or trim; plain text stays bare.
+TEST(DelimitedExport, QuotesWhatTheImportWouldChange) {
+  DataSheet sheet(1, 8);
+  const char* cells[] = {"Smith, John", "say \"hi\"", "one\r\ntwo", "tab\there", "cr\ronly", "$5 12%", " x ", "plain 1.5"};
+  for (int j = 1; j <= 8; ++j) sheet.SetCell(j, RecordRow(1), cells[j - 1]);
   EXPECT_EQ(Export(sheet, ','),
-            ",,,,,\r\n\"Smith, John\",\"say \"\"hi\"\"\",\"one\r\ntwo\",tab\there,\"cr\ronly\",$5 12% plain\r\n");
+            ",,,,,,,\r\n\"Smith, John\",\"say \"\"hi\"\"\",\"one\r\ntwo\",tab\there,\"cr\ronly\",\"$5 12%\",\" x \",plain 1.5\r\n");
   EXPECT_EQ(Export(sheet, '\t'),
-            "\t\t\t\t\t\r\nSmith, John\t\"say \"\"hi\"\"\"\t\"one\r\ntwo\"\t\"tab\there\"\t\"cr\ronly\"\t$5 12% plain\r\n");
+            "\t\t\t\t\t\t\t\r\n\"Smith, John\"\t\"say \"\"hi\"\"\"\t\"one\r\ntwo\"\t\"tab\there\"\t\"cr\ronly\"\t\"$5 12%\"\t\" x \"\tplain 1.5\r\n");
 }
 
 TEST(DelimitedExport, ExportThenImportGivesBackEveryCell) {
-  DataSheet sheet(3, 4);
-  const char* names[] = {"name", "quote", "lines", "tab"};
-  const char* cells[3][4] = {{"Smith, John", "a \"b\" c", "one\r\ntwo", "x\ty"},
-                             {"", "\"", "\n", "\t"},
-                             {",,", "\"\"", "end\r", "1.5"}};
-  for (int j = 1; j <= 4; ++j) {
+  const std::vector<std::string> names = {"\xEF\xBB\xBFname", "quote", "lines", "tab", "Income ($)", " pad "};
+  const std::vector<std::vector<std::string>> cells = {
+      {"Smith, John", "a \"b\" c", "one\r\ntwo", "x\ty", "$5.00", " lead"},
+      {"", "\"", "\n", "\t", "50%", "trail "},
+      {",,", "\"\"", "end\r", "1.5", "1,234", "   "},
+      {" ", "\xEF\xBB\xBF", "", "", "", "last "},
+  };
+  DataSheet sheet(static_cast<int>(cells.size()), static_cast<int>(names.size()));
+  for (int j = 1; j <= sheet.Variables(); ++j) {
     sheet.SetCell(j, kNameRow, names[j - 1]);
-    for (int k = 1; k <= 3; ++k) sheet.SetCell(j, RecordRow(k), cells[k - 1][j - 1]);
+    for (int k = 1; k <= sheet.Records(); ++k) sheet.SetCell(j, RecordRow(k), cells[k - 1][j - 1]);
   }
-  const DelimitedReadResult comma = Import(Export(sheet, ','), ",", true);
-  ASSERT_EQ(comma.status, DelimitedStatus::Ok);
-  EXPECT_EQ(Cells(comma.sheet), Cells(sheet));
-  // In a tab file the cleaning still removes commas from unquoted cells.
-  DataSheet tabSafe = sheet;
-  tabSafe.SetCell(1, RecordRow(1), "Smith John");
-  tabSafe.SetCell(1, RecordRow(3), "x");
-  const DelimitedReadResult tab = Import(Export(tabSafe, '\t'), "\t", true);
-  ASSERT_EQ(tab.status, DelimitedStatus::Ok);
-  EXPECT_EQ(Cells(tab.sheet), Cells(tabSafe));
+  for (const char* delimiter : {",", "\t"}) {
+    const DelimitedReadResult back = Import(Export(sheet, delimiter[0]), delimiter, true);
+    ASSERT_EQ(back.status, DelimitedStatus::Ok) << delimiter;
+    EXPECT_EQ(Cells(back.sheet), Cells(sheet)) << delimiter;
+  }
+  // Written as Windows-1252, a first name whose bytes there are a byte-order mark.
+  for (const char* first : {"\xC3\xBF\xC3\xBE" "caf\xC3\xA9", "\xC3\xAF\xC2\xBB\xC2\xBF" "caf\xC3\xA9"}) {
+    DataSheet old(1, 2);
+    old.SetFileEncoding(SheetEncoding::Windows1252);
+    old.SetCell(1, kNameRow, first);
+    old.SetCell(2, kNameRow, "b");
+    old.SetCell(1, RecordRow(1), "\xC3\xA9t\xC3\xA9 $1");
+    const DelimitedReadResult back = Import(Export(old, ','), ",", true);
+    ASSERT_EQ(back.status, DelimitedStatus::Ok) << first;
+    EXPECT_EQ(Cells(back.sheet), Cells(old)) << first;
+  }
 }
 
 class DelimitedFileTest : public ::testing::Test {

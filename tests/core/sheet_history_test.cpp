@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <random>
+#include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,42 @@ TEST(SheetHistoryTest, EveryKindOfChangeUndoesAndRedoesExactly) {
     EXPECT_TRUE(sheet.SheetChanged());
     EXPECT_FALSE(history.Redo(sheet));
   }
+}
+
+// A variable keeps its identity through every change of the other variables and
+// through the Undo that brings it back; a duplicate is a new variable.
+TEST(SheetHistoryTest, VariablesKeepTheirIdentity) {
+  DataSheet sheet = Seeded();
+  SheetHistory history;
+  std::vector<std::uint64_t> ids;
+  for (int j = 1; j <= 10; ++j) ids.push_back(sheet.VariableId(j));
+  EXPECT_EQ(std::set<std::uint64_t>(ids.begin(), ids.end()).size(), 10u);
+  auto id = [&ids](int original) { return ids[static_cast<std::size_t>(original - 1)]; };
+
+  history.DeleteVariables(sheet, 2, 3);
+  EXPECT_EQ(sheet.VariableOfId(id(4)), 2);
+  EXPECT_EQ(sheet.VariableOfId(id(2)), 0);
+  history.AddVariable(sheet, "V11");
+  const std::uint64_t added = sheet.VariableId(sheet.Variables());
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), added), 0);
+  history.ReplaceVariable(sheet, 1, sheet.CopyVariables(5, 5));  // new cells, same variable
+  EXPECT_EQ(sheet.VariableId(1), id(1));
+  history.AppendVariables(sheet, sheet.CopyVariables(1, 1));  // a duplicate of V1
+  EXPECT_NE(sheet.VariableId(sheet.Variables()), id(1));
+  EXPECT_EQ(sheet.VariableOfId(id(1)), 1);
+
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(history.Undo(sheet));
+  for (int j = 1; j <= 10; ++j) EXPECT_EQ(sheet.VariableId(j), id(j));
+  ASSERT_TRUE(history.Redo(sheet));
+  EXPECT_EQ(sheet.VariableOfId(id(2)), 0);
+  EXPECT_EQ(sheet.VariableOfId(id(10)), 8);
+
+  const DataSheet copy = sheet;
+  EXPECT_EQ(copy.VariableOfId(id(10)), 8);
+  DataSheet subset(3, sheet.Variables());
+  EXPECT_EQ(subset.VariableOfId(id(10)), 0);
+  subset.TakeVariableIds(sheet);
+  EXPECT_EQ(subset.VariableOfId(id(10)), 8);
 }
 
 TEST(SheetHistoryTest, ChangesThatChangeNothingAreNoSteps) {

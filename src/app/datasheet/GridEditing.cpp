@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 
 #include "app/datasheet/GridWindow.h"
 #include "app/platform/QtHelpers.h"
@@ -54,6 +55,67 @@ CellBlock GridWindow::SelectedBlock() const {
   block.lastRecord = std::min(block.lastRecord, sheet_.Records());
   block.lastVariable = std::min(block.lastVariable, sheet_.Variables());
   return block;
+}
+
+// ---------------------------------------------------------------------------
+// Keeping a typed cell
+
+namespace {
+
+// Watches every event of the program for the grid window: whatever the user does
+// outside the cell edit box first commits the edit in progress. One rule for every
+// command of every window and dialog, none of which needs to remember it.
+class CellEditGuard : public QObject {
+ public:
+  CellEditGuard(std::function<bool(QObject*, QEvent*)> ends, std::function<void()> commit)
+      : ends_(std::move(ends)), commit_(std::move(commit)) {
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (ends_(watched, event)) commit_();
+    return false;
+  }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> ends_;
+  std::function<void()> commit_;
+};
+
+}  // namespace
+
+// A typed cell is committed, through the undoable edit path, before any command
+// can read or change the sheet. Commands start from user input: a click (a
+// toolbar button, a menu entry, a dialog's Run or OK, another cell), a shortcut, a
+// key typed in another window or dialog, a drop, a window being closed. Each of
+// those, anywhere outside the edit box, commits first. Not while a modal dialog is
+// up: the command that opened it committed already, and the edit box's own
+// message ("Commas are prohibited") must not end the edit it belongs to.
+bool GridWindow::EndsCellEdit(QObject* watched, QEvent* event) const {
+  if (!editing_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Shortcut:
+    case QEvent::Drop:
+    case QEvent::Close:
+      break;
+    case QEvent::KeyPress:
+      // Only where the key was typed: a key the edit box passes on to its parents
+      // is still the edit box's.
+      if (watched != QApplication::focusWidget()) return false;
+      break;
+    default:
+      return false;
+  }
+  if (QApplication::activeModalWidget()) return false;
+  for (QObject* o = watched; o; o = o->parent())
+    if (o == editBox_) return false;  // the box itself, its viewport, its own menu
+  return true;
+}
+
+void GridWindow::InstallCellEditGuard() {
+  cellEditGuard_ = new CellEditGuard([this](QObject* watched, QEvent* event) { return EndsCellEdit(watched, event); },
+                                     [this] { CommitEdit(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +312,6 @@ void GridWindow::DeleteCurrentCell() {
 // Block commands
 
 void GridWindow::SelectAllCells() {
-  CommitEdit();
   const int rows = model_->rowCount();
   const int columns = model_->columnCount();
   if (rows == 0 || columns == 0) return;
@@ -261,7 +322,6 @@ void GridWindow::SelectAllCells() {
 }
 
 void GridWindow::CopyCells() {
-  CommitEdit();
   services_.SoundEffect("copy.wav");
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear();
@@ -276,7 +336,6 @@ void GridWindow::CopyCells() {
 }
 
 void GridWindow::PasteCells() {
-  CommitEdit();
   services_.SoundEffect("paste.wav");
   // The sheet is marked as changed by the edit path, only when cells change.
   const QString text = QApplication::clipboard()->text();
@@ -292,7 +351,6 @@ void GridWindow::PasteCells() {
 }
 
 void GridWindow::CutCells() {
-  CommitEdit();
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear();
   if (tabs_->currentIndex() != kGridTab) return;
@@ -304,7 +362,6 @@ void GridWindow::CutCells() {
 }
 
 void GridWindow::AddTenRows() {
-  CommitEdit();
   if (!sheet_.HasEditHeadroom()) {
     services_.dialogs->Message(Q(kOperationAbortedTitle), Q(kCannotAddCellsText));
     return;
@@ -323,7 +380,6 @@ void GridWindow::AddTenRows() {
 }
 
 void GridWindow::AddColumn() {
-  CommitEdit();
   if (!sheet_.HasEditHeadroom()) {
     services_.dialogs->Message(Q(kOperationAbortedTitle), Q(kCannotAddCellsText));
     return;
@@ -345,7 +401,6 @@ void GridWindow::AddColumn() {
 }
 
 void GridWindow::DeleteRows() {
-  CommitEdit();
   if (sheet_.Records() <= 1) return;
   const CellBlock block = SelectedBlock();
   // A sheet keeps at least one record.
@@ -361,7 +416,6 @@ void GridWindow::DeleteRows() {
 }
 
 void GridWindow::DeleteColumns() {
-  CommitEdit();
   if (sheet_.Variables() <= 1) return;
   const CellBlock block = SelectedBlock();
   // A sheet keeps at least one variable.

@@ -59,7 +59,6 @@ QString GridWindow::PasteFilePath() const {
 }
 
 void GridWindow::ImportDataFile(char delimiter) {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   const bool comma = delimiter == ',';
   const QString path = services_.ChooseOpenFile(
@@ -70,7 +69,6 @@ void GridWindow::ImportDataFile(char delimiter) {
 }
 
 void GridWindow::ImportFile(const QString& path, char delimiter) {
-  CommitEdit();
   if (AskToSaveChanges()) ImportChosenFile(path, delimiter);
 }
 
@@ -95,7 +93,6 @@ void GridWindow::ImportChosenFile(const QString& path, char delimiter) {
 }
 
 void GridWindow::PasteDataTable() {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   DelimitDialog::Source source;
   source.paste = true;
@@ -168,7 +165,6 @@ void GridWindow::ReplaceSheetByImport(DataSheet sheet, const DataFileInfo& info)
 }
 
 void GridWindow::ExportDelimited(char delimiter) {
-  CommitEdit();
   services_.dialogs->Message(Q(kReminderTitle), Q(kExportNoFormattingText));
   const QString suffix = delimiter == ',' ? "csv" : "txt";
   const QString stem = QFileInfo(saveName_).completeBaseName();
@@ -205,7 +201,6 @@ QString GridWindow::WorkbookPath() const {
 }
 
 void GridWindow::ExportToSpreadsheet() {
-  CommitEdit();
   if (!FitsWorkbook(sheet_)) {
     services_.dialogs->Message(Q(kExportAbortedTitle), Q(WorkbookTooLargeText(sheet_.Records(), sheet_.Variables())));
     return;

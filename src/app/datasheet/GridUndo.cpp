@@ -9,13 +9,11 @@
 namespace tarvelin {
 
 void GridWindow::UndoEdit() {
-  CommitEdit();
   if (!history_.Undo(sheet_)) return;
   AfterHistoryStep();
 }
 
 void GridWindow::RedoEdit() {
-  CommitEdit();
   if (!history_.Redo(sheet_)) return;
   AfterHistoryStep();
 }
@@ -44,7 +42,6 @@ void GridWindow::UpdateUndoActions() {
 }
 
 void GridWindow::AppendVariables(DataSheet columns) {
-  CommitEdit();
   history_.AppendVariables(sheet_, std::move(columns));
   SheetRebuilt();
   UpdateSheetStatus();
@@ -52,14 +49,12 @@ void GridWindow::AppendVariables(DataSheet columns) {
 }
 
 void GridWindow::ReplaceVariable(int variable, DataSheet column) {
-  CommitEdit();
   history_.ReplaceVariable(sheet_, variable, std::move(column));
   SheetRebuilt();
   UpdateUndoActions();
 }
 
 void GridWindow::ReplaceWholeSheet(DataSheet sheet) {
-  CommitEdit();
   history_.ReplaceSheet(sheet_, std::move(sheet));
   SheetRebuilt();
   UpdateSheetStatus();

@@ -102,6 +102,7 @@ GridWindow::~GridWindow() {
   // The grid, its edit box and its model refer to sheet_, which goes before the
   // child widgets would: take them down first, without their signals.
   editing_ = false;
+  delete cellEditGuard_;
   QObject::disconnect(tabs_, nullptr, this, nullptr);
   QObject::disconnect(grid_->selectionModel(), nullptr, this, nullptr);
   QObject::disconnect(editBox_, nullptr, this, nullptr);
@@ -379,6 +380,7 @@ void GridWindow::BuildTabs() {
   editBox_->document()->setDocumentMargin(2);
   editBox_->hide();
   editBox_->installEventFilter(this);
+  InstallCellEditGuard();
   connect(editBox_, &QPlainTextEdit::textChanged, this, [this] {
     if (editing_ && !loadingEditBox_) sheet_.SetSheetChanged(true);
   });
@@ -711,7 +713,6 @@ bool GridWindow::AskToSaveChanges() {
 }
 
 void GridWindow::NewSheet() {
-  CommitEdit();
   if (!AskToSaveChanges()) return;
   services_.SoundEffect("clear.wav");
   BusyPointer busy;
@@ -743,7 +744,6 @@ void GridWindow::OpenFile(const QString& path) {
 }
 
 void GridWindow::OpenDataFile() {
-  CommitEdit();
   // Unsaved changes are never dropped without the question New asks.
   if (!AskToSaveChanges()) {
     commandLineFile_.clear();
@@ -800,13 +800,11 @@ void GridWindow::LoadDataFile(const QString& path, const QString& title) {
 }
 
 bool GridWindow::Save() {
-  CommitEdit();
   if (filePath_.isEmpty() || services_.InProgramFolder(filePath_)) return SaveDataAs(true);
   return WriteDataFile(filePath_, true);
 }
 
 bool GridWindow::SaveDataAs(bool fromMenu) {
-  CommitEdit();
   // The sheet's own file is proposed where it may be written; otherwise its name
   // in the folder of the data files.
   const bool ownFile = !filePath_.isEmpty() && !services_.InProgramFolder(filePath_);
@@ -862,7 +860,6 @@ bool GridWindow::CanOpen(const QString& path) {
 }
 
 void GridWindow::OpenPath(const QString& path) {
-  CommitEdit();
   const QFileInfo info(path);
   if (!CanOpen(path)) {
     services_.dialogs->Message("Open",
@@ -933,6 +930,7 @@ void GridWindow::dropEvent(QDropEvent* event) {
 QString GridWindow::FileTitle() const { return Q(fileInfo_.title); }
 
 bool GridWindow::QueryClose() {
+  // Also asked without any input (the session ending): the edit in progress counts.
   CommitEdit();
   if (!sheet_.SheetChanged()) return true;
   const Dialogs::Answer answer =
@@ -946,7 +944,6 @@ bool GridWindow::QueryClose() {
 }
 
 void GridWindow::RunProcedures() {
-  CommitEdit();
   procedures_->Run();
 }
 

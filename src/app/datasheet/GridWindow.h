@@ -264,6 +264,10 @@ class GridWindow : public QWidget {
   void PlaceEditBox();
   void CommitEdit();
   void DiscardEdit();
+  // The one rule that keeps a typed cell: true when `event` is the user doing
+  // something outside the cell edit box (see CellEditGuard in GridEditing.cpp).
+  bool EndsCellEdit(QObject* watched, QEvent* event) const;
+  void InstallCellEditGuard();
   // Writes the edit, then makes (record, variable) the current cell.
   void MoveTo(int record, int variable);
   void DeleteCurrentCell();
@@ -310,6 +314,8 @@ class GridWindow : public QWidget {
 
   bool editing_ = false;
   bool loadingEditBox_ = false;
+  // Commits the edit in progress before anything the user does elsewhere.
+  QObject* cellEditGuard_ = nullptr;
   int editRecord_ = 1;
   int editVariable_ = 1;
   bool fractionPanelWidths_ = false;

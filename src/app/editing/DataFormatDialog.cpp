@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/platform/QtHelpers.h"
 #include "app/datasheet/GridWindow.h"
@@ -34,6 +35,29 @@ QLabel* Note(QWidget* parent, const QString& text) {
   return label;
 }
 
+// The Label box takes 40 characters and the value-label boxes 20 from typing; a
+// longer stored text (from a file, from another program) is loaded whole, so that
+// OK with an unchanged box stores the same text again. Such a text may be
+// shortened, never lengthened.
+void LimitTyping(QLineEdit* box, int limit) {
+  box->setProperty("typingLimit", limit);
+  box->setMaxLength(limit);
+  QObject::connect(box, &QLineEdit::textEdited, box, [box, limit](const QString& text) {
+    if (box->maxLength() > limit && text.size() < box->maxLength()) {
+      const int cursor = box->cursorPosition();
+      box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+      box->setCursorPosition(cursor);
+    }
+  });
+}
+
+// Puts a stored text into a box whole, whatever the box's typing limit.
+void SetWhole(QLineEdit* box, const QString& text) {
+  const int limit = box->property("typingLimit").toInt();
+  if (limit > 0) box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  box->setText(text);
+}
+
 }  // namespace
 
 CopiedFormat& DataFormat::Copied() {
@@ -52,7 +76,7 @@ DataFormat::DataFormat(GridWindow& grid, Services& services, QWidget* parent)
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     if (!tip.isEmpty()) e->setToolTip(tip);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (maxLength > 0) LimitTyping(e, maxLength);
     e->installEventFilter(this);
     return e;
   };
@@ -179,10 +203,10 @@ VariableFormatBoxes DataFormat::ReadBoxes() const {
 
 void DataFormat::FillBoxes(const VariableFormatBoxes& boxes) {
   name_->setText(Q(boxes.name));
-  label_->setText(Q(boxes.label));
+  SetWhole(label_, Q(boxes.label));
   for (std::size_t k = 0; k < 8; ++k) {
     values_[k]->setText(Q(boxes.values[k]));
-    labels_[k]->setText(Q(boxes.labels[k]));
+    SetWhole(labels_[k], Q(boxes.labels[k]));
   }
   for (std::size_t i = 0; i < 4; ++i) missing_[i]->setText(Q(boxes.discrete[i]));
   missing_[4]->setText(Q(boxes.lessThan));

@@ -159,6 +159,9 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
   layout->setColumnStretch(1, 1);
 
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListClicked(list_->row(item)); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!refreshing_) sourceId_ = grid_.Sheet().VariableId(row);
+  });
   connect(run_, &QPushButton::clicked, this, [this] { Run(); });
   connect(reset_, &QPushButton::clicked, this, [this] { ResetAll(); });
   connect(help_, &QPushButton::clicked, this, [this] { Help(); });
@@ -167,12 +170,11 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
 
   connect(&grid_, &GridWindow::variableListsChanged, this, [this] { RefreshList(); });
   connect(&grid_, &GridWindow::sheetReplaced, this, [this] {
-    // Nothing remembered may refer to the sheet that was replaced.
+    // Nothing remembered may refer to the sheet that was replaced (the chosen
+    // variables were followed, or dropped, by RefreshList).
     Forget();
     undoBuffer_.reset();
     undo_->hide();
-    var1_ = var2_ = 0;
-    listColumns_ = {};
     findPosition_ = 0;
     if (auto* model = qobject_cast<SheetTableModel*>(grid_.Grid()->model())) model->ClearAllBold();
   });
@@ -183,8 +185,25 @@ DataRecode::DataRecode(GridWindow& grid, Services& services, QWidget* parent)
   connect(grid_.Grid()->verticalScrollBar(), &QScrollBar::valueChanged, this, forward);
   connect(grid_.Grid()->horizontalScrollBar(), &QScrollBar::valueChanged, this, forward);
 
+  // No default button: one Enter does one thing, the thing its box does (Enter in
+  // Text12 runs Find or Replace once; in any other box it does nothing). A dialog
+  // would otherwise make its first button the default when shown and run it on
+  // Enter in any box, after the box's own action.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
   RefreshList();
   resize(TwipsSize(6825, 3800).expandedTo(sizeHint()));
+}
+
+void DataRecode::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void DataRecode::BringForward() {
@@ -279,7 +298,7 @@ QFrame* DataRecode::BuildDateFrame() {
         services_.dialogs->Message(Q(kEditAbortedTitle), Q(kSelectVariableText));
         return;
       }
-      (which == 1 ? var1_ : var2_) = p;
+      Choose(which == 1 ? var1_ : var2_, p);
       (which == 1 ? date1_ : date2_)->setText(VariableName(p));
     });
     return w;
@@ -412,12 +431,53 @@ QString DataRecode::VariableName(int variable) const {
   return Q(grid_.Sheet().Name(variable));
 }
 
+void DataRecode::Choose(Chosen& chosen, int column) {
+  chosen.column = column;
+  chosen.id = grid_.Sheet().VariableId(column);
+}
+
 void DataRecode::RefreshList() {
+  const DataSheet& sheet = grid_.Sheet();
   const int row = list_->currentRow();
+  refreshing_ = true;
   list_->clear();
   for (const std::string& item : grid_.Variables().ListBoxItems()) list_->addItem(Q(item));
-  // The list keeps its selection while it still has that position.
-  if (row >= 0 && row < list_->count()) list_->setCurrentRow(row);
+  // The selection stays on its variable, wherever that is now; "None" when it is gone.
+  if (row > 0) {
+    const int now = sheet.VariableOfId(sourceId_);
+    list_->setCurrentRow(now);
+    if (now == 0) sourceId_ = 0;
+  } else if (row == 0) {
+    list_->setCurrentRow(0);
+  }
+  refreshing_ = false;
+  FollowChoices();
+}
+
+void DataRecode::FollowChoices() {
+  const DataSheet& sheet = grid_.Sheet();
+  QStringList gone;
+  auto follow = [&](Chosen& chosen, QLineEdit* box, const QString& role) {
+    if (chosen.id == 0) return;
+    const int now = sheet.VariableOfId(chosen.id);
+    if (now == 0) {
+      gone << box->text() + " (" + role + ")";
+      chosen = Chosen{};
+      box->clear();
+      return;
+    }
+    chosen.column = now;
+    box->setText(VariableName(now));
+  };
+  follow(var1_, date1_, "Var1");
+  follow(var2_, date2_, "Var2");
+  for (std::size_t k = 0; k < listColumns_.size(); ++k)
+    follow(listColumns_[k], listNames_[k], QString("column %1 of the listing").arg(k + 1));
+  // A new sheet (New, Open, an import) simply empties the boxes.
+  if (!gone.isEmpty() && isVisible() && !grid_.Variables().NewSheet()) {
+    services_.dialogs->Message(windowTitle(), "These variables are no longer in the data sheet and were taken off "
+                                              "the dialog: " + gone.join(", "));
+  }
 }
 
 void DataRecode::ListClicked(int row) {
@@ -601,7 +661,7 @@ void DataRecode::ResetAll() {
   ifLabel_->setText("If variable");
   computeLabel_->setText("=   variable");
   label12_->setText("Variable");
-  var1_ = var2_ = 0;
+  var1_ = var2_ = Chosen{};
   undo_->hide();
   undoBuffer_.reset();
   noMatch_->hide();
@@ -634,13 +694,13 @@ bool DataRecode::Refused(const std::optional<Refusal>& refusal) {
 int DataRecode::ReRunTarget(Mode mode) const {
   if (!target_ || target_->mode != mode) return 0;
   const DataSheet& sheet = grid_.Sheet();
-  if (target_->variable < 1 || target_->variable > sheet.Variables()) return 0;
-  if (sheet.Name(target_->variable) != target_->name) return 0;
-  return target_->variable;
+  const int variable = sheet.VariableOfId(target_->id);
+  if (variable == 0 || sheet.Name(variable) != target_->name) return 0;
+  return variable;
 }
 
 void DataRecode::Remember(Mode mode, int variable) {
-  target_ = Target{mode, variable, std::string(grid_.Sheet().Name(variable))};
+  target_ = Target{mode, grid_.Sheet().VariableId(variable), std::string(grid_.Sheet().Name(variable))};
 }
 
 void DataRecode::AfterRun(int variable) {
@@ -723,21 +783,23 @@ void DataRecode::RunCompute() {
 }
 
 void DataRecode::RunCombine() {
-  CombineRule rule{var1_, var2_, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()), OperatorOf(combineOps_)};
+  CombineRule rule{var1_.column, var2_.column, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()),
+                   OperatorOf(combineOps_)};
   if (Refused(CheckCombine(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CombineVariables(grid_.Sheet(), rule));
 }
 
 void DataRecode::RunCompareDates() {
-  CombineRule rule{var1_, var2_, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()), Operator::None};
+  CombineRule rule{var1_.column, var2_.column, Utf8(date1_->text()), Utf8(date2_->text()), Utf8(dateVar_->text()),
+                   Operator::None};
   if (Refused(CheckCompareDates(grid_.Sheet(), rule))) return;
   Forget();
   Publish(CompareDates(grid_.Sheet(), rule, LocaleDateReading()));
   date1_->clear();
   date2_->clear();
   dateVar_->clear();
-  var1_ = var2_ = 0;
+  var1_ = var2_ = Chosen{};
   list_->setCurrentRow(0);
 }
 
@@ -803,22 +865,21 @@ void DataRecode::RunReplace() {
   find.remove('\r').remove('\n');
   const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Utf8(find), Utf8(text13_->text()));
   undoBuffer_ = ApplyTransformation(edit);
-  undoName_.assign(grid_.Sheet().Name(variable));
+  undoId_ = grid_.Sheet().VariableId(variable);
   undoRecords_ = grid_.Sheet().Records();
-  undoVariables_ = grid_.Sheet().Variables();
   undo_->show();
 }
 
 void DataRecode::UndoReplace() {
   if (!undoBuffer_) return;
   const DataSheet& sheet = grid_.Sheet();
-  const int variable = undoBuffer_->variable;
-  // The saved cells go back only into the variable they came from.
-  if (sheet.Records() != undoRecords_ || sheet.Variables() != undoVariables_ || variable > sheet.Variables() ||
-      sheet.Name(variable) != undoName_) {
+  // The saved cells go back only into the variable they came from, wherever it is now.
+  const int variable = sheet.VariableOfId(undoId_);
+  if (variable == 0 || sheet.Records() != undoRecords_) {
     services_.dialogs->Message(Q(kEditAbortedTitle),
                                "The data sheet has changed since the Replace, so it can no longer be undone.");
   } else {
+    undoBuffer_->variable = variable;
     ApplyTransformation(*undoBuffer_);
   }
   undoBuffer_.reset();
@@ -831,7 +892,7 @@ void DataRecode::ChooseListColumn(int slot) {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kSelectVariableText));
     return;
   }
-  listColumns_[static_cast<std::size_t>(slot)] = p;
+  Choose(listColumns_[static_cast<std::size_t>(slot)], p);
   listNames_[static_cast<std::size_t>(slot)]->setText(VariableName(p));
 }
 
@@ -839,8 +900,7 @@ void DataRecode::RunListVariables() {
   ListVariablesRequest request;
   bool any = false;
   for (std::size_t k = 0; k < 4; ++k) {
-    const int column = listColumns_[k];
-    // A variable deleted since it was chosen is no longer listed.
+    const int column = listColumns_[k].column;
     request.columns[k] = column <= grid_.Sheet().Variables() ? column : 0;
     request.names[k] = request.columns[k] > 0 ? Utf8(listNames_[k]->text()) : std::string();
     any = any || request.columns[k] > 0;

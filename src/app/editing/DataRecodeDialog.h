@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,12 +68,19 @@ class DataRecode : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Target {
     Mode mode = Mode::Recode;
-    int variable = 0;
+    std::uint64_t id = 0;  // the variable's identity (DataSheet::VariableId)
     std::string name;
+  };
+  // A variable chosen in the dialog: its column now and its identity, by which the
+  // column is found again after the sheet's variables changed.
+  struct Chosen {
+    int column = 0;
+    std::uint64_t id = 0;
   };
 
   QFrame* BuildRecodeFrame();
@@ -82,7 +90,12 @@ class DataRecode : public QDialog {
   QFrame* BuildReplaceFrame();
   QFrame* BuildListFrame();
 
+  // After the sheet's variables changed: the list shows them as they are now, its
+  // selection and the chosen variables (Var1, Var2, the listing's columns) follow
+  // their variables, and one that is gone is dropped from the dialog with a message.
   void RefreshList();
+  void FollowChoices();
+  void Choose(Chosen& chosen, int column);
   void ListClicked(int row);
   int Source() const;
   QString VariableName(int variable) const;
@@ -155,8 +168,8 @@ class DataRecode : public QDialog {
   QWidget* combineOpsBox_ = nullptr;
   QLabel* minusSign_ = nullptr;
   QLineEdit* dateVar_ = nullptr;
-  int var1_ = 0;
-  int var2_ = 0;
+  Chosen var1_;
+  Chosen var2_;
   // Trim
   QLabel* label12_ = nullptr;
   QLineEdit* text4_ = nullptr;
@@ -169,16 +182,17 @@ class DataRecode : public QDialog {
   QLabel* noMatch_ = nullptr;
   int findPosition_ = 0;  // 0: the first record
   std::optional<ColumnEdit> undoBuffer_;
-  std::string undoName_;
+  std::uint64_t undoId_ = 0;  // the variable the buffer came from
   int undoRecords_ = 0;
-  int undoVariables_ = 0;
   // List Variables
   std::array<QLineEdit*, 4> listNames_{};
-  std::array<int, 4> listColumns_{};
+  std::array<Chosen, 4> listColumns_{};
   QLineEdit* maxObs_ = nullptr;
   ListRunner listRunner_;
 
   std::optional<Target> target_;
+  std::uint64_t sourceId_ = 0;  // the variable selected in the list
+  bool refreshing_ = false;
 };
 
 }  // namespace tarvelin

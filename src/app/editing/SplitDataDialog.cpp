@@ -86,16 +86,27 @@ SplitData::SplitData(GridWindow& grid, Services& services, QWidget* parent)
     if (chosen_->row(item) != 0) return;
     while (chosen_->count() > 1) delete chosen_->takeItem(1);
     selection_.clear();
+    chosenIds_.clear();
   });
+  connect(&grid_, &GridWindow::variableListsChanged, this, [this] { FollowVariables(); });
+  connect(&grid_, &GridWindow::sheetReplaced, this, [this] { FollowVariables(); });
 
   resize(TwipsSize(4545, 4860).expandedTo(sizeHint()));
 }
 
-void SplitData::Open() {
+void SplitData::FillCurrentList() {
   current_->clear();
+  currentIds_.clear();
+  const DataSheet& sheet = grid_.Sheet();
+  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(Q(item));
+  for (int j = 1; j <= sheet.Variables(); ++j) currentIds_.push_back(sheet.VariableId(j));
+}
+
+void SplitData::Open() {
   chosen_->clear();
   selection_.clear();
-  for (const std::string& item : grid_.Variables().ListBoxItems()) current_->addItem(Q(item));
+  chosenIds_.clear();
+  FillCurrentList();
   chosen_->addItem("None");
   info_->setPlainText(Q(kSplitInfoText));
   if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
@@ -116,6 +127,7 @@ void SplitData::Add() {
   }
   chosen_->addItem(Q(grid_.Sheet().Name(p)));
   selection_.push_back(p);
+  chosenIds_.push_back(grid_.Sheet().VariableId(p));
 }
 
 void SplitData::Remove() {
@@ -126,20 +138,43 @@ void SplitData::Remove() {
   }
   delete chosen_->takeItem(k);
   selection_.erase(selection_.begin() + (k - 1));
+  chosenIds_.erase(chosenIds_.begin() + (k - 1));
+}
+
+void SplitData::FollowVariables() {
+  if (!isVisible()) return;  // the next opening starts afresh
+  const DataSheet& sheet = grid_.Sheet();
+  const int row = current_->currentRow();
+  const std::uint64_t currentId = row >= 1 && row <= static_cast<int>(currentIds_.size()) ? currentIds_[static_cast<std::size_t>(row - 1)] : 0;
+  FillCurrentList();
+  if (row >= 0) current_->setCurrentRow(currentId ? sheet.VariableOfId(currentId) : row == 0 ? 0 : -1);
+
+  QStringList gone;
+  for (std::size_t i = chosenIds_.size(); i-- > 0;) {
+    const int column = sheet.VariableOfId(chosenIds_[i]);
+    QListWidgetItem* item = chosen_->item(static_cast<int>(i) + 1);
+    if (column == 0) {
+      gone.prepend(item->text());
+      delete chosen_->takeItem(static_cast<int>(i) + 1);
+      selection_.erase(selection_.begin() + static_cast<std::ptrdiff_t>(i));
+      chosenIds_.erase(chosenIds_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    selection_[i] = column;
+    item->setText(Q(sheet.Name(column)));
+  }
+  // A new sheet (New, Open, an import) simply empties the list.
+  if (!gone.isEmpty() && !grid_.Variables().NewSheet()) {
+    gone.removeDuplicates();
+    services_.dialogs->Message("Split Data", "These variables are no longer in the data sheet and were taken off the "
+                                             "new file list: " + gone.join(", "));
+  }
 }
 
 void SplitData::Run() {
   if (selection_.empty()) {
     services_.dialogs->Message(Q(kEditAbortedTitle), Q(kNeedOneVariableText));
     return;
-  }
-  // A variable deleted from the sheet since it was picked cannot be written.
-  for (int column : selection_) {
-    if (column > grid_.Sheet().Variables()) {
-      services_.dialogs->Message(Q(kEditAbortedTitle),
-                                 "A variable of the new file list is no longer in the data sheet. Open Split Data again.");
-      return;
-    }
   }
   const QString path = services_.ChooseSaveFile("DataFile", "Save", services_.SaveFolder(), "Morvane files (*.gwd)|*.gwd", "gwd");
   if (path.isEmpty()) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <vector>
 
 class QListWidget;
@@ -31,12 +32,20 @@ class SplitData : public QDialog {
   void Run();
 
  private:
+  // After the sheet's variables changed (columns added, deleted or put back by
+  // Undo, a new sheet) while the dialog is open: both lists show the variables as
+  // they are now, the chosen ones follow their variables to their new columns, and
+  // a chosen variable that is gone is taken off the new file list with a message.
+  void FollowVariables();
+  void FillCurrentList();
   GridWindow& grid_;
   Services& services_;
   QListWidget* current_ = nullptr;
   QListWidget* chosen_ = nullptr;
   QPlainTextEdit* info_ = nullptr;
   std::vector<int> selection_;
+  std::vector<std::uint64_t> chosenIds_;   // the variables of selection_
+  std::vector<std::uint64_t> currentIds_;  // the variables of the current-file list's rows 1..V
 };
 
 }  // namespace tarvelin

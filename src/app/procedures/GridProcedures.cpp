@@ -33,9 +33,11 @@ RunSelection& GridProcedures::Selection() { return panels_->Selection(); }
 
 void GridProcedures::Connect() {
   connect(&window_, &GridWindow::variableListsChanged, this, [this] {
+    const VariableList& variables = window_.Variables();
     QStringList names;
-    for (const auto& entry : window_.Variables().Entries()) names << QString::fromStdString(entry.name);
-    panels_->SetVariables(names);
+    for (const auto& entry : variables.Entries()) names << QString::fromStdString(entry.name);
+    panels_->SetVariables(names, [&variables](int column) { return variables.FollowedColumn(column); },
+                          variables.NewSheet());
   });
   connect(&window_, &GridWindow::sheetReplaced, this, [this] {
     panels_->ResetVariablePanel();

@@ -293,9 +293,49 @@ void ProcedurePanels::ResetVariablePanel() {
   if (variables_->count() > 0) variables_->setCurrentRow(0);
 }
 
-void ProcedurePanels::SetVariables(const QStringList& names) {
-  names_ = names;
+void ProcedurePanels::SetVariables(const QStringList& names, const std::function<int(int)>& followed, bool newSheet) {
   const int row = variables_->currentRow();
+  if (followed) {
+    // The chosen variables go where their variables went; a gone one leaves.
+    QStringList gone;
+    auto follow = [&](std::vector<int>& columns, QListWidget* list) {
+      for (std::size_t i = columns.size(); i-- > 0;) {
+        const int now = followed(columns[i]);
+        if (now != 0) {
+          columns[i] = now;
+          continue;
+        }
+        if (QListWidgetItem* item = list->item(static_cast<int>(i))) gone.prepend(item->text());
+        delete list->takeItem(static_cast<int>(i));
+        columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    };
+    follow(selection_.dependents, dependents_);
+    follow(selection_.independents, independents_);
+    selection_.currentDependent = followed(selection_.currentDependent);
+    selection_.currentIndependent = followed(selection_.currentIndependent);
+    if (selection_.cases.HasControl()) {
+      const int now = followed(selection_.cases.controlVariable);
+      if (now != 0) {
+        selection_.cases.controlVariable = now;
+      } else {
+        gone << controlBox_->text();
+        addMode_[kControl] = false;
+        PressControlButton();  // takes the control off, as its button does
+      }
+    }
+    names_ = names;
+    variables_->clear();
+    variables_->addItem("None");
+    variables_->addItems(names);
+    variables_->setCurrentRow(row > 0 ? followed(row) : 0);
+    ShowChosenNames();
+    if (!gone.isEmpty() && !newSheet)
+      Message("Stat Procedures", "These variables are no longer in the data sheet and were taken off the procedure's "
+                                 "lists: " + gone.join(", "));
+    return;
+  }
+  names_ = names;
   variables_->clear();
   variables_->addItem("None");
   variables_->addItems(names);

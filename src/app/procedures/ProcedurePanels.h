@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "core/procedures/RunSelection.h"
 
@@ -36,8 +37,11 @@ class ProcedurePanels : public QWidget {
   const RunSelection& Selection() const { return selection_; }
 
   // The variable list: "None" followed by the names; list position p is column p.
-  // Entries of the chosen lists that no longer name a variable reset the panel.
-  void SetVariables(const QStringList& names);
+  // `followed` gives the column now of a variable by its column before (0 when it
+  // is gone): the chosen variables and the control follow their variables, and one
+  // that is gone leaves the panel with a message (silently when `newSheet`).
+  // Without `followed`, a chosen column past the new names resets the panel.
+  void SetVariables(const QStringList& names, const std::function<int(int)>& followed = {}, bool newSheet = false);
   // Clears the chosen variables and the control, and selects "None".
   void ResetVariablePanel();
   // Reads the option boxes and value boxes into the selection (before a run).

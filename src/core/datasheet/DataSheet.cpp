@@ -4,8 +4,10 @@
 #include "core/datasheet/DataSheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include "core/text/NumberFormat.h"
 
@@ -25,15 +27,35 @@ constexpr std::size_t kMaxPaddedGap = 4;
 
 }  // namespace
 
+namespace {
+
+std::uint64_t NewVariableId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 DataSheet::DataSheet(int records, int variables)
-    : records_(std::max(records, 0)), columns_(static_cast<std::size_t>(std::max(variables, 0))) {}
+    : records_(std::max(records, 0)), columns_(static_cast<std::size_t>(std::max(variables, 0))) {
+  ids_.resize(columns_.size());
+  for (std::uint64_t& id : ids_) id = NewVariableId();
+}
+
+int DataSheet::VariableOfId(std::uint64_t id) const {
+  if (id == 0) return 0;
+  for (std::size_t j = 0; j < ids_.size(); ++j)
+    if (ids_[j] == id) return static_cast<int>(j) + 1;
+  return 0;
+}
 
 DataSheet::DataSheet(DataSheet&&) noexcept = default;
 DataSheet& DataSheet::operator=(DataSheet&&) noexcept = default;
 DataSheet::~DataSheet() = default;
 
 DataSheet::DataSheet(const DataSheet& other)
-    : records_(other.records_), changed_(other.changed_), encoding_(other.encoding_), blankRecords_(other.blankRecords_) {
+    : records_(other.records_), ids_(other.ids_), changed_(other.changed_), encoding_(other.encoding_),
+      blankRecords_(other.blankRecords_) {
   columns_.reserve(other.columns_.size());
   for (const ColumnPtr& column : other.columns_) columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
 }
@@ -295,6 +317,7 @@ void DataSheet::AddRecords(int count) {
 
 void DataSheet::AddVariable(std::string_view name) {
   columns_.emplace_back();
+  ids_.push_back(NewVariableId());
   SetCell(Variables(), kNameRow, name);
 }
 
@@ -312,6 +335,8 @@ DataSheet DataSheet::TakeVariables(int first, int last) {
   taken.columns_.reserve(static_cast<std::size_t>(last - first + 1));
   for (int j = first; j <= last; ++j) taken.columns_.push_back(std::move(columns_[static_cast<std::size_t>(j - 1)]));
   columns_.erase(columns_.begin() + (first - 1), columns_.begin() + last);
+  taken.ids_.assign(ids_.begin() + (first - 1), ids_.begin() + last);
+  ids_.erase(ids_.begin() + (first - 1), ids_.begin() + last);
   return taken;
 }
 
@@ -324,6 +349,7 @@ DataSheet DataSheet::CopyVariables(int first, int last) const {
   for (int j = first; j <= last; ++j) {
     const Column* column = columns_[static_cast<std::size_t>(j - 1)].get();
     copy.columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
+    copy.ids_.push_back(ids_[static_cast<std::size_t>(j - 1)]);
   }
   return copy;
 }
@@ -336,9 +362,21 @@ void DataSheet::InsertVariables(int at, DataSheet&& columns) {
     for (ColumnPtr& column : columns.columns_)
       if (column && column->EndRow() > end) Rebuild(*column, end, std::numeric_limits<std::size_t>::max());
   }
+  // A variable of an identity this sheet already has (a copy of one of its
+  // variables) is a new variable.
+  if (columns.ids_.size() <= 4) {
+    for (std::uint64_t& id : columns.ids_)
+      if (VariableOfId(id) != 0) id = NewVariableId();
+  } else {
+    const std::unordered_set<std::uint64_t> present(ids_.begin(), ids_.end());
+    for (std::uint64_t& id : columns.ids_)
+      if (present.count(id)) id = NewVariableId();
+  }
   columns_.insert(columns_.begin() + (at - 1), std::make_move_iterator(columns.columns_.begin()),
                   std::make_move_iterator(columns.columns_.end()));
+  ids_.insert(ids_.begin() + (at - 1), columns.ids_.begin(), columns.ids_.end());
   columns.columns_.clear();
+  columns.ids_.clear();
 }
 
 void DataSheet::SwapVariable(int variable, DataSheet& other) {

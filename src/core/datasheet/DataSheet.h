@@ -135,6 +135,23 @@ class DataSheet {
   DataSheet TakeRecords(int first, int last);
   void InsertRecords(int at, DataSheet&& records);
 
+  // Each variable's identity, for whatever holds on to a chosen variable while the
+  // sheet changes (an open dialog's choices): unique within the run, kept when
+  // other variables are added or deleted and when a deleted variable comes back by
+  // Undo; copies of a sheet (and of its variables) carry the same identities. A
+  // variable added anew, or inserted beside a variable of the same identity (a
+  // duplicate), gets a new one.
+  std::uint64_t VariableId(int variable) const {
+    return variable >= 1 && variable <= Variables() ? ids_[static_cast<std::size_t>(variable - 1)] : 0;
+  }
+  // The variable (1..V) with that identity; 0 when the sheet has none.
+  int VariableOfId(std::uint64_t id) const;
+  // A sheet made from this one variable for variable (a subset of its records)
+  // takes over its identities; nothing happens when the counts differ.
+  void TakeVariableIds(const DataSheet& from) {
+    if (from.Variables() == Variables()) ids_ = from.ids_;
+  }
+
   // The encoding of the file the sheet was read from, in which a save writes it
   // again (new sheets: UTF-8). The cells themselves always hold UTF-8.
   SheetEncoding FileEncoding() const { return encoding_; }
@@ -262,6 +279,7 @@ class DataSheet {
 
   int records_ = 0;
   std::vector<ColumnPtr> columns_;  // null: a variable that holds no text
+  std::vector<std::uint64_t> ids_;  // VariableId of each variable
   bool changed_ = false;
   SheetEncoding encoding_ = SheetEncoding::Utf8;
   int blankRecords_ = 0;

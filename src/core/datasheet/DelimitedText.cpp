@@ -965,18 +965,22 @@ bool WriteDelimitedTo(const DataSheet& sheet, char delimiter, const std::functio
   const DataFileSink sink = EncodingSink(sheet.FileEncoding(), fileSink);
   const int variables = sheet.Variables();
   const long long total = static_cast<long long>(sheet.Records()) + kHeaderRows;
+  // A cell is quoted whenever the import would read it otherwise: the delimiter, a
+  // quote or a line end would split it; "$", "%" and (in a tab file) "," would be
+  // cleaned away; blanks at its ends would be trimmed; a byte-order mark at the
+  // start of the file would be dropped. Quoted fields are taken as they stand.
   bool special[256] = {};
   special[static_cast<unsigned char>(delimiter)] = special['"'] = special['\r'] = special['\n'] = true;
+  special['$'] = special['%'] = special[','] = true;
   std::string buffer;
   buffer.reserve(kWriteChunk + 4096);
+  bool fileStart = true;
   auto put = [&](std::string_view text) {
-    bool quote = false;
-    for (char c : text) {
-      if (special[static_cast<unsigned char>(c)]) {
-        quote = true;
-        break;
-      }
-    }
+    bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    if (fileStart && DetectByteOrderMark(EncodeText(sheet.FileEncoding(), text.substr(0, 8))) != ByteOrderMark::None)
+      quote = true;
+    fileStart = false;
+    for (std::size_t i = 0; i < text.size() && !quote; ++i) quote = special[static_cast<unsigned char>(text[i])];
     if (!quote) {
       buffer.append(text);
       return;

@@ -33,11 +33,12 @@
 // import returns no sheet, so the caller's sheet is untouched.
 //
 // Export. One line for the name row and one for every record: the V cells joined
-// by the delimiter, each line ended by CR LF, in the sheet's file encoding. A cell is put in double quotes (a
-// quote in it doubled) only when it holds the delimiter, a quote, CR or LF, so an
-// exported comma file imports back to the same cells. The file is written beside
-// the target and renamed over it (WriteFileReplacing, as a save), so a failed
-// export leaves the old file whole.
+// by the delimiter, each line ended by CR LF, in the sheet's file encoding. A cell is
+// put in double quotes (a quote in it doubled) whenever the import would change it
+// unquoted: when it holds the delimiter, a quote, CR, LF, "$", "%" or ",", begins or
+// ends with a blank, or (the first name) begins with a byte-order mark. So an
+// exported file imports back to the same cells. The file is written through
+// WriteFileReplacing, as a save, so a failed export leaves the old file whole.
 #pragma once
 
 #include <chrono>

@@ -45,6 +45,7 @@ SubsetResult CreateSubset(const DataSheet& sheet, const CaseSelection& cases) {
   }
   out.SetSheetChanged(sheet.SheetChanged());
   out.SetFileEncoding(sheet.FileEncoding());
+  out.TakeVariableIds(sheet);  // the same variables, fewer records
   result.ok = true;
   result.sheet = std::move(out);
   return result;
