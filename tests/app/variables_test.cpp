@@ -772,7 +772,15 @@ class VariablesTest : public QObject {
              if (b->text() == "Run") Click(b);
          },
          [&readBack](Grid&) { QCOMPARE(readBack(1, 3), QString("99")); }},
-        {"Save", [&file](Grid& g) { g.test.dialogs.fileNames.enqueue(file); },
+        // Save writes the sheet's own file: a copy of the fixture, never the fixture.
+        {"Save",
+         [&file](Grid& g) {
+           QFile::remove(file);
+           QVERIFY(QFile::copy(QString(TARVELIN_FIXTURES) + "/variables.gwd", file));
+           QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+           g.test.dialogs.fileNames.enqueue(file);
+           g.window->OpenDataFile();
+         },
          [](Grid& g) { Click(g.toolButton("TbGridSave")); },
          [&readBack](Grid& g) {
            QCOMPARE(readBack(AGE, 3), QString("99"));

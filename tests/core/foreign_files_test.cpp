@@ -157,6 +157,13 @@ TEST(StataFileTest, TextsOfAnOldFileAreDecodedToUtf8) {
   EXPECT_EQ(r.sheet.RecordCell(2, 2), "Bj\xc3\xb6rn");
 }
 
+TEST(SpssFileTest, TextsThatBreakTheDeclaredEncodingAreReadAsWindows1252) {
+  const ForeignReadResult r = Read(Fixture("misdeclared.sav"));
+  ASSERT_EQ(r.status, ForeignStatus::Ok) << r.message;
+  EXPECT_EQ(SheetRow(r.sheet, RecordRow(2)), (Row{"Bj\xc3\xb6rn"}));
+  EXPECT_EQ(SheetRow(r.sheet, RecordRow(3)), (Row{"three"}));
+}
+
 // ---------------------------------------------------------------------------
 // Files that cannot be read
 

@@ -105,6 +105,9 @@ void SpreadsheetDialog::SheetChosen(int sheet) {
   for (int r = 0; r < static_cast<int>(preview.rows.size()); ++r)
     for (int c = 0; c < static_cast<int>(preview.rows[static_cast<std::size_t>(r)].size()); ++c)
       preview_->setItem(r, c, new QTableWidgetItem(Q(preview.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+  // Columns as wide as their texts, within reason.
+  preview_->resizeColumnsToContents();
+  for (int c = 0; c < columns; ++c) preview_->setColumnWidth(c, std::min(preview_->columnWidth(c), TwipsToPixels(2400)));
   names_->setChecked(preview.namesGuess);
   note_->setText(preview.status == ForeignStatus::Ok ? QString() : Q(preview.message));
 }

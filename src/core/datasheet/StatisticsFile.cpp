@@ -350,9 +350,10 @@ bool Reader::Flush() {
     // The first batch shows what each column holds per record: room for the rest
     // is made in one go, as far as the declared rows and the file's size agree.
     const double done = static_cast<double>(std::max<long long>(records_, 1));
-    double factor = declaredRows_ > 0 ? static_cast<double>(declaredRows_) / done : 1.0;
     const auto position = static_cast<double>(std::max<long long>(ftello(file_), 1));
-    factor = std::min(factor, static_cast<double>(fileSize_) / position * 1.1);
+    const double byBytes = static_cast<double>(fileSize_) / position * 1.1;
+    // Portable and transport files declare no row count: their size alone tells.
+    const double factor = declaredRows_ > 0 ? std::min(static_cast<double>(declaredRows_) / done, byBytes) : byBytes;
     const std::uint64_t used = sheet_.MemoryBytes() + arena_.size();
     if (factor > 1.5 && used < memoryLimit_)
       sheet_.ReserveGrowth(factor * 1.02, static_cast<std::size_t>(std::min<std::uint64_t>(memoryLimit_ - used, SIZE_MAX)));
