@@ -746,6 +746,31 @@ TEST_F(MultipleRegressionTest, DataFarFromZero) {
   }
 }
 
+TEST_F(MultipleRegressionTest, DependentNearATrillionKeepsEveryDigit) {
+  // Y = 1e12 + (1.3, 2.1, 2.9, 4.4, 4.8, 6.1, 7.1, 7.9) on X1 and X2 near zero: the
+  // exact fit is Y = 1000000000000.255 + 1.03 X1 - 0.07 X2 with SSE 0.211 and
+  // SSR 39.284, so F = 465.4502..., t(X2) = -0.9406 and the residuals are the
+  // decimals below. The doubles of Y hold only the first 4 digits after the point.
+  const char* tails[] = {"1.3", "2.1", "2.9", "4.4", "4.8", "6.1", "7.1", "7.9"};
+  std::vector<std::string> y;
+  for (const char* tail : tails) y.push_back(std::string("100000000000") + tail);
+  ProcedureRun run(MakeSheet({{"Y", y, ""},
+                              {"X1", {"1", "2", "3", "4", "5", "6", "7", "8"}, ""},
+                              {"X2", {"2", "1", "4", "3", "6", "5", "8", "7"}, ""}}));
+  run.selection.saveResid = true;
+  const ProcedureOutput out = Run(run, {2, 3});
+  const std::string report = OnlyText(out);
+  for (const std::string& line :
+       {" Regression         39.284         2         19.642   465.450     0.000 ",
+        "         X1        1.0300        0.0744     1.0622     13.840      0.000 ",
+        "         X2       -0.0700        0.0744    -0.0722     -0.941      0.390 ",
+        "Y = 1000000000000.255 + 1.030(X1) + -.070(X2)"})
+    EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report;
+  ASSERT_TRUE(out.newColumn.has_value());
+  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"0.155", "-0.145", "-0.165", "0.235", "-0.185", "0.015",
+                                                            "0.195", "-0.105"}));
+}
+
 // ---- Bad input, every procedure ---------------------------------------------
 
 TEST(TwoVariableProcedures, BadInputNeverPrintsNonFiniteFigures) {

@@ -87,6 +87,7 @@ LeastSquaresFit LeastSquaresRows::Finish() {
   LeastSquaresFit fit;
   fit.rank = q.rank;
   fit.interceptDeviation = q.b[0];
+  fit.slopes.assign(q.b.begin() + 1, q.b.end());
   // The constant back in the data's own coordinates: shift of y + the intercept of
   // the deviations - the slopes times the shifts of the x.
   long double constant = shifts_[0] + q.b[0];
@@ -351,9 +352,10 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
     // From the deviations again: y - fitted is their residual about the fit.
     for (int record : records) {
       deviations(record, d);
+      // The coefficients in extended precision: a residual far smaller than the
+      // terms it is the difference of keeps its digits.
       long double residual = d[0] - fit.interceptDeviation;
-      for (int j = 0; j < p; ++j)
-        if (!fit.collinear[static_cast<std::size_t>(j + 1)]) residual -= static_cast<long double>(fit.b[static_cast<std::size_t>(j + 1)]) * d[static_cast<std::size_t>(j + 1)];
+      for (std::size_t j = 0; j < fit.slopes.size(); ++j) residual -= fit.slopes[j] * d[j + 1];
       if (fit.perfect) residual = 0;
       const double value = static_cast<double>(residual);
       if (std::isfinite(value)) column.cells[static_cast<std::size_t>(record - 1)] = NumberText(value);

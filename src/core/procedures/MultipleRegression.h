@@ -41,6 +41,7 @@ struct LeastSquaresFit {
   std::vector<bool> collinear;  // per coefficient (the constant's is false)
   std::vector<double> beta;     // standardized weights (the constant's is NaN)
   long double interceptDeviation = 0;  // the constant in the coordinates of the deviations
+  std::vector<long double> slopes;     // the coefficients of the x in extended precision (0 where collinear)
   double sst = 0;               // total sum of squares about the mean of y
   double ssr = 0;               // regression sum of squares
   double sse = 0;               // residual sum of squares (0 for a perfect fit)
