@@ -255,6 +255,24 @@ TEST(Descriptives, SaveZ) {
   EXPECT_FALSE(flat.Call(RunDescriptives).newColumn);
 }
 
+TEST(Descriptives, CompensatedSumAndScoresFarFromZero) {
+  // 1e16 + 1 rounds back to 1e16 in a plain sum of doubles; the compensated sum
+  // keeps the 1.
+  ProcRun apart(MakeSheet({{"X", {"1e16", "1", "-1e16"}}}));
+  const std::string report = ReportOf(apart.Call(RunDescriptives));
+  EXPECT_NE(report.find("Sum          " + RightField("1.0000", 24) + "\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Mean         " + RightField("0.3333", 24) + "\r\n"), std::string::npos) << report;
+
+  // Values near 1e12 with a spread of 0.4: the doubles are off by up to 1e-4, the
+  // deviations read from the texts are not, so the scores are exact.
+  ProcRun far(MakeSheet({{"X", {"1000000000000.2", "1000000000000.4", "1000000000000.6"}}}));
+  far.selection.saveZ = true;
+  const ProcedureOutput out = far.Call(RunDescriptives);
+  ASSERT_TRUE(out.newColumn);
+  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"-1.00000", "0.00000", "1.00000"}));
+  EXPECT_NE(ReportOf(out).find("Median       " + RightField("1000000000000.4000", 24)), std::string::npos);
+}
+
 TEST(Frequencies, NumericOrderCountsAndMissing) {
   // 3 1 2 10 2, a declared-missing 9, an empty cell, and an all-empty record.
   DataSheet sheet = MakeSheet({{"N", {"3", "1", "2", "10", "2", "9", "", ""}, "9||||||"},
