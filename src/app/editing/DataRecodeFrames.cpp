@@ -22,6 +22,7 @@
 #include "app/platform/Twips.h"
 #include "app/shell/Services.h"
 #include "core/datasheet/SheetStatus.h"
+#include "core/editing/FindReplace.h"
 #include "core/editing/ListVariables.h"
 
 namespace tarvelin {
