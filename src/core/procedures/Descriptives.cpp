@@ -25,6 +25,7 @@
 #include "core/procedures/Procedures.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
+#include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
@@ -315,13 +316,13 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   if (context.selection.saveZ) {
     ComputedColumn z;
     z.name = "Z-" + name;
-    z.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (s.samStd > 0 && std::isfinite(s.samStd) && std::isfinite(s.mean)) {
+      z.Reserve(sheet.Records(), 8);
+      char text[kFixedDecimalMax];
       test.ForEachSlice([&](const RecordSlice& slice) {
         for (int i = 0; i < slice.count; ++i)
           if (slice.pass[i])
-            z.cells[static_cast<std::size_t>(slice.first + i)] =
-                FormatNumber((slice.dependent[i] - s.mean) / s.samStd, "0.00000");
+            z.Set(slice.first + i + 1, std::string_view(text, FixedDecimalChars((slice.dependent[i] - s.mean) / s.samStd, 5, text)));
       });
     } else {
       saveZNote = "Z-scores not saved: the sample standard deviation is 0, so " + z.name + " is empty.\r\n";

@@ -13,6 +13,7 @@
 #include "core/procedures/TextScattergram.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
+#include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
 
@@ -199,11 +200,12 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
     out.completedNotes = false;
     ComputedColumn column;
     column.name = "R-" + nameY;
-    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
-    if (std::isfinite(slope) && std::isfinite(intercept))
+    if (std::isfinite(slope) && std::isfinite(intercept)) {
+      column.Reserve(sheet.Records(), 8);
+      char text[kFixedDecimalMax];
       for (std::size_t k = 0; k < count; ++k)
-        column.cells[static_cast<std::size_t>(records[k] - 1)] =
-            FormatNumber(ys[k] - (slope * xs[k] + intercept), "0.00000");
+        column.Set(records[k], std::string_view(text, FixedDecimalChars(ys[k] - (slope * xs[k] + intercept), 5, text)));
+    }
     out.newColumn = std::move(column);
   }
   return out;

@@ -363,12 +363,13 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   if (selection.saveResid) {
     ComputedColumn column;
     column.name = "R-" + nameY;
-    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
+    column.Reserve(sheet.Records(), 12);
+    char text[kNumberTextMax];
     for (std::size_t i = 0; i < n; ++i) {
       double fitted = fit.b[0];
       for (int j = 0; j < p; ++j) fitted += fit.b[j + 1] * x[j][i];
       const double residual = y[i] - fitted;
-      if (std::isfinite(residual)) column.cells[static_cast<std::size_t>(records[i] - 1)] = NumberText(residual);
+      if (std::isfinite(residual)) column.Set(records[i], std::string_view(text, NumberTextChars(residual, text)));
     }
     out.newColumn = std::move(column);
   }
