@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   DelimitedSettings settings;
   settings.delimiter = ",";
   settings.namesInFirstRow = true;
+  settings.missingText = "NA";  // as the Data File Format dialog comes
   DelimitedReadResult result = ReadDelimitedFile(input, settings);
   const Timing import = whole.Elapsed();
   const long importFaults = MinorFaults() - faultsStart;

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   DelimitedSettings settings;
   settings.delimiter = ",";
   settings.namesInFirstRow = true;
+  settings.missingText = "NA";  // as the Data File Format dialog comes
   DelimitedReadResult result = ReadDelimitedFile(input, settings);
   const Timing import = watch.Elapsed();
   const double peak = PeakMegabytes();
