@@ -130,7 +130,9 @@ ProcedureOutput RunCrosstabs(ProcedureContext& context) {
       }
     }
   const double df = static_cast<double>((nr - 1) * (nc - 1));
-  const double p = chi > 0 && df > 0 ? ChiSquareTail(df, chi) : kNoValue;
+  // Every cell at its expected count gives chi-square 0, whose upper tail is the
+  // whole distribution: p is 1 (the tail function itself takes the logarithm of 0).
+  const double p = df > 0 ? (chi > 0 ? ChiSquareTail(df, chi) : 1.0) : kNoValue;
   const double m = static_cast<double>(nc > nr ? nr : nc);
   const double v = m > 1 ? std::sqrt(chi / (N * (m - 1))) : kNoValue;
   const double c = std::sqrt(chi / (chi + N));
@@ -164,7 +166,7 @@ ProcedureOutput RunCrosstabs(ProcedureContext& context) {
   if (nr < 2 && nc < 2) notComputed.reason = "a single row and a single column";
   else if (nr < 2) notComputed.reason = "a single row";
   else if (nc < 2) notComputed.reason = "a single column";
-  else notComputed.reason = "chi-square is 0";
+  else notComputed.reason = "the chi-square tail could not be computed";
 
   const ValueLabels rowLabels = LoadValueLabels(sheet, context.dependent);
   const ValueLabels colLabels = LoadValueLabels(sheet, context.independent);

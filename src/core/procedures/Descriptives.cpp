@@ -6,10 +6,15 @@
 //
 // Sums of powers are taken about the mean. The work is linear in the records: two
 // passes over the variable's parsed numbers a slice at a time, the first for the
-// count, sum, extremes and a histogram of the values' leading bits, the second for
-// the sums of powers, the bins and the values of the one histogram bucket that
-// holds the middle; the median is selected (std::nth_element) among those few, so
-// nothing sorts or copies the whole column.
+// count, the compensated sum, extremes and a histogram of the values' leading
+// bits, the second for the sums of powers, the bins and the values of the one
+// histogram bucket that holds the middle; the median is selected
+// (std::nth_element) among those few, so nothing sorts or copies the whole column.
+//
+// Values far from zero for their spread (ShiftedValues.h) have doubles that lost
+// digits the spread shows: then every sum, the mean, the median and the range
+// come from the deviations from the first value, read from the cells' texts, and
+// the mean is that value + the mean deviation.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,8 +28,10 @@
 
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
+#include "core/procedures/ShiftedValues.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
+#include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
@@ -61,7 +68,30 @@ std::uint64_t OrderKey(double x) {
 struct FirstPass {
   long long n = 0;
   double sum = 0, min = 0, max = 0;
+  double compensation = 0;  // the rounding errors of the sum's additions, summed
   std::uint32_t* buckets = nullptr;  // kBuckets counts
+};
+
+// Adds x to a compensated sum (Neumaier): what each addition rounds away is
+// gathered in `compensation`, so sum + compensation is right to about one
+// rounding whatever the order and sizes of the terms.
+template <typename T>
+inline void AddCompensated(T& sum, T& compensation, T x) {
+  const T t = sum + x;
+  compensation += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+  sum = t;
+}
+
+// The values as the second pass reads them: the values themselves, or where they
+// lie far from zero their deviations from `shift` (one per passing record, in
+// record order) with their own sum, extremes and key buckets.
+struct Centre {
+  bool shifted = false;
+  long double shift = 0;
+  std::vector<double> deviations;
+  long double sum = 0;  // of the deviations, or of the values
+  double min = 0, max = 0;
+  const std::uint32_t* buckets = nullptr;
 };
 
 FirstPass First(const RecordTest& test, std::uint32_t* buckets) {
@@ -72,18 +102,18 @@ FirstPass First(const RecordTest& test, std::uint32_t* buckets) {
   long long n = 0;
   test.ForEachSlice([&](const RecordSlice& slice) {
     // Locals, so the sums stay in registers through the slice.
-    double sumL = sum, minL = min, maxL = max;
+    double sumL = sum, compL = f.compensation, minL = min, maxL = max;
     long long nL = n;
     for (int i = 0; i < slice.count; ++i) {
       if (!slice.pass[i]) continue;
       const double x = slice.dependent[i];
-      sumL += x;
+      AddCompensated(sumL, compL, x);
       minL = std::min(minL, x);
       maxL = std::max(maxL, x);
       ++buckets[OrderKey(x) >> kBucketShift];
       ++nL;
     }
-    sum = sumL, min = minL, max = maxL, n = nL;
+    sum = sumL, f.compensation = compL, min = minL, max = maxL, n = nL;
   });
   f.n = n;
   f.sum = sum;
@@ -92,24 +122,67 @@ FirstPass First(const RecordTest& test, std::uint32_t* buckets) {
   return f;
 }
 
+// The compensated sum of the passing values in extended precision, whose range
+// holds sums beyond the largest double (values near 1E308).
+long double ExtendedSum(const RecordTest& test) {
+  long double sum = 0, compensation = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    for (int i = 0; i < slice.count; ++i)
+      if (slice.pass[i]) AddCompensated<long double>(sum, compensation, slice.dependent[i]);
+  });
+  return sum + compensation;
+}
+
+// The deviations of the passing records from the first one's value, read from the
+// cells' texts, with their compensated sum, extremes and key buckets (into
+// `buckets`, which the first pass no longer needs).
+Centre Deviations(const RecordTest& test, const FirstPass& f, std::uint32_t* buckets) {
+  Centre c;
+  c.shifted = true;
+  int first = 1;
+  while (!test.Passes(first)) ++first;
+  const ShiftedColumn column(test.Dependent(), first, true);
+  c.shift = column.Shift();
+  c.deviations.reserve(static_cast<std::size_t>(f.n));
+  std::memset(buckets, 0, kBuckets * sizeof *buckets);
+  long double sum = 0, compensation = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      const double d = static_cast<double>(column.Deviation(slice.first + i + 1));
+      c.deviations.push_back(d);
+      AddCompensated<long double>(sum, compensation, d);
+      ++buckets[OrderKey(d) >> kBucketShift];
+    }
+  });
+  c.sum = sum + compensation;
+  const auto [low, high] = std::minmax_element(c.deviations.begin(), c.deviations.end());
+  c.min = *low;
+  c.max = *high;
+  c.buckets = buckets;
+  return c;
+}
+
 // Everything else in the second pass: the sums of squares and cubes about the
-// mean, the bin counts and the median. The median takes the values of the key
-// bucket that holds the middle (and the largest value below it) and selects among
-// those few.
-Statistics Second(const RecordTest& test, const FirstPass& f, Bins& bins) {
+// mean, the bin counts and the median. The median takes the values (or
+// deviations) of the key bucket that holds the middle (and the largest below it)
+// and selects among those few.
+template <bool kShifted>
+Statistics Second(const RecordTest& test, const FirstPass& f, const Centre& c, Bins& bins) {
   Statistics s;
   s.n = f.n;
   const double n = static_cast<double>(f.n);
-  s.sum = f.sum;
-  s.mean = f.sum / n;
+  const long double meanDeviation = c.sum / static_cast<long double>(f.n);
+  s.sum = static_cast<double>(c.shift * static_cast<long double>(f.n) + c.sum);
+  s.mean = ShiftedMean(c.shift, meanDeviation);
   s.min = f.min;
   s.max = f.max;
-  s.range = s.max - s.min;
+  s.range = static_cast<double>(static_cast<long double>(c.max) - c.min);
 
   const std::size_t h = static_cast<std::size_t>(f.n) / 2;  // the upper middle, counted from 0
   std::size_t below = 0;
   std::size_t bucket = 0;
-  while (below + f.buckets[bucket] <= h) below += f.buckets[bucket++];
+  while (below + c.buckets[bucket] <= h) below += c.buckets[bucket++];
 
   // A value goes in the last bin j whose lower bound min + (j - 1) w it exceeds (bin
   // 1 when none): the bounds rise with j, so that is 1 + the bounds it exceeds.
@@ -125,18 +198,20 @@ Statistics Second(const RecordTest& test, const FirstPass& f, Bins& bins) {
 
   // Without branches where the tests go either way at random; the largest value
   // below the middle bucket is kept as its key.
-  std::vector<double> middle(f.buckets[bucket] + 1);
+  std::vector<double> middle(c.buckets[bucket] + 1);
   std::size_t m = 0;
+  std::size_t next = 0;  // the next deviation
   const std::uint64_t bucketStart = static_cast<std::uint64_t>(bucket) << kBucketShift;
   std::uint64_t maxKeyBelow = 0;
   double ss = 0, s3 = 0;
   test.ForEachSlice([&](const RecordSlice& slice) {
     // Everything the loop reads or sums in locals, so it stays in registers.
-    const double mean = s.mean;
+    const double mean = static_cast<double>(meanDeviation);
+    const double* const deviations = c.deviations.data();
     const std::uint64_t middleBucket = bucket, middleStart = bucketStart;
     double* const kept = middle.data();
     double ssL = ss, s3L = s3;
-    std::size_t mL = m;
+    std::size_t mL = m, nextL = next;
     std::uint64_t maxKeyBelowL = maxKeyBelow;
 #if defined(__SSE2__)
     // Each comparison that holds adds -1 in its lane.
@@ -149,7 +224,8 @@ Statistics Second(const RecordTest& test, const FirstPass& f, Bins& bins) {
     for (int i = 0; i < slice.count; ++i) {
       if (!slice.pass[i]) continue;
       const double x = slice.dependent[i];
-      const double d = x - mean;
+      const double v = kShifted ? deviations[nextL++] : x;  // what the mean and median are of
+      const double d = v - mean;
       const double d2 = d * d;
       ssL += d2;
       s3L += d2 * d;
@@ -162,8 +238,8 @@ Statistics Second(const RecordTest& test, const FirstPass& f, Bins& bins) {
 #else
       for (int j = 0; j < 8; ++j) aboveL[j] += x > bounds[j] ? 1 : 0;
 #endif
-      const std::uint64_t key = OrderKey(x);
-      kept[mL] = x;
+      const std::uint64_t key = OrderKey(v);
+      kept[mL] = v;
       mL += (key >> kBucketShift) == middleBucket ? 1 : 0;
       maxKeyBelowL = std::max(maxKeyBelowL, key < middleStart ? key : std::uint64_t{0});
     }
@@ -177,7 +253,7 @@ Statistics Second(const RecordTest& test, const FirstPass& f, Bins& bins) {
 #else
     for (int j = 0; j < 8; ++j) above[j] += aboveL[j];
 #endif
-    ss = ssL, s3 = s3L, m = mL, maxKeyBelow = maxKeyBelowL;
+    ss = ssL, s3 = s3L, m = mL, next = nextL, maxKeyBelow = maxKeyBelowL;
   });
   long long counts[9];
   counts[0] = f.n - above[0];
@@ -197,12 +273,13 @@ Statistics Second(const RecordTest& test, const FirstPass& f, Bins& bins) {
 
   const std::size_t k = h - below;
   std::nth_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k), middle.begin() + static_cast<std::ptrdiff_t>(m));
-  const double upper = middle[k];
+  const long double upper = middle[k];
   if (f.n % 2 == 1) {
-    s.median = upper;
+    s.median = ShiftedMean(c.shift, upper);
   } else {
-    const double lower = k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
-    s.median = lower + (upper - lower) / 2;
+    const long double lower =
+        k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
+    s.median = ShiftedMean(c.shift, lower + (upper - lower) / 2);
   }
 
   s.popVar = ss / n;
@@ -294,8 +371,18 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   if (first.n < 2) return out.Error(heading, "There are less than 2 observations, so procedure was aborted.");
   const long long missing = sheet.Records() - first.n - context.columns.BlankRecords();
 
+  Centre centre;
+  if (FarFromZero(first.min, first.max)) {
+    centre = Deviations(test, first, buckets.data());
+  } else {
+    centre.sum = static_cast<long double>(first.sum) + first.compensation;
+    if (!std::isfinite(first.sum + first.compensation)) centre.sum = ExtendedSum(test);
+    centre.min = first.min;
+    centre.max = first.max;
+    centre.buckets = buckets.data();
+  }
   Bins bins;
-  Statistics s = Second(test, first, bins);
+  Statistics s = centre.shifted ? Second<true>(test, first, centre, bins) : Second<false>(test, first, centre, bins);
   // Figures too large for a double (values near 1E308) are not printed.
   std::vector<std::string> overflow;
   auto field = [&overflow](const char* label, double value) {
@@ -315,13 +402,19 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   if (context.selection.saveZ) {
     ComputedColumn z;
     z.name = "Z-" + name;
-    z.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (s.samStd > 0 && std::isfinite(s.samStd) && std::isfinite(s.mean)) {
+      // From the deviations where the values lie far from zero: they keep the
+      // digits the doubles lost.
+      const double meanDeviation = static_cast<double>(centre.sum / static_cast<long double>(s.n));
+      std::size_t next = 0;
+      z.Reserve(sheet.Records(), 8);
+      char text[kFixedDecimalMax];
       test.ForEachSlice([&](const RecordSlice& slice) {
         for (int i = 0; i < slice.count; ++i)
-          if (slice.pass[i])
-            z.cells[static_cast<std::size_t>(slice.first + i)] =
-                FormatNumber((slice.dependent[i] - s.mean) / s.samStd, "0.00000");
+          if (slice.pass[i]) {
+            const double d = centre.shifted ? centre.deviations[next++] - meanDeviation : slice.dependent[i] - s.mean;
+            z.Set(slice.first + i + 1, std::string_view(text, FixedDecimalChars(d / s.samStd, 5, text)));
+          }
       });
     } else {
       saveZNote = "Z-scores not saved: the sample standard deviation is 0, so " + z.name + " is empty.\r\n";
