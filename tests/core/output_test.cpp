@@ -251,7 +251,10 @@ TEST(ContinuedLines, ALineWiderThanTheSheetCarriesOnInMarkedLines) {
       {"accented letters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4,
        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", mark + "\xC3\xA9"}},
       {"tab to the next multiple of 8", "a\tb", 0, {"a       b"}},
-      {"tab then too wide", "a\tbcd", 10, {"a       bc", mark + "d"}},
+      {"tab then too wide", "a\tbcd", 10, {"a       ", mark + "bcd"}},
+      // Words and numbers are not parted when the break can come before them.
+      {"breaks before a word", "one two three four", 10, {"one two ", mark + "three ", mark + "four"}},
+      {"table cells", "  Total |     3.45 |     3.45 |", 14, {"  Total |     ", mark + "3.45 |     ", mark + "3.45 |"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ContinuedLines(c.line, c.columns), c.printed) << c.name;
 }

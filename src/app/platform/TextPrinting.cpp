@@ -67,7 +67,8 @@ QStringList Lines(const QString& text) {
 // Lines laid out on sheets of `sheet.lines` lines: every line of `pages` starts a
 // new sheet, and a page longer than a sheet goes on to the next one.
 PrintedSheets FillSheets(const Sheet& sheet, const QList<QStringList>& pages) {
-  PrintedSheets sheets;
+  PrintedSheets printed{sheet.font, sheet.width, {}};
+  QList<QStringList>& sheets = printed.sheets;
   for (const QStringList& page : pages) {
     sheets.append(QStringList());
     for (const QString& line : page) {
@@ -75,7 +76,7 @@ PrintedSheets FillSheets(const Sheet& sheet, const QList<QStringList>& pages) {
       sheets.back().append(line);
     }
   }
-  return sheets;
+  return printed;
 }
 
 QStringList Continued(const QStringList& lines, std::size_t columns) {
@@ -93,11 +94,11 @@ PrintedSheets FlowingSheets(const Sheet& sheet, const QString& text) {
 // Draws the sheets, the first on the sheet the painter is on. A line that is still
 // wider than the sheet (characters drawn wider than the font's own, such as East
 // Asian ones from a fallback font) is narrowed to fit rather than cut.
-void DrawSheets(QPainter& painter, QPrinter& printer, const Sheet& sheet, const PrintedSheets& sheets) {
+void DrawSheets(QPainter& painter, QPrinter& printer, const Sheet& sheet, const PrintedSheets& printed) {
   painter.setFont(sheet.font);
   const QFontMetricsF fm(sheet.font, &printer);
   bool first = true;
-  for (const QStringList& lines : sheets) {
+  for (const QStringList& lines : printed.sheets) {
     if (!first) printer.newPage();
     first = false;
     double y = fm.ascent();
@@ -116,11 +117,11 @@ void DrawSheets(QPainter& painter, QPrinter& printer, const Sheet& sheet, const 
   }
 }
 
-bool Draw(QPrinter& printer, const Sheet& sheet, const PrintedSheets& sheets) {
-  if (sheets.isEmpty()) return true;
+bool Draw(QPrinter& printer, const Sheet& sheet, const PrintedSheets& printed) {
+  if (printed.sheets.isEmpty()) return true;
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  DrawSheets(painter, printer, sheet, sheets);
+  DrawSheets(painter, printer, sheet, printed);
   painter.end();
   return true;
 }
@@ -128,7 +129,7 @@ bool Draw(QPrinter& printer, const Sheet& sheet, const PrintedSheets& sheets) {
 PrintedSheets OutputSheets(const Sheet& sheet, std::string_view text, PrintLayoutOptions options) {
   options.columns = sheet.columns;
   const PagedText paged = PrintOutputPages(text, options);
-  if (paged.pages.empty()) return {};
+  if (paged.pages.empty()) return {sheet.font, sheet.width, {}};
   if (paged.flowing) return FlowingSheets(sheet, QString::fromStdString(paged.pages.front()));
   QList<QStringList> pages;
   for (const std::string& page : paged.pages) pages.append(Lines(QString::fromStdString(page)));

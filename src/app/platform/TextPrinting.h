@@ -5,6 +5,7 @@
 // wider than the sheet carries on in marked continuation lines.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,12 @@ namespace tarvelin {
 // The date and time in the user's short date and long time form.
 QString CurrentDateTimeText();
 
-// The sheets of printed text: each entry is the lines of one sheet.
-using PrintedSheets = QList<QStringList>;
+// Printed text as laid out on a printer's sheets.
+struct PrintedSheets {
+  QFont font;          // the printing font, at the size that fits the sheet
+  double width = 0;    // the sheet's printable width in the printer's pixels
+  QList<QStringList> sheets;  // the lines of each sheet
+};
 
 // The sheets the paged printing routine prints for a text of the Output Log or the
 // grid's output tab on this printer (the options' column count is set from the

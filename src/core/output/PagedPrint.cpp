@@ -20,6 +20,19 @@ std::size_t AdvanceCharacters(std::string_view text, std::size_t from, std::size
   return i;
 }
 
+// Where a printed line of at most `count` characters from `from` ends: after the
+// last blank that comes before a word in its second half, so that no number or word
+// is parted, else (a word longer than that) after the last character that fits.
+std::size_t BreakAt(std::string_view line, std::size_t from, std::size_t count) {
+  const std::size_t end = AdvanceCharacters(line, from, count);
+  if (end >= line.size()) return end;
+  // The break comes after something visible, in the line's second half.
+  const std::size_t lowest = std::max(AdvanceCharacters(line, from, count / 2), line.find_first_not_of(' ', from));
+  for (std::size_t p = end; p > lowest; --p)
+    if (line[p] != ' ' && line[p - 1] == ' ') return p;
+  return end;
+}
+
 std::string ExpandTabs(std::string_view line) {
   std::string out;
   std::size_t column = 0;
@@ -76,11 +89,11 @@ std::vector<std::string> ContinuedLines(std::string_view text, std::size_t colum
   const std::size_t room = columns - indent - markWidth;
 
   std::vector<std::string> out;
-  std::size_t end = AdvanceCharacters(line, 0, columns);
+  std::size_t end = BreakAt(line, 0, columns);
   out.push_back(line.substr(0, end));
   while (end < line.size()) {
     const std::size_t start = end;
-    end = AdvanceCharacters(line, start, room);
+    end = BreakAt(line, start, room);
     out.push_back(prefix + line.substr(start, end - start));
   }
   return out;

@@ -39,10 +39,11 @@ inline constexpr std::string_view kContinuationMark = "\u00BB ";
 
 // The printed lines of one line of text on a sheet `columns` characters across
 // (0: no limit). Tabs become blanks up to the next multiple of 8 characters. A line
-// that fits is printed as it is; a longer one is cut after the last character that
-// fits and carries on in continuation lines: its own leading blanks less two, the
-// mark and the next characters, so that the text goes on under its own start. A line
-// indented by more than half the sheet carries on from the left edge.
+// that fits is printed as it is. A longer one is cut before the last word or number
+// that does not fit whole (or, for a word longer than half the sheet, after the last
+// character that fits) and carries on in continuation lines: its own leading blanks
+// less two, the mark and the next characters, so that the text goes on under its own
+// start. A line indented by more than half the sheet carries on from the left edge.
 std::vector<std::string> ContinuedLines(std::string_view line, std::size_t columns);
 
 // Pieces holding nothing but blanks and line ends give no page. With `columns` set,
