@@ -42,16 +42,17 @@ void RunInChild(const char* name, const std::function<void()>& work) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  std::printf("%-44s peak %.1f MB\n\n", name, usage.ru_maxrss / 1024.0);
+  std::printf("%-44s peak %.1f MiB\n\n", name, usage.ru_maxrss / 1024.0);
 }
 
 void Open(const std::string& path) {
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   const DataFileReadResult r = ReadDataFile(path, {});
-  std::printf("  file %llu bytes: %s in %.3f s, sheet %.2f MB\n",
+  const Timing t = watch.Elapsed();
+  std::printf("  file %llu bytes: %s in %.3f s cpu %.3f s wall, sheet %.2f MiB\n",
               static_cast<unsigned long long>(fs::file_size(path)),
-              r.status == DataFileStatus::Ok ? "opened" : r.message.c_str(), Seconds(start),
-              r.sheet.MemoryBytes() / 1048576.0);
+              r.status == DataFileStatus::Ok ? "opened" : r.message.c_str(), t.cpu, t.wall,
+              r.sheet.MemoryBytes() / kMiB);
 }
 
 }  // namespace
@@ -82,16 +83,19 @@ int main(int argc, char** argv) {
     for (int k = 1; k <= 1000000; ++k) sheet.SetCell(2, RecordRow(k), std::to_string(k * 7));
     SheetHistory history;
     const std::size_t before = sheet.MemoryBytes();
-    auto start = std::chrono::steady_clock::now();
+    Stopwatch watch;
     history.DeleteVariables(sheet, 2, 2);
-    std::printf("  delete %.6f s: sheet %.1f MB -> %.1f MB, step %.1f MB\n", Seconds(start), before / 1048576.0,
-                sheet.MemoryBytes() / 1048576.0, history.MemoryBytes() / 1048576.0);
-    start = std::chrono::steady_clock::now();
+    Timing t = watch.Elapsed();
+    std::printf("  delete %.6f s cpu %.6f s wall: sheet %.1f MiB -> %.1f MiB, step %.1f MiB\n", t.cpu, t.wall,
+                before / kMiB, sheet.MemoryBytes() / kMiB, history.MemoryBytes() / kMiB);
+    watch.Restart();
     history.Undo(sheet);
-    std::printf("  undo %.6f s, redo ", Seconds(start));
-    start = std::chrono::steady_clock::now();
+    t = watch.Elapsed();
+    std::printf("  undo %.6f s cpu %.6f s wall, redo ", t.cpu, t.wall);
+    watch.Restart();
     history.Redo(sheet);
-    std::printf("%.6f s\n", Seconds(start));
+    t = watch.Elapsed();
+    std::printf("%.6f s cpu %.6f s wall\n", t.cpu, t.wall);
   });
   fs::remove_all(folder);
   return 0;

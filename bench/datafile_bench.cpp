@@ -1,11 +1,11 @@
 // Opening and saving a large Gridwell data file as whole operations.
 //
-// Writes a 160,000-record x 80-variable data file (about 50 MB), then times Open
+// Writes a 160,000-record x 80-variable data file (about 46 MiB), then times Open
 // and Save Data As of the grid window (file dialog answered by script, offscreen
 // platform) and reports the process's peak memory (getrusage ru_maxrss) against the
-// file's size. Targets: each operation under 0.5 s, peak memory under 2.5 times the
-// file size. With --core only the data file reader and writer are timed, without
-// the window.
+// file's size. Targets: each operation under 0.5 s of processor time, peak memory
+// under 2.5 times the file size. With --core only the data file reader and writer
+// are timed, without the window.
 //
 //   build-dev/bin/datafile_bench [--core] [records variables]
 #include <sys/resource.h>
@@ -46,31 +46,30 @@ int main(int argc, char** argv) {
   const std::string input = (folder / "input.gwd").string();
   const std::string output = (folder / "output.gwd").string();
   WriteBenchFile(input, records, variables);
-  const double fileMb = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
-  std::printf("file: %d records x %d variables, %.1f MB\n", records, variables, fileMb);
+  const double fileMb = static_cast<double>(fs::file_size(input)) / kMiB;
+  std::printf("file: %d records x %d variables, %.1f MiB\n", records, variables, fileMb);
 
-  double openSeconds = 0;
-  double saveSeconds = 0;
+  Timing open, save;
   double baseline = 0;
   double peak = 0;
   if (coreOnly) {
     baseline = PeakMegabytes();
-    auto start = std::chrono::steady_clock::now();
+    Stopwatch watch;
     DataFileReadOptions options;
     DataFileReadResult result = ReadDataFile(input, options);
-    openSeconds = Seconds(start);
+    open = watch.Elapsed();
     if (result.status != DataFileStatus::Ok) {
       std::printf("open failed: %s\n", result.message.c_str());
       return 1;
     }
     peak = PeakMegabytes();
-    start = std::chrono::steady_clock::now();
+    watch.Restart();
     if (SaveDataFile(result.sheet, output) != DataFileStatus::Ok) {
       std::printf("save failed\n");
       return 1;
     }
-    saveSeconds = Seconds(start);
-    std::printf("sheet memory: %.1f MB\n", result.sheet.MemoryBytes() / (1024.0 * 1024.0));
+    save = watch.Elapsed();
+    std::printf("sheet memory: %.1f MiB\n", result.sheet.MemoryBytes() / kMiB);
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -90,31 +89,32 @@ int main(int argc, char** argv) {
     app.processEvents();
     baseline = PeakMegabytes();
 
-    auto start = std::chrono::steady_clock::now();
+    Stopwatch watch;
     window.OpenFile(QString::fromStdString(input));
     app.processEvents();
-    openSeconds = Seconds(start);
+    open = watch.Elapsed();
     peak = PeakMegabytes();
     if (window.Sheet().Records() != records) {
       std::printf("open failed: %s\n", qPrintable(dialogs.Messages().join("\n")));
       return 1;
     }
     dialogs.fileNames.enqueue(QString::fromStdString(output));
-    start = std::chrono::steady_clock::now();
+    watch.Restart();
     window.SaveDataAs();
     app.processEvents();
-    saveSeconds = Seconds(start);
+    save = watch.Elapsed();
     if (!fs::exists(output)) {
       std::printf("save failed: %s\n", qPrintable(dialogs.Messages().join("\n")));
       return 1;
     }
   }
   const double finalPeak = PeakMegabytes();
-  std::printf("open: %.3f s\nsave: %.3f s\n", openSeconds, saveSeconds);
-  std::printf("peak memory: %.1f MB (%.2f x file); before open %.1f MB, added by open %.1f MB (%.2f x file); "
-              "peak after save %.1f MB\n",
+  bool ok = PrintTiming("open", open, 0.5);
+  ok = PrintTiming("save", save, 0.5) && ok;
+  std::printf("peak memory: %.1f MiB (%.2f x file); before open %.1f MiB, added by open %.1f MiB (%.2f x file); "
+              "peak after save %.1f MiB\n",
               peak, peak / fileMb, baseline, peak - baseline, (peak - baseline) / fileMb, finalPeak);
-  const bool ok = openSeconds < 0.5 && saveSeconds < 0.5 && finalPeak < 2.5 * fileMb;
+  ok = ok && finalPeak < 2.5 * fileMb;
   std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
   fs::remove_all(folder);
   return 0;

@@ -6,9 +6,9 @@
 // well under a millisecond.
 //
 //   build-dev/bin/distributions_bench
-#include <chrono>
 #include <cstdio>
 
+#include "BenchTiming.h"
 #include "core/numeric/Distributions.h"
 
 using namespace tarvelin;
@@ -19,10 +19,11 @@ template <typename Call>
 void Time(const char* what, Call call) {
   constexpr int kRuns = 1000;
   double sink = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   for (int i = 0; i < kRuns; ++i) sink += call(i);
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-  std::printf("%-44s %10.3f us per call (p %.6f)\n", what, each * 1e6, call(0));
+  const Timing t = watch.Elapsed();
+  std::printf("%-44s %10.3f us cpu %10.3f us wall per call (p %.6f)\n", what, t.cpu / kRuns * 1e6,
+              t.wall / kRuns * 1e6, call(0));
   if (sink < 0) std::printf("?\n");
 }
 

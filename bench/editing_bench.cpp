@@ -25,13 +25,11 @@ using namespace tarvelin;
 namespace {
 
 double Time(const char* what, const std::function<void()>& work, double target) {
-  const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = CpuSeconds();
+  const Stopwatch watch;
   work();
-  const double cpu = CpuSeconds() - cpuStart;
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-44s %8.3f s wall %8.3f s cpu  (target %.1f s) %s\n", what, s, cpu, target, s < target ? "ok" : "SLOW");
-  return s;
+  const Timing t = watch.Elapsed();
+  PrintTiming(what, t, target);
+  return t.cpu;
 }
 
 DataSheet BenchSheet(int records) {

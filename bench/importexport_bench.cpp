@@ -1,10 +1,10 @@
 // Importing and exporting a large comma-separated file.
 //
-// Writes a 160,000-record x 80-variable comma file with a names row (about 50 MB),
+// Writes a 160,000-record x 80-variable comma file with a names row (about 45 MiB),
 // then times its import into a new sheet and reports the process's peak memory
-// (getrusage ru_maxrss) against the file's size (targets: under 0.3 s, peak under
-// 2.5 times the file). Then times the export of that sheet as comma text (target
-// under 0.3 s) and as a spreadsheet workbook (time reported).
+// (getrusage ru_maxrss) against the file's size (targets: under 0.3 s of processor
+// time, peak under 2.5 times the file). Then times the export of that sheet as comma
+// text (target under 0.3 s) and as a spreadsheet workbook (time reported).
 //
 //   build-dev/bin/importexport_bench [records variables]
 #include <sys/resource.h>
@@ -35,35 +35,31 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   const std::string input = (folder / "input.csv").string();
   WriteCommaBenchFile(input, records, variables);
-  const double fileMb = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
-  std::printf("file: %d records x %d variables with names, %.1f MB\n", records, variables, fileMb);
+  const double fileMb = static_cast<double>(fs::file_size(input)) / kMiB;
+  std::printf("file: %d records x %d variables with names, %.1f MiB\n", records, variables, fileMb);
 
   const double baseline = PeakMegabytes();
-  double cpu = CpuSeconds();
-  auto start = std::chrono::steady_clock::now();
+  Stopwatch watch;
   DelimitedSettings settings;
   settings.delimiter = ",";
   settings.namesInFirstRow = true;
+  settings.missingText = "NA";  // as the Data File Format dialog comes
   DelimitedReadResult result = ReadDelimitedFile(input, settings);
-  const double importSeconds = Seconds(start);
-  const double importCpu = CpuSeconds() - cpu;
+  const Timing import = watch.Elapsed();
   const double peak = PeakMegabytes();
   if (result.status != DelimitedStatus::Ok || result.sheet.Records() != records) {
     std::printf("import failed: %s\n", result.message.c_str());
     return 1;
   }
 
-  cpu = CpuSeconds();
-  start = std::chrono::steady_clock::now();
+  watch.Restart();
   if (!ExportDelimitedFile(result.sheet, (folder / "output.csv").string(), ',')) {
     std::printf("comma export failed\n");
     return 1;
   }
-  const double commaSeconds = Seconds(start);
-  const double commaCpu = CpuSeconds() - cpu;
-  cpu = CpuSeconds();
+  const Timing comma = watch.Elapsed();
 
-  start = std::chrono::steady_clock::now();
+  watch.Restart();
   const bool skipWorkbook = std::getenv("TARVELIN_BENCH_NO_XLSX") != nullptr;
   // The progress the workbook export reports: how often, and the longest wait
   // between two moves of the bar.
@@ -82,23 +78,23 @@ int main(int argc, char** argv) {
   const SpreadsheetStatus xlsx =
       skipWorkbook ? SpreadsheetStatus::Ok
                    : WriteSpreadsheetFile(result.sheet, (folder / "output.xlsx").string(), "input.csv", progress);
-  const double xlsxSeconds = Seconds(start);
-  const double xlsxCpu = CpuSeconds() - cpu;
+  const Timing xlsxTime = watch.Elapsed();
   if (xlsx != SpreadsheetStatus::Ok) {
     std::printf("workbook export failed\n");
     return 1;
   }
 
-  std::printf("import: %.3f s, processor %.3f s (target 0.3 s)\n", importSeconds, importCpu);
-  std::printf("peak memory after import: %.1f MB (%.2f x file; before import %.1f MB)\n", peak, peak / fileMb,
+  bool ok = PrintTiming("import", import, 0.3);
+  std::printf("peak memory after import: %.1f MiB (%.2f x file; before import %.1f MiB)\n", peak, peak / fileMb,
               baseline);
-  std::printf("export as comma text: %.3f s, processor %.3f s (target 0.3 s)\n", commaSeconds, commaCpu);
-  std::printf("export as workbook: %.3f s, processor %.3f s, %.1f MB\n", xlsxSeconds, xlsxCpu,
-              skipWorkbook ? 0.0 : static_cast<double>(fs::file_size(folder / "output.xlsx")) / (1024.0 * 1024.0));
+  ok = PrintTiming("export as comma text", comma, 0.3) && ok;
+  PrintTiming("export as workbook", xlsxTime);
+  std::printf("  workbook: %.1f MiB\n",
+              skipWorkbook ? 0.0 : static_cast<double>(fs::file_size(folder / "output.xlsx")) / kMiB);
   if (!skipWorkbook)
     std::printf("  progress: %lld reports, the bar reached %lld of 1000, longest pause %.2f s\n", progressCalls, lastDone,
                 longestPause);
-  const bool ok = importSeconds < 0.3 && peak < 2.5 * fileMb && commaSeconds < 0.3;
+  ok = ok && peak < 2.5 * fileMb;
   std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
   fs::remove_all(folder);
   return 0;

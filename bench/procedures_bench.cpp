@@ -1,11 +1,14 @@
 // The data grid's procedures on large sheets.
 //
-// Times, as the run loop runs them (reports, charts and output buffers included):
+// Times, as the run loop runs them (reports, charts and output buffers included),
+// by processor time:
 //   - Descriptives of all 80 variables of the 160,000 x 80 bench file, one run with
-//     80 dependent variables (target under 0.5 s);
+//     80 dependent variables: a first run that parses the columns (target under
+//     0.5 s), then the best of 5 on the numbers the sheet keeps (under 0.1 s);
 //   - Frequencies of a variable with 1,000 distinct values over 1,000,000 records
-//     (target under 0.3 s) and of one with 160,000 distinct values (target under
-//     1 s, with the report shown in the grid's output tab and the Output Log);
+//     (first run, then on kept numbers: under 0.016 s) and of one with 160,000
+//     distinct values (target under 1 s, with the report shown in the grid's output
+//     tab and the Output Log);
 //   - CreateSubset of 1,000,000 records (target under 0.5 s).
 // Without --core the 160,000-value Frequencies also runs through the grid window
 // and the Output Log window (offscreen), three times, so the Output Log holds
@@ -44,14 +47,6 @@ using namespace tarvelin;
 
 namespace {
 
-// The start of a timed span. The figure reported is the process's CPU time over
-// the same span as well, since on a shared machine the wall clock also counts the
-// time other processes held the processor.
-double g_cpuStart = 0;
-std::chrono::steady_clock::time_point Start() {
-  g_cpuStart = CpuSeconds();
-  return std::chrono::steady_clock::now();
-}
 
 class QuietHost : public RunHost {
  public:
@@ -81,7 +76,7 @@ DataSheet ValuesSheet(int records, int distinct) {
   return sheet;
 }
 
-double TimeRun(const DataSheet& sheet, Procedure procedure, std::vector<int> dependents, std::size_t* logBytes) {
+Timing TimeRun(const DataSheet& sheet, Procedure procedure, std::vector<int> dependents, std::size_t* logBytes) {
   RunSelection selection;
   selection.procedure = procedure;
   selection.dependents = std::move(dependents);
@@ -89,17 +84,30 @@ double TimeRun(const DataSheet& sheet, Procedure procedure, std::vector<int> dep
   ChartData charts;
   RegressionResults regression;
   QuietHost host;
-  const auto start = Start();
+  const Stopwatch watch;
   RunProcedures(sheet, selection, {output, charts, regression}, host);
-  const double seconds = Seconds(start);
+  const Timing t = watch.Elapsed();
   if (logBytes) *logBytes = output.OutputLog().size();
-  return seconds;
+  return t;
 }
 
-void Report(const char* what, double seconds, double target) {
-  const double cpu = CpuSeconds() - g_cpuStart;
-  std::printf("%-62s %7.3f s wall %7.3f s cpu (target %.1f s) %s\n", what, seconds, cpu, target,
-              cpu < target ? "ok" : "SLOW");
+// A first run on a copy of the sheet that keeps no numbers yet, then the best of 5
+// on the numbers it keeps from then on.
+void TimeFirstAndKept(const char* what, const DataSheet& sheet, Procedure procedure, const std::vector<int>& dependents,
+                      double firstTarget, double keptTarget) {
+  const DataSheet fresh = sheet;
+  std::size_t bytes = 0;
+  char line[120];
+  std::snprintf(line, sizeof line, "%s, first run", what);
+  PrintTiming(line, TimeRun(fresh, procedure, dependents, &bytes), firstTarget);
+  std::printf("  log: %zu bytes\n", bytes);
+  const std::size_t parsed = fresh.NumbersMade();
+  Timing best{1e9, 1e9};
+  for (int i = 0; i < 5; ++i) best = best.Best(TimeRun(fresh, procedure, dependents, nullptr));
+  std::snprintf(line, sizeof line, "%s, numbers kept", what);
+  PrintTiming(line, best, keptTarget);
+  std::printf("  columns parsed: %zu in the first run, %zu in the 5 after; numbers kept %.1f MiB\n", parsed,
+              fresh.NumbersMade() - parsed, static_cast<double>(fresh.NumbersBytes()) / kMiB);
 }
 
 }  // namespace
@@ -124,24 +132,22 @@ int main(int argc, char** argv) {
   std::vector<int> all;
   for (int v = 1; v <= 80; ++v) all.push_back(v);
   std::size_t bytes = 0;
-  auto start = Start();
   if (!shownOnly) {
-    Report("Descriptives, 80 variables x 160,000 records (core)", TimeRun(file.sheet, Procedure::Descriptives, all, &bytes), 0.5);
-    std::printf("  log: %zu bytes\n", bytes);
-
+    TimeFirstAndKept("Descriptives, 80 variables x 160,000 records (core)", file.sheet, Procedure::Descriptives, all,
+                     0.5, 0.1);
     const DataSheet thousand = ValuesSheet(1000000, 1000);
-    Report("Frequencies, 1,000 distinct / 1,000,000 records (core)", TimeRun(thousand, Procedure::Frequencies, {1}, nullptr), 0.3);
+    TimeFirstAndKept("Frequencies, 1,000 distinct / 1,000,000 records (core)", thousand, Procedure::Frequencies, {1},
+                     0.3, 0.016);
     const DataSheet distinct = ValuesSheet(160000, 160000);
-    Report("Frequencies, 160,000 distinct (core)", TimeRun(distinct, Procedure::Frequencies, {1}, &bytes), 1.0);
-    std::printf("  log: %zu bytes\n", bytes);
+    TimeFirstAndKept("Frequencies, 160,000 distinct (core)", distinct, Procedure::Frequencies, {1}, 1.0, 1.0);
 
     CaseSelection cases;
     cases.controlVariable = 2;
     cases.condition = Condition::Greater;
     cases.valueTexts[0] = "4";
-    start = Start();
+    const Stopwatch watch;
     const SubsetResult subset = CreateSubset(thousand, cases);
-    Report("CreateSubset, 1,000,000 records x 2 variables (core)", Seconds(start), 0.5);
+    PrintTiming("CreateSubset, 1,000,000 records x 2 variables (core)", watch.Elapsed(), 0.5);
     std::printf("  kept %d records\n", subset.sheet.Records());
   }
 
@@ -171,10 +177,10 @@ int main(int argc, char** argv) {
     RunSelection& selection = window.Procedures()->Selection();
     selection.procedure = Procedure::Descriptives;
     selection.dependents = all;
-    start = Start();
+    Stopwatch watch;
     window.RunProcedures();
     app.processEvents();
-    Report("Descriptives, 80 variables, grid window and Output Log shown", Seconds(start), 0.5);
+    PrintTiming("Descriptives, 80 variables, grid window and Output Log shown", watch.Elapsed(), 0.5);
 
     // The 160,000-value Frequencies, three times over, through the window.
     const std::string distinctFile = (folder / "distinct.gwd").string();
@@ -186,12 +192,12 @@ int main(int argc, char** argv) {
       RunSelection& s = window.Procedures()->Selection();
       s.procedure = Procedure::Frequencies;
       s.dependents = {1};
-      start = Start();
+      watch.Restart();
       window.RunProcedures();
       app.processEvents();
       char what[100];
       std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, shown (run %d)", i);
-      Report(what, Seconds(start), 1.0);
+      PrintTiming(what, watch.Elapsed(), 1.0);
     }
 
     // As in the program, where the Output Log is a window of the main window's
@@ -203,18 +209,18 @@ int main(int argc, char** argv) {
       RunSelection& s = window.Procedures()->Selection();
       s.procedure = Procedure::Frequencies;
       s.dependents = {1};
-      start = Start();
+      watch.Restart();
       window.RunProcedures();
       app.processEvents();
       char what[100];
       std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, output tab shown (run %d)", i);
-      Report(what, Seconds(start), 1.0);
+      PrintTiming(what, watch.Elapsed(), 1.0);
     }
-    start = Start();
+    watch.Restart();
     log.MoveCaretToLatestOutput();
     log.show();
     app.processEvents();
-    Report("Output Log opened with those 2 reports (5 in all)", Seconds(start), 1.0);
+    PrintTiming("Output Log opened with those 2 reports (5 in all)", watch.Elapsed(), 1.0);
     std::printf("  log: %zu bytes, %d lines in the box\n", services.output.OutputLog().size(),
                 log.TextBox()->document()->blockCount());
 
@@ -222,7 +228,7 @@ int main(int argc, char** argv) {
     QPlainTextEdit* box = log.TextBox();
     box->setFocus();
     box->moveCursor(QTextCursor::End);
-    start = Start();
+    watch.Restart();
     for (int i = 0; i < 10; ++i) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
       QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
@@ -230,8 +236,8 @@ int main(int argc, char** argv) {
       QApplication::sendEvent(box, &release);
       app.processEvents();
     }
-    Report("Output Log, 10 keys typed", Seconds(start), 0.1);
-    start = Start();
+    PrintTiming("Output Log, 10 keys typed", watch.Elapsed(), 0.1);
+    watch.Restart();
     for (int i = 0; i < 10; ++i) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
       QApplication::sendEvent(box, &press);
@@ -240,10 +246,10 @@ int main(int argc, char** argv) {
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
     QApplication::sendEvent(box, &home);
     app.processEvents();
-    Report("Output Log, 10 pages up and to the top", Seconds(start), 0.1);
-    start = Start();
+    PrintTiming("Output Log, 10 pages up and to the top", watch.Elapsed(), 0.1);
+    watch.Restart();
     const bool unsaved = services.output.HasUnsavedLog();
-    Report("  then the log read once (leaving the program)", Seconds(start), 1.0);
+    PrintTiming("  then the log read once (leaving the program)", watch.Elapsed(), 1.0);
     if (!unsaved || services.output.OutputLog().substr(services.output.OutputLog().size() - 10) != "xxxxxxxxxx")
       std::printf("  the typed keys did not reach the log\n");
   }

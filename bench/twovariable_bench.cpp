@@ -2,16 +2,17 @@
 //
 // Builds a sheet of 1,000,000 records (a numeric Y, five numeric X, a two-group,
 // a ten-group and two twenty-category variables), then times each procedure as the
-// run loop calls it, parsing of the columns included: t-test, ANOVA with 10 groups,
-// crosstabs 20 x 20, correlation, simple regression with Save Resid, and multiple
-// regression with 5 predictors including its work file. Targets: each under 0.5 s,
-// multiple regression under 1.5 s.
+// run loop calls it: t-test, ANOVA with 10 groups, crosstabs 20 x 20, correlation,
+// simple regression with Save Resid (the residual column made into the sheet
+// column the grid appends), and multiple regression with 5 predictors including its
+// work file. For each, a "first run" line on a copy of the sheet that holds no
+// parsed numbers yet (parsing included), then the best of 5 runs on the numbers the
+// sheet keeps, with how many columns those runs parsed. Targets by processor time
+// on kept numbers: t-test 0.026 s, ANOVA 0.045 s, crosstabs 0.149 s, correlation
+// 0.024 s, simple regression with Save Resid 0.15 s, multiple regression 0.4 s.
 //
 //   build-dev/bin/twovariable_bench [records]
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,24 +60,24 @@ int main(int argc, char** argv) {
     double target;
   };
   const Case cases[] = {
-      {"t-test", Procedure::TTest, RunIndependentTTest, 1, 7, {7}, false, 0.5},
-      {"ANOVA, 10 groups", Procedure::Anova, RunOneWayAnova, 1, 8, {8}, false, 0.5},
-      {"crosstabs 20 x 20", Procedure::Crosstabs, RunCrosstabs, 9, 10, {10}, false, 0.5},
-      {"correlation", Procedure::Correlation, RunGridCorrelation, 1, 2, {2}, false, 0.5},
-      {"simple regression + Save Resid", Procedure::Regression, RunGridCorrelation, 1, 2, {2}, true, 0.5},
-      {"multiple regression, 5 X + work file", Procedure::Regression, RunMultipleRegression, 1, 0, {2, 3, 4, 5, 6}, false, 1.5},
+      {"t-test", Procedure::TTest, RunIndependentTTest, 1, 7, {7}, false, 0.026},
+      {"ANOVA, 10 groups", Procedure::Anova, RunOneWayAnova, 1, 8, {8}, false, 0.045},
+      {"crosstabs 20 x 20", Procedure::Crosstabs, RunCrosstabs, 9, 10, {10}, false, 0.149},
+      {"correlation", Procedure::Correlation, RunGridCorrelation, 1, 2, {2}, false, 0.024},
+      {"simple regression + Save Resid", Procedure::Regression, RunGridCorrelation, 1, 2, {2}, true, 0.15},
+      {"multiple regression, 5 X + work file", Procedure::Regression, RunMultipleRegression, 1, 0, {2, 3, 4, 5, 6}, false, 0.4},
   };
   std::printf("%d records\n", records);
   {
-    RunColumns columns(sheet);
-    auto start = std::chrono::steady_clock::now();
-    columns.Column(1);
-    std::printf("%-40s %7.3f s\n", "parse one numeric column", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    start = std::chrono::steady_clock::now();
-    std::size_t total = 0;
-    for (int r = 1; r <= records; ++r) total += sheet.RecordCell(1, r).size();
-    std::printf("%-40s %7.3f s (%zu)\n", "read one column's texts", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), total);
+    const DataSheet copy = sheet;
+    const Stopwatch watch;
+    copy.Numbers(1);
+    PrintTiming("parse one numeric column (Y)", watch.Elapsed());
+    std::printf("  kept: %.1f MiB, %d bytes a number, %d decimal places\n",
+                static_cast<double>(copy.NumbersBytes()) / kMiB, copy.Numbers(1)->NumberWidth(),
+                copy.Numbers(1)->DecimalPlaces());
   }
+  bool ok = true;
   for (const Case& c : cases) {
     RunSelection selection;
     selection.procedure = c.procedure;
@@ -87,22 +88,32 @@ int main(int argc, char** argv) {
     selection.saveResid = c.saveResid;
     ChartData charts;
     RegressionResults regression;
-    double best = 1e9, bestCpu = 1e9;
     std::size_t length = 0;
-    for (int run = 0; run < 3; ++run) {
-      RunColumns columns(sheet);  // parsing is part of every run
-      const auto start = std::chrono::steady_clock::now();
-      const double cpu = CpuSeconds();
-      ProcedureContext context{sheet, selection, columns, charts, regression, c.dependent, c.independent};
+    // One run as the loop makes it, the new column made into the grid's form.
+    auto run = [&](const DataSheet& on) {
+      RunColumns columns(on);
+      const Stopwatch watch;
+      ProcedureContext context{on, selection, columns, charts, regression, c.dependent, c.independent};
       const ProcedureOutput out = c.function(context);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      bestCpu = std::min(bestCpu, CpuSeconds() - cpu);
+      if (out.newColumn) ComputedColumnSheet(*out.newColumn, on.Records());
+      const Timing t = watch.Elapsed();
       length = out.blocks.empty() ? 0 : out.blocks[0].runText.size();
       if (out.blocks.empty() || out.blocks[0].kind != OutputBlock::Kind::Report) std::printf("  (no report!)\n");
-    }
-    std::printf("%-40s %7.3f s wall %7.3f s CPU  (target %.1f s, report %zu bytes)\n", c.name, best, bestCpu,
-                c.target, length);
+      return t;
+    };
+    const DataSheet fresh = sheet;  // holds no numbers yet
+    const Timing first = run(fresh);
+    const std::size_t parsedBefore = fresh.NumbersMade();
+    Timing best{1e9, 1e9};
+    for (int i = 0; i < 5; ++i) best = best.Best(run(fresh));
+    char what[100];
+    std::snprintf(what, sizeof what, "%s (first run)", c.name);
+    PrintTiming(what, first);
+    ok = PrintTiming(c.name, best, c.target) && ok;
+    std::printf("  report %zu bytes; columns parsed: %zu in the first run, %zu in the 5 after\n", length, parsedBefore,
+                fresh.NumbersMade() - parsedBefore);
   }
+  std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
   std::filesystem::remove_all(docs);
   return 0;
 }

@@ -114,6 +114,7 @@ class GridFilesTest : public QObject {
   void droppedFilesOpenByKind();
   void droppingOnTheMainWindowShowsTheGrid();
   void commandLineTextFileStartsItsImport();
+  void commandLineOtherProgramsFilesOpen();
   void everyFileDialogRemembersItsOwnFolder();
   void wordExportSaysWhereItWrote();
 };
@@ -438,6 +439,29 @@ void GridFilesTest::commandLineTextFileStartsItsImport() {
   QCOMPARE(w.Grid()->Sheet().Variables(), 2);
   QCOMPARE(w.Grid()->Sheet().RecordCell(2, 1), std::string_view());
   QVERIFY(t.dialogs.Messages().isEmpty());
+}
+
+// A statistics file named on the command line opens at once, a workbook through
+// the "Open Spreadsheet" dialog.
+void GridFilesTest::commandLineOtherProgramsFilesOpen() {
+  const QString sav = QString(TARVELIN_FIXTURES) + "/foreign/survey.sav";
+  TestServices t;
+  MDIForm1 w(t.services);
+  w.StartUp(sav);
+  QVERIFY(w.IsModuleShown(MDIForm1::kDataGrid));
+  QCOMPARE(w.Grid()->Sheet().Variables(), 13);
+  QCOMPARE(w.Grid()->Sheet().RecordCell(5, 2), std::string_view("Bj\xc3\xb6rn"));
+  QVERIFY(t.dialogs.Messages().isEmpty());
+
+  TestServices t2;
+  MDIForm1 w2(t2.services);
+  w2.StartUp(QString(TARVELIN_FIXTURES) + "/foreign/book.xlsx");
+  QVERIFY(w2.IsModuleShown(MDIForm1::kDataGrid));
+  SpreadsheetDialog* d = w2.Grid()->SpreadsheetForm();
+  QVERIFY(d->isVisible());
+  QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+  QCOMPARE(w2.Grid()->Sheet().Records(), 4);
+  QCOMPARE(w2.Grid()->Sheet().Name(1), std::string_view("id"));
 }
 
 // Each kind of file dialog starts, before any file was chosen, where the program

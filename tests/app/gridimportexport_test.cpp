@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,8 @@
 #include "support/GridFixture.h"
 #include "app/datasheet/DelimitDialog.h"
 #include "app/datasheet/GridWindow.h"
+#include "app/procedures/GridProcedures.h"
+#include "app/procedures/ProcedurePanels.h"
 #include "app/datasheet/SpreadsheetFile.h"
 #include "app/shell/ShellServices.h"
 #include "core/datasheet/DelimitedText.h"
@@ -122,6 +126,7 @@ class GridImportExportTest : public QObject {
   void missingValueTextImportsAsEmptyCells_data();
   void missingValueTextImportsAsEmptyCells();
   void previewTableFollowsTheSettings();
+  void frequenciesCountImportedNaAsMissing();
   void pastesATableThroughTemp();
   void asksBeforeDroppingChanges();
   void failedImportChangesNothing_data();
@@ -569,6 +574,23 @@ void GridImportExportTest::previewTableFollowsTheSettings() {
   QCOMPARE(g.sheet().Variables(), 1);
   QCOMPARE(g.cell(2, 1), QString("Smith, JNA"));
   QCOMPARE(g.cell(3, 1), QString("Ann"));
+}
+
+// The walk that found it: "NA" from a comma file was a value of its own in
+// Frequencies (NA 2, Missing 0). Imported as the dialog comes, it is missing.
+void GridImportExportTest::frequenciesCountImportedNaAsMissing() {
+  QTemporaryDir dir;
+  Grid g;
+  g.importFile(WriteBytes(dir, "ozone.csv", "\"Ozone\",\"Day\"\r\n41,1\r\nNA,2\r\n41,3\r\nNA,4\r\n18,5\r\n"));
+  QTest::mouseClick(g.dialog().OkButton(), Qt::LeftButton);
+  g.w().findChild<QRadioButton*>("OptFrequencies")->click();
+  QListWidget* list = g.w().Procedures()->Panels()->VariableList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  QTest::mouseClick(g.w().findChild<QToolButton*>("DepButton"), Qt::LeftButton);
+  g.w().RunProcedures();
+  const QString out = g.w().OutputBox()->toPlainText();
+  QVERIFY2(out.contains("      Missing       2\n"), qPrintable(out));
+  QVERIFY2(!out.contains("NA "), qPrintable(out));
 }
 
 QTEST_MAIN(GridImportExportTest)

@@ -71,6 +71,9 @@ const Row kLongNames = {"id", "sex", "income", "score", "name", "born", "stamp",
 const Row kShortNames = {"id", "sex", "income", "score", "name", "born", "stamp", "dur", "hhsize19", "hhsize20", "rating", "q1", "q2"};
 const Row kUpperNames = {"ID", "SEX", "INCOME", "SCORE", "NAME", "BORN", "STAMP", "DUR", "HHSIZE19", "HHSIZE20", "RATING", "Q1", "Q2"};
 
+// Test names carry the file's name.
+void PrintTo(const SurveyCase& c, std::ostream* out) { *out << c.file; }
+
 class SurveyTest : public ::testing::TestWithParam<SurveyCase> {};
 
 TEST_P(SurveyTest, EveryVariableArrivesWithItsDictionary) {
@@ -170,6 +173,7 @@ TEST(SpssFileTest, TextsThatBreakTheDeclaredEncodingAreReadAsWindows1252) {
 TEST_F(ForeignFilesTest, DamagedOrMissingFilesGiveAMessageAndNoSheet) {
   const std::string sav = ReadBytes(Fixture("survey.sav"));
   const std::string dta = ReadBytes(Fixture("survey.dta"));
+  const std::string dta104 = ReadBytes(Fixture("dta104.dta"));
   struct Case {
     std::string name;
     std::string bytes;
@@ -182,11 +186,17 @@ TEST_F(ForeignFilesTest, DamagedOrMissingFilesGiveAMessageAndNoSheet) {
       {"empty.dta", "", ForeignStatus::Damaged},
       {"cut.dta", dta.substr(0, dta.size() / 2), ForeignStatus::Damaged},
       {"garbage.por", std::string(2000, 'x'), ForeignStatus::Damaged},
+      // Releases past the ones ReadStat knows, in the new and the old header.
+      {"release.dta", std::string(dta).replace(dta.find("<release>118"), 12, "<release>121"), ForeignStatus::Unsupported},
+      {"old.dta", std::string(1, '\x64') + dta104.substr(1), ForeignStatus::Unsupported},
   };
   for (const Case& c : cases) {
     const ForeignReadResult r = Read(Write(c.name, c.bytes));
     EXPECT_EQ(r.status, c.status) << c.name << ": " << r.message;
     EXPECT_EQ(r.title, "Error") << c.name;
+    if (c.status == ForeignStatus::Unsupported)
+      EXPECT_EQ(r.message.rfind("This Stata file uses a version or feature of its format that Tarvelin cannot read.", 0), 0u)
+          << c.name << ": " << r.message;
     EXPECT_NE(r.message.find("The current data were kept."), std::string::npos) << c.name << ": " << r.message;
     EXPECT_EQ(r.sheet.Variables(), 0) << c.name;
   }
@@ -204,6 +214,19 @@ TEST_F(ForeignFilesTest, AFileLargerThanTheMemoryLimitIsRefused) {
   EXPECT_EQ(r.status, ForeignStatus::TooLarge);
   EXPECT_EQ(r.message, "This file holds more data than this computer's memory can take.  The current data were kept.");
   EXPECT_EQ(r.sheet.Variables(), 0);
+
+  // A workbook whose shared-string table (two million strings in a few kilobytes
+  // of archive) takes more memory than allowed, under a sheet of two cells.
+  WorkbookSettings settings;
+  settings.namesInFirstRow = false;
+  const ForeignReadResult whole = ReadWorkbookFile(Fixture("manystrings.xlsx"), DataFileKind::Xlsx, settings);
+  ASSERT_EQ(whole.status, ForeignStatus::Ok) << whole.message;
+  EXPECT_EQ(SheetRow(whole.sheet, RecordRow(1)), (Row{"a", "b"}));
+  options.memoryLimit = 16 << 20;
+  const ForeignReadResult strings = ReadWorkbookFile(Fixture("manystrings.xlsx"), DataFileKind::Xlsx, settings, options);
+  EXPECT_EQ(strings.status, ForeignStatus::TooLarge);
+  EXPECT_EQ(strings.message, "This file holds more data than this computer's memory can take.  The current data were kept.");
+  EXPECT_EQ(strings.sheet.Variables(), 0);
 }
 
 TEST_F(ForeignFilesTest, AFileRenamedKeepsItsKind) {
@@ -290,6 +313,23 @@ TEST(WorkbookTest, AnOdsTableWithRepeatsSpansAndTypes) {
   EXPECT_EQ(SheetRow(s, RecordRow(2)), (Row{"North", "7", "2024-03-02 08:15:00", "-1.5", "0", "13:05:30"}));
   EXPECT_EQ(SheetRow(s, RecordRow(3)), (Row{"South", "3", "", "", "", ""}));
   EXPECT_EQ(SheetRow(s, RecordRow(4)), (Row{"South", "3", "", "", "", ""}));
+}
+
+// The progress bar follows the sheet's XML as it is read, also when the wanted
+// sheet ends in the first chunk.
+TEST(WorkbookTest, ReadingReportsItsProgress) {
+  for (const auto& [file, sheet] : std::vector<std::pair<std::string, int>>{{"book.xlsx", 0}, {"book.ods", 1}}) {
+    std::vector<std::pair<long long, long long>> calls;
+    ForeignReadOptions options;
+    options.progress = [&calls](long long done, long long total) { calls.emplace_back(done, total); };
+    WorkbookSettings settings;
+    settings.sheet = sheet;
+    const ForeignReadResult r = ReadWorkbookFile(Fixture(file), DetectDataFileKind(Fixture(file)), settings, options);
+    ASSERT_EQ(r.status, ForeignStatus::Ok) << file;
+    ASSERT_FALSE(calls.empty()) << file;
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_LE(calls[i - 1].first, calls[i].first) << file;
+    for (const auto& [done, total] : calls) EXPECT_TRUE(done > 0 && done <= total) << file;
+  }
 }
 
 TEST(WorkbookTest, ThePreviewShowsTheTableAsItStartsAndGuessesTheNames) {

@@ -51,6 +51,9 @@ struct FormatCase {
   std::string text;
 };
 
+// Test names carry the format and the value.
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.format << " " << c.value; }
+
 class ValueTextTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ValueTextTest, ValuesAreWrittenAsTheirFormatShowsThem) {

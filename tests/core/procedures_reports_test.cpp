@@ -203,12 +203,14 @@ TEST(Descriptives, RefusalsAndUncomputableFigures) {
   EXPECT_NE(report.find("Not computed (the mean is 0): CV.\r\n"), std::string::npos);
   EXPECT_NE(report.find("Not computed (the values do not vary): Skewness.\r\n"), std::string::npos);
 
-  // Values whose sum passes the largest double.
+  // Values whose sum passes the largest double: the sum is not computed, the mean
+  // (formed in extended precision) is.
   ProcRun huge(MakeSheet({{"X", {"1e308", "1e308", "1e308"}}}));
   const std::string big = ReportOf(huge.Call(RunDescriptives));
   EXPECT_EQ(big.find("inf"), std::string::npos);
   EXPECT_EQ(big.find("nan"), std::string::npos);
-  EXPECT_NE(big.find("Not computed (the values are too large): Sum, Mean"), std::string::npos);
+  EXPECT_NE(big.find("Not computed (the values are too large): Sum.\r\n"), std::string::npos) << big;
+  EXPECT_NE(big.find("Mean         1" + std::string(308, '0') + ".0000\r\n"), std::string::npos) << big;
 }
 
 TEST(Descriptives, TwoDependentsDrawNoHistogram) {
@@ -251,6 +253,24 @@ TEST(Descriptives, SaveZ) {
   // Without the box no column.
   flat.selection.saveZ = false;
   EXPECT_FALSE(flat.Call(RunDescriptives).newColumn);
+}
+
+TEST(Descriptives, CompensatedSumAndScoresFarFromZero) {
+  // 1e16 + 1 rounds back to 1e16 in a plain sum of doubles; the compensated sum
+  // keeps the 1.
+  ProcRun apart(MakeSheet({{"X", {"1e16", "1", "-1e16"}}}));
+  const std::string report = ReportOf(apart.Call(RunDescriptives));
+  EXPECT_NE(report.find("Sum          " + RightField("1.0000", 24) + "\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Mean         " + RightField("0.3333", 24) + "\r\n"), std::string::npos) << report;
+
+  // Values near 1e12 with a spread of 0.4: the doubles are off by up to 1e-4, the
+  // deviations read from the texts are not, so the scores are exact.
+  ProcRun far(MakeSheet({{"X", {"1000000000000.2", "1000000000000.4", "1000000000000.6"}}}));
+  far.selection.saveZ = true;
+  const ProcedureOutput out = far.Call(RunDescriptives);
+  ASSERT_TRUE(out.newColumn);
+  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"-1.00000", "0.00000", "1.00000"}));
+  EXPECT_NE(ReportOf(out).find("Median       " + RightField("1000000000000.4000", 24)), std::string::npos);
 }
 
 TEST(Frequencies, NumericOrderCountsAndMissing) {

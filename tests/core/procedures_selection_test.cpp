@@ -66,6 +66,42 @@ TEST(CaseSelection, EveryConditionSelectsItsRecords) {
     EXPECT_EQ(Passing(sheet, Control(c.condition, c.text)), c.records) << static_cast<int>(c.condition) << " " << c.text;
 }
 
+TEST(CaseSelection, SlicesPassTheRecordsThatPassOneByOne) {
+  // The control and analysis cells cycle through every kind of text over more than
+  // two slices; the slice-wise test must pass exactly the records the record test
+  // passes, for boxes in and out of the normal number form.
+  const std::vector<std::string> kinds = {"1", "1.0", "2", "", "abc", "9", " 3 ", "01", "-2.5", "1e0"};
+  std::vector<std::string> control, y, x;
+  for (int k = 0; k < 2600; ++k) {
+    control.push_back(kinds[static_cast<std::size_t>(k * 7 % kinds.size())]);
+    y.push_back(kinds[static_cast<std::size_t>(k * 3 % kinds.size())]);
+    x.push_back(kinds[static_cast<std::size_t>(k % kinds.size())]);
+  }
+  const DataSheet sheet = MakeSheet({{"Y", y}, {"SEX", control, "9||||||"}, {"X", x}});
+  const std::pair<Condition, const char*> conditions[] = {
+      {Condition::Equal, "1"},     {Condition::Equal, "1.0"},  {Condition::Equal, " 3 "}, {Condition::Equal, "01"},
+      {Condition::Equal, "-2.5"},  {Condition::Equal, "abc"},  {Condition::Equal, ""},    {Condition::Greater, "1"},
+      {Condition::Less, "2"},      {Condition::NotEqual, "1"}, {Condition::AllMiss, ""},  {Condition::NoMiss, ""},
+      {Condition::None, ""},
+  };
+  for (const auto& [condition, text] : conditions) {
+    for (const bool needNumber : {false, true}) {
+      RunColumns columns(sheet);
+      const RecordTest test(columns, Control(condition, text), 1, 3, needNumber);
+      int checked = 0;
+      test.ForEachSlice([&](const RecordSlice& slice) {
+        for (int i = 0; i < slice.count; ++i) {
+          const int record = slice.first + i + 1;
+          ASSERT_EQ(slice.pass[i] != 0, test.Passes(record))
+              << static_cast<int>(condition) << " '" << text << "' record " << record;
+          ++checked;
+        }
+      });
+      EXPECT_EQ(checked, sheet.Records());
+    }
+  }
+}
+
 TEST(CaseSelection, OnlyTheChosenBoxIsRead) {
   const DataSheet sheet = ControlSheet();
   CaseSelection c = Control(Condition::Less, "2");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/output/OutputBuffers.h"
 #include "core/procedures/GridCorrelation.h"
 #include "core/procedures/IndependentTTest.h"
 #include "core/procedures/MultipleRegression.h"
@@ -88,6 +89,28 @@ TEST(TTest, DataFarFromZero) {
   EXPECT_TRUE(HasLine(report, "               F-ratio  1.46   DF (5, 4)  p < 0.368")) << report;
 }
 
+TEST(TTest, MeansNearATrillionKeepEveryDigitAndStayApart) {
+  // Means of 1000000000001.2 and 1000000000002.53 with a spread of 0.1: the two
+  // fields keep a blank between them, and the deviations keep their digits.
+  std::vector<std::string> y, g;
+  for (const char* v : {"1.0", "1.1", "1.2", "1.3", "1.4"}) {
+    y.push_back(std::string("100000000000") + v);
+    g.push_back("1");
+  }
+  for (const char* v : {"2.33", "2.43", "2.53", "2.63", "2.73"}) {
+    y.push_back(std::string("100000000000") + v);
+    g.push_back("2");
+  }
+  ProcedureRun run(MakeSheet({{"Y", y, ""}, {"G", g, ""}}));
+  run.selection.groupA = "1";
+  run.selection.groupB = "2";
+  const std::string report = OnlyText(run.Run(RunIndependentTTest, 1, 2));
+  EXPECT_TRUE(HasLine(report, "Sample Mean      1000000000001.2000 1000000000002.5300")) << report;
+  EXPECT_TRUE(HasLine(report, "Std Deviation              0.1581           0.1581")) << report;
+  EXPECT_TRUE(HasLine(report, "Equal Variance         -13.3000           8            0.0001")) << report;
+  EXPECT_TRUE(HasLine(report, "               F-ratio  1.00   DF (4, 4)  p < 0.500")) << report;
+}
+
 TEST(TTest, ErrorBlocks) {
   struct Case {
     const char* name;
@@ -152,6 +175,40 @@ TEST(TTest, ControlAndUnmatchedGroupsStayOut) {
   EXPECT_TRUE(HasLine(report, "Sample Mean                7.0000           3.0000")) << report;
 }
 
+// The Output Log's text after a report's page-break separator, as the run loop
+// leaves it: one more line end for the t-test, two for correlation and simple
+// regression, none for the others.
+TEST(TwoVariableProcedures, OutputLogEndings) {
+  struct Case {
+    Procedure procedure;
+    std::string after;
+  };
+  const Case cases[] = {{Procedure::TTest, "\r\n"},
+                        {Procedure::Correlation, "\r\n\r\n"},
+                        {Procedure::Regression, "\r\n\r\n"},
+                        {Procedure::Anova, ""},
+                        {Procedure::Crosstabs, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.procedure));
+    const DataSheet sheet = TTestSheet();
+    RunSelection selection;
+    selection.procedure = c.procedure;
+    selection.dependents = {1};
+    selection.independents = {2};
+    selection.groupA = "1";
+    selection.groupB = "2";
+    OutputBuffers output;
+    ChartData charts;
+    RegressionResults regression;
+    QuietRunHost host;
+    RunProcedures(sheet, selection, {output, charts, regression}, host);
+    const std::string log = output.OutputLog();
+    const std::string ending = std::string(PageBreakSeparator) + c.after;
+    ASSERT_GE(log.size(), ending.size());
+    EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
+  }
+}
+
 // ---- ANOVA ------------------------------------------------------------------
 
 TEST(Anova, ExampleReportWithBonferroniBlock) {
@@ -179,19 +236,43 @@ TEST(Anova, GroupsInTextOrderAndExclusions) {
 }
 
 TEST(Anova, GroupOfOneRecord) {
+  // A one-record group has no deviation, but a comparison pools both groups' sums
+  // with (n1 - 1) + (n2 - 1) degrees of freedom: defined once the pair has three
+  // records. Only a pair of two one-record groups is not computed.
   ProcedureRun run(MakeSheet({{"Y", {"1", "2", "3", "4", "5", "6", "7"}, ""},
                               {"G", {"a", "a", "a", "b", "b", "b", "c"}, ""}}));
   const std::string report = OnlyText(run.Run(RunOneWayAnova, 1, 2));
   EXPECT_TRUE(HasLine(report, RightField("c", 20) + " " + RightField("1", 10) + " " + RightField("7.000", 15) + " " +
                                   RightField("n/a", 15) + " "))
       << report;
-  EXPECT_TRUE(HasLine(report, RightField("a", 20) + " " + RightField("c", 20) + " " + RightField("-5.000", 13) + " " +
-                                  RightField("n/a", 11) + " " + RightField("n/a", 7) + " "))
+  EXPECT_NE(report.find("Not computed (a group of one record has no deviation): the deviation of a group of one "
+                        "record.\r\n"),
+            std::string::npos)
       << report;
-  EXPECT_TRUE(HasLine(report, RightField("a", 20) + " " + RightField("b", 20) + " " + RightField("-3.000", 13) + " " +
-                                  RightField(".816", 11) + " " + RightField(".064", 7) + " "))
-      << report;
-  EXPECT_NE(report.find("Not computed (a group of one record has no deviation): "), std::string::npos) << report;
+  struct Case {
+    std::vector<std::string> y, g;
+    std::string first, second, diff, se, p;
+  };
+  const Case cases[] = {
+      {{"1", "2", "3", "4", "5", "6", "7"}, {"a", "a", "a", "b", "b", "b", "c"}, "a", "c", "-5.000", "1.155", ".148"},
+      {{"1", "2", "3", "4", "5", "6", "7"}, {"a", "a", "a", "b", "b", "b", "c"}, "a", "b", "-3.000", ".816", ".064"},
+      {{"1", "2", "4", "6", "10"}, {"a", "a", "b", "b", "c"}, "a", "c", "-8.500", ".866", ".194"},
+      {{"1", "2", "4", "6", "10"}, {"a", "a", "b", "b", "c"}, "c", "b", "5.000", "1.732", ".637"},
+      {{"1", "2", "4", "10"}, {"a", "a", "b", "c"}, "b", "c", "-6.000", "n/a", "n/a"},
+      {{"1", "2", "4", "10"}, {"a", "a", "b", "c"}, "a", "b", "-2.500", ".866", ".637"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + "-" + c.second + " of " + std::to_string(c.y.size()));
+    ProcedureRun pair(MakeSheet({{"Y", c.y, ""}, {"G", c.g, ""}}));
+    const std::string text = OnlyText(pair.Run(RunOneWayAnova, 1, 2));
+    EXPECT_TRUE(HasLine(text, RightField(c.first, 20) + " " + RightField(c.second, 20) + " " + RightField(c.diff, 13) +
+                                  " " + RightField(c.se, 11) + " " + RightField(c.p, 7) + " "))
+        << text;
+    std::map<std::string, int> sizes;
+    for (const std::string& g : c.g) ++sizes[g];
+    const auto singles = std::count_if(sizes.begin(), sizes.end(), [](const auto& e) { return e.second == 1; });
+    EXPECT_EQ(text.find("the comparison of two groups of one record") != std::string::npos, singles > 1) << text;
+  }
 }
 
 TEST(Anova, DataFarFromZeroKeepEveryDigit) {
@@ -273,6 +354,16 @@ TEST(Crosstabs, CategoriesAndSingleRow) {
   EXPECT_TRUE(HasLine(flat, RightField("0.000", 15) + RightField("0", 11) + RightField("n/a", 12))) << flat;
   EXPECT_TRUE(HasLine(flat, "      Cramer's V                  n/a")) << flat;
   EXPECT_NE(flat.find("Not computed (a single row): p, Cramer's V"), std::string::npos) << flat;
+}
+
+TEST(Crosstabs, ChiSquareZeroHasPOne) {
+  // Every cell at its expected count: chi-square 0, whose upper tail is 1.
+  ProcedureRun run(CrossSheet({{10, 10}, {10, 10}}, {"1", "2"}, {"1", "2"}));
+  const std::string report = OnlyText(run.Run(RunCrosstabs, 1, 2));
+  EXPECT_TRUE(HasLine(report, RightField("0.000", 15) + RightField("1", 11) + RightField("1.000", 12))) << report;
+  EXPECT_TRUE(HasLine(report, "    Note: 00.00% of the cells have an expected frequency <5 ")) << report;
+  EXPECT_TRUE(HasLine(report, "      Cramer's V                  .000")) << report;
+  EXPECT_EQ(report.find("Not computed"), std::string::npos) << report;
 }
 
 TEST(Crosstabs, ErrorBlocksAndAbort) {
@@ -411,6 +502,27 @@ TEST(Correlation, DataFarFromZero) {
   }
 }
 
+TEST(Correlation, RegressionNearATrillion) {
+  // X = 1e12 + 0.1 ... 0.6 and Y = 1e12 + 0.12 ... 0.58: the slope is exactly
+  // 0.94, the intercept 60000000000.029333..., the means 1e12 + 0.35 and
+  // 1e12 + 0.358333...
+  std::vector<std::string> ys, xs;
+  const char* y[] = {"0.12", "0.21", "0.33", "0.39", "0.52", "0.58"};
+  for (int k = 0; k < 6; ++k) {
+    ys.push_back(std::string("1000000000000") + (y[k] + 1));
+    xs.push_back("1000000000000." + std::to_string(k + 1));
+  }
+  ProcedureRun run(MakeSheet({{"Y", ys, ""}, {"X", xs, ""}}));
+  run.selection.procedure = Procedure::Regression;
+  const std::string report = OnlyText(run.Run(RunGridCorrelation, 1, 2));
+  for (const std::string line : std::vector<std::string>{"Variable Y Mean    1000000000000.3583", "Variable Y Std Dev " + RightField("0.1766", 18),
+                                 "Variable X Mean    1000000000000.3500", "Variable X Std Dev " + RightField("0.1871", 18),
+                                 "Y Intercept (a)    " + RightField("60000000000.0293", 18),
+                                 "Slope (b)          " + RightField("0.9400", 18),
+                                 "Std Error (b)      " + RightField("0.0423", 18), std::string("Pearson Correlation: 0.996")})
+    EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report;
+}
+
 // ---- Multiple regression ----------------------------------------------------
 
 class MultipleRegressionTest : public ::testing::Test {
@@ -484,6 +596,51 @@ TEST_F(MultipleRegressionTest, LongNamesWrapUnderTheFirstPlus) {
       << report;
 }
 
+TEST_F(MultipleRegressionTest, WrapCountsCharactersNotBytes) {
+  // Y's name has 8 characters (13 bytes): after the second name the model line has
+  // 68 characters, so the third and " + e" go on a second line, under the first
+  // " + " (11 + 8 blanks). Counted in bytes the wrap would come a name later with
+  // 24 blanks, and " + e" would need a third line.
+  const std::string y = "T\xC3\x84HTI\xC3\x84\xC3\x96\xC3\x9C";
+  const std::string a = "P\xC3\x84\xC3\x84OMATULOT_VUODESSA", b = "K\xC3\x96YH\xC3\x84LISTYNEET_AIKUISET",
+                    c = "S\xC3\x84\xC3\x84ST\xC3\x96T_TALOUDESSA_NYT";
+  ASSERT_EQ(TextWidth(a), 20u);
+  ASSERT_EQ(TextWidth(b), 23u);
+  ASSERT_EQ(TextWidth(c), 22u);
+  ProcedureRun run(MakeSheet({{y, {"3", "5", "4", "8", "9", "7", "11", "12"}, ""},
+                              {a, {"1", "2", "2", "4", "5", "4", "6", "7"}, ""},
+                              {b, {"2", "1", "3", "2", "4", "5", "3", "4"}, ""},
+                              {c, {"30", "41", "25", "33", "52", "47", "38", "29"}, ""}}));
+  const std::string report = OnlyText(Run(run, {2, 3, 4}));
+  EXPECT_NE(report.find("\r\n" + y + " = Constant + " + a + " + " + b + "\r\n" + Blanks(19) + " + " + c + " + e\r\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(MultipleRegressionTest, LongFiguresInExponentFormNeverCut) {
+  // Y = c + X1 + X2 + e with e orthogonal to the design and c = -266651042830.268:
+  // the constant's "0.0000" text has 18 characters, so it prints as the exponent
+  // form that fits 11, not as its first 11 characters.
+  const std::vector<std::string> y = {"-266651042826.268", "-266651042828.268", "-266651042824.268",
+                                      "-266651042822.268", "-266651042820.268"};
+  ProcedureRun run(MakeSheet({{"Y", y, ""}, {"X1", {"1", "2", "3", "4", "5"}, ""}, {"X2", {"2", "1", "4", "3", "5"}, ""}}));
+  const std::string report = OnlyText(Run(run, {2, 3}));
+  // t is -172122508021.745: too long for its field of 8, which stays empty.
+  EXPECT_TRUE(HasLine(report, "   Constant   -2.6665E+11   " + RightField("1.5492", 11) + " " + "  " + Blanks(9) + "  " +
+                                  Blanks(8) + " " + "  " + RightField("0.000", 8) + " "))
+      << report;
+  EXPECT_NE(report.find("         X1        1.0000 "), std::string::npos) << report;
+
+  // Values near 1e20: sums of squares near 1e40 print in exponent form, nothing
+  // ends the run.
+  ProcedureRun huge(MakeSheet({{"V1", {"1e20", "2e20", "3e20", "5e20"}, ""},
+                               {"V2", {"1", "2", "3", "4"}, ""},
+                               {"V3", {"2", "1", "4", "3"}, ""}}));
+  const std::string big = OnlyText(Run(huge, {2, 3}));
+  ExpectNoNonFinite(big);
+  EXPECT_TRUE(HasLine(big, "      Total   " + RightField("8.75E+40", 12) + " " + "  " + RightField("3", 7) + " ")) << big;
+}
+
 TEST_F(MultipleRegressionTest, ErrorBlocks) {
   ProcedureRun three(MakeSheet({{"Y", {"1", "2", "4"}, ""}, {"A", {"1", "3", "2"}, ""}, {"B", {"5", "3", "2"}, ""}}));
   EXPECT_EQ(OnlyText(Run(three, {2, 3})),
@@ -535,6 +692,39 @@ TEST_F(MultipleRegressionTest, UndefinedFigures) {
   }
 }
 
+TEST_F(MultipleRegressionTest, CollinearOnlyWhenDependentToWorkingPrecision) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> b;
+    bool collinear;
+  };
+  const std::vector<std::string> y = {"3", "1", "4", "1", "5", "9"}, a = {"1", "2", "3", "4", "5", "6"};
+  const std::vector<Case> cases = {
+      {"B twice A", {"2", "4", "6", "8", "10", "12"}, true},
+      {"B a third of A to 15 digits",
+       {"0.333333333333333", "0.666666666666667", "1", "1.33333333333333", "1.66666666666667", "2"}, true},
+      {"B within a billionth of A", {"1.000000001", "1.999999999", "3", "4.000000001", "5", "5.999999999"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcedureRun run(MakeSheet({{"Y", y, ""}, {"A", a, ""}, {"B", c.b, ""}}));
+    const std::string report = OnlyText(Run(run, {2, 3}));
+    ExpectNoNonFinite(report);
+    EXPECT_EQ(report.find("Not computed (collinear with other variables): B") != std::string::npos, c.collinear)
+        << report;
+    // A collinear variable is out of the fit: its row shows n/a, the degrees of
+    // freedom count only the variables in it.
+    EXPECT_EQ(HasLine(report, RightField("B", 11) + " " + "  " + RightField("n/a", 11) + " " + "  " +
+                                  RightField("n/a", 11) + " " + "  " + RightField("n/a", 8) + " " + "  "),
+              c.collinear)
+        << report;
+    std::string regressionRow;
+    for (const std::string& line : Lines(report))
+      if (line.rfind(" Regression  ", 0) == 0) regressionRow = line;
+    EXPECT_EQ(regressionRow.substr(29, 7), RightField(c.collinear ? "1" : "2", 7)) << report;
+  }
+}
+
 TEST_F(MultipleRegressionTest, DataFarFromZero) {
   // Shifting every X by a billion changes only the constant.
   ProcedureRun near(RegressionSheet());
@@ -554,6 +744,31 @@ TEST_F(MultipleRegressionTest, DataFarFromZero) {
     EXPECT_FALSE(line(small).empty()) << prefix;
     EXPECT_EQ(line(big), line(small)) << big;
   }
+}
+
+TEST_F(MultipleRegressionTest, DependentNearATrillionKeepsEveryDigit) {
+  // Y = 1e12 + (1.3, 2.1, 2.9, 4.4, 4.8, 6.1, 7.1, 7.9) on X1 and X2 near zero: the
+  // exact fit is Y = 1000000000000.255 + 1.03 X1 - 0.07 X2 with SSE 0.211 and
+  // SSR 39.284, so F = 465.4502..., t(X2) = -0.9406 and the residuals are the
+  // decimals below. The doubles of Y hold only the first 4 digits after the point.
+  const char* tails[] = {"1.3", "2.1", "2.9", "4.4", "4.8", "6.1", "7.1", "7.9"};
+  std::vector<std::string> y;
+  for (const char* tail : tails) y.push_back(std::string("100000000000") + tail);
+  ProcedureRun run(MakeSheet({{"Y", y, ""},
+                              {"X1", {"1", "2", "3", "4", "5", "6", "7", "8"}, ""},
+                              {"X2", {"2", "1", "4", "3", "6", "5", "8", "7"}, ""}}));
+  run.selection.saveResid = true;
+  const ProcedureOutput out = Run(run, {2, 3});
+  const std::string report = OnlyText(out);
+  for (const std::string& line :
+       {" Regression         39.284         2         19.642   465.450     0.000 ",
+        "         X1        1.0300        0.0744     1.0622     13.840      0.000 ",
+        "         X2       -0.0700        0.0744    -0.0722     -0.941      0.390 ",
+        "Y = 1000000000000.255 + 1.030(X1) + -.070(X2)"})
+    EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report;
+  ASSERT_TRUE(out.newColumn.has_value());
+  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"0.155", "-0.145", "-0.165", "0.235", "-0.185", "0.015",
+                                                            "0.195", "-0.105"}));
 }
 
 // ---- Bad input, every procedure ---------------------------------------------

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/text/DecimalValue.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
@@ -77,7 +78,7 @@ TEST(NumberText, ShortestFormWithFifteenDigits) {
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }
 
-TEST(FormatNumber, PatternsRoundHalfAwayFromZeroOnFifteenDigits) {
+TEST(FormatNumber, PatternsRoundHalfAwayFromZeroOnTheShortestForm) {
   struct Case { double value; const char* pattern; const char* text; } cases[] = {
       {2.675, "0.00", "2.68"}, {0.125, "0.00", "0.13"}, {-0.125, "0.00", "-0.13"},
       {-0.5, "0", "-1"}, {0.5, "0", "1"}, {1.5, "0", "2"}, {2.5, "0", "3"},
@@ -96,11 +97,70 @@ TEST(FormatNumber, PatternsRoundHalfAwayFromZeroOnFifteenDigits) {
       {1e15 + 0.5, "0", "1000000000000001"}, {999999999999999.9, "0.00", "999999999999999.90"},
       {9007199254740993.0, "0.0", "9007199254740992.0"}, {1e15 + 1, "0.0%", "100000000000000100.0%"},
       {123456789012345678.0, "0.00", "123456789012345680.00"},
+      // Every digit of the shortest form that reads back: exact binary values near
+      // 1e12 keep their last decimals, and a double just below a half is below it.
+      {1000000000002.3125, "0.0000", "1000000000002.3125"}, {1000000000002.4375, "0.0000", "1000000000002.4375"},
+      {-1000000000002.3125, "0.000", "-1000000000002.313"}, {1000000000000.4, "0.0000", "1000000000000.4000"},
+      {std::nextafter(2.675, 0.0), "0.00", "2.67"}, {std::nextafter(0.125, 0.0), "0.00", "0.12"},
+      {0.1 + 0.2, "0.00000", "0.30000"}, {1e-7 + 1e-20, "0.00000", "0.00000"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.value << " in " << c.pattern;
   EXPECT_DOUBLE_EQ(RoundHalfAway(0.0005, 3), 0.001);
   EXPECT_DOUBLE_EQ(RoundHalfAway(-2.675, 2), -2.68);
+}
+
+TEST(ExponentText, SignificantDigitsRoundedHalfAwayFromZero) {
+  struct Case { double value; int digits; const char* text; } cases[] = {
+      {-266651042830.268, 5, "-2.6665E+11"}, {184172401.944494, 7, "1.841724E+08"}, {1e40, 7, "1E+40"},
+      {8.75e40, 7, "8.75E+40"}, {9.99996e11, 5, "1E+12"}, {-0.000123456, 3, "-1.23E-04"}, {0, 4, "0E+00"},
+      {1.5e-300, 2, "1.5E-300"}, {2.5, 1, "3E+00"}, {-2.5, 1, "-3E+00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExponentText(c.value, c.digits), c.text) << c.value;
+}
+
+TEST(PatternOrExponent, TheExponentFormThatFitsReplacesALongText) {
+  struct Case { double value; const char* pattern; std::size_t width; int digits; const char* text; } cases[] = {
+      {-266651042830.268, "0.0000", 11, 17, "-2.6665E+11"},  // never "-2666510428"
+      {1234.5, "0.0000", 11, 17, "1234.5000"},
+      {184172401.944494, "0.000", 12, 7, "1.841724E+08"},
+      {-184172401.944494, "0.000", 12, 7, "-1.84172E+08"},
+      {8.75e40, "0.000", 12, 7, "8.75E+40"},
+      {-1.7976931348623157e308, "0.000", 7, 17, "-2E+308"},
+      {-1.7976931348623157e308, "0.000", 5, 17, "-2E+308"},  // not even one digit fits: the shortest form
+  };
+  for (const auto& c : cases) EXPECT_EQ(PatternOrExponent(c.value, c.pattern, c.width, c.digits), c.text) << c.value;
+}
+
+TEST(DecimalValue, ReadsEveryDigitAndSubtractsExactly) {
+  struct Reading { const char* text; std::uint64_t digits; int exponent; bool negative; } readings[] = {
+      {"1000000000000.4", 10000000000004, -1, false}, {" -0.0012 ", 12, -4, true}, {"+7e3", 7, 3, false},
+      {"100", 100, 0, false}, {"0", 0, 0, false}, {"-0.000", 0, 0, true}, {".5", 5, -1, false},
+      // Beyond 19 significant digits the rest is rounded away.
+      {"12345678901234567891234", 1234567890123456789, 4, false},
+      {"1.23456789012345678951", 1234567890123456790, -18, false},
+  };
+  for (const auto& r : readings) {
+    const std::optional<DecimalValue> v = ReadDecimal(r.text);
+    ASSERT_TRUE(v.has_value()) << r.text;
+    EXPECT_EQ(v->digits, r.digits) << r.text;
+    if (v->digits != 0) EXPECT_EQ(v->exponent, r.exponent) << r.text;
+    EXPECT_EQ(v->negative, r.negative) << r.text;
+  }
+  for (const char* bad : {"", " ", "abc", "1e", "1.2.3", "1,5", "-", ".", "12a", "e5"})
+    EXPECT_FALSE(ReadDecimal(bad).has_value()) << bad;
+
+  // The difference of two texts far from zero is exact before its one rounding;
+  // the doubles of the same texts differ by 0.1000244...
+  struct Difference { const char* a; const char* b; long double expected; } differences[] = {
+      {"1000000000000.5", "1000000000000.4", 0.1L}, {"1000000000000.4", "1000000000000.5", -0.1L},
+      {"10000000.3", "10000000.1", 0.2L}, {"-1e-3", "0.001", -0.002L}, {"5", "0", 5.0L},
+      {"1e30", "1", 1e30L - 1}, {"1e300", "3", 1e300L},
+  };
+  for (const auto& d : differences)
+    EXPECT_EQ(DecimalDifference(*ReadDecimal(d.a), *ReadDecimal(d.b)), d.expected) << d.a << " - " << d.b;
+  EXPECT_NE(static_cast<long double>(1000000000000.5 - 1000000000000.4), 0.1L);
+  EXPECT_EQ(ExtendedValue(*ReadDecimal("-6.860120914")), -6.860120914L);
 }
 
 TEST(RoundHalfEven, WholeNumberConversions) {

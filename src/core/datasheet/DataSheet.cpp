@@ -7,7 +7,12 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <unordered_set>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 #include "core/text/NumberFormat.h"
 
@@ -25,6 +30,16 @@ constexpr std::size_t kFoldMinimum = 4096;
 // a longer one starts a new run (8 bytes).
 constexpr std::size_t kMaxPaddedGap = 4;
 
+// The kept numbers' memory limit unless set: a quarter of the machine's memory.
+std::size_t DefaultNumbersLimit() {
+#if defined(__unix__)
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
+#endif
+  return std::size_t{1} << 30;
+}
+
 }  // namespace
 
 namespace {
@@ -37,7 +52,9 @@ std::uint64_t NewVariableId() {
 }  // namespace
 
 DataSheet::DataSheet(int records, int variables)
-    : records_(std::max(records, 0)), columns_(static_cast<std::size_t>(std::max(variables, 0))) {
+    : records_(std::max(records, 0)),
+      columns_(static_cast<std::size_t>(std::max(variables, 0))),
+      numbersLimit_(DefaultNumbersLimit()) {
   ids_.resize(columns_.size());
   for (std::uint64_t& id : ids_) id = NewVariableId();
 }
@@ -54,8 +71,13 @@ DataSheet& DataSheet::operator=(DataSheet&&) noexcept = default;
 DataSheet::~DataSheet() = default;
 
 DataSheet::DataSheet(const DataSheet& other)
-    : records_(other.records_), ids_(other.ids_), changed_(other.changed_), encoding_(other.encoding_),
-      blankRecords_(other.blankRecords_) {
+    : records_(other.records_),
+      ids_(other.ids_),
+      changed_(other.changed_),
+      encoding_(other.encoding_),
+      blankRecords_(other.blankRecords_),
+      blankNow_(other.blankNow_),
+      numbersLimit_(other.numbersLimit_) {
   columns_.reserve(other.columns_.size());
   for (const ColumnPtr& column : other.columns_) columns_.push_back(column ? std::make_unique<Column>(*column) : nullptr);
 }
@@ -216,8 +238,10 @@ void DataSheet::SetRowsCells(int firstRow, std::size_t rows, const std::string_v
   if (firstRow < 0) return;
   rows = std::min(rows, static_cast<std::size_t>(std::max(LastRow() - firstRow + 1, 0)));
   count = std::min(count, columns_.size());
+  if (rows == 0) return;
   for (std::size_t i = 0; i < count; ++i) {
     Column* column = columns_[i].get();
+    Changing(column);
     for (std::size_t k = 0; k < rows; ++k) {
       const std::string_view text = texts[k * stride + i];
       if (text.empty()) continue;
@@ -245,6 +269,8 @@ DataSheet::Column& DataSheet::Writable(int variable) {
 void DataSheet::SetCell(int variable, int row, std::string_view text) {
   if (!InSheet(variable, row)) return;
   if (text.empty() && !columns_[static_cast<std::size_t>(variable - 1)]) return;
+  // Header rows other than the missing-value definition do not change the numbers.
+  if (row > kNameRow || row == kMissingValueRow) Changing(variable);
   Column& column = Writable(variable);
   const auto r = static_cast<std::size_t>(row);
   if (r >= column.EndRow()) {
@@ -313,6 +339,8 @@ void DataSheet::AddRecords(int count) {
   if (count <= 0) return;
   if (records_ > std::numeric_limits<int>::max() - kHeaderRows - count) return;
   records_ += count;  // the new rows are past every column's stored rows: empty
+  // Kept numbers cover the old record count and are made again when next asked for.
+  blankNow_ = -1;
 }
 
 void DataSheet::AddVariable(std::string_view name) {
@@ -333,7 +361,10 @@ DataSheet DataSheet::TakeVariables(int first, int last) {
   taken.encoding_ = encoding_;
   if (first > last) return taken;
   taken.columns_.reserve(static_cast<std::size_t>(last - first + 1));
-  for (int j = first; j <= last; ++j) taken.columns_.push_back(std::move(columns_[static_cast<std::size_t>(j - 1)]));
+  for (int j = first; j <= last; ++j) {
+    Changing(j);  // the numbers stay behind
+    taken.columns_.push_back(std::move(columns_[static_cast<std::size_t>(j - 1)]));
+  }
   columns_.erase(columns_.begin() + (first - 1), columns_.begin() + last);
   taken.ids_.assign(ids_.begin() + (first - 1), ids_.begin() + last);
   ids_.erase(ids_.begin() + (first - 1), ids_.begin() + last);
@@ -356,6 +387,8 @@ DataSheet DataSheet::CopyVariables(int first, int last) const {
 
 void DataSheet::InsertVariables(int at, DataSheet&& columns) {
   at = std::clamp(at, 1, Variables() + 1);
+  for (int j = 1; j <= columns.Variables(); ++j) columns.Changing(j);
+  blankNow_ = -1;
   if (columns.records_ > records_) {
     // Rows past this sheet's last row are dropped.
     const auto end = static_cast<std::size_t>(LastRow()) + 1;
@@ -381,6 +414,8 @@ void DataSheet::InsertVariables(int at, DataSheet&& columns) {
 
 void DataSheet::SwapVariable(int variable, DataSheet& other) {
   if (variable < 1 || variable > Variables() || other.Variables() < 1) return;
+  Changing(variable);
+  other.Changing(1);
   std::swap(columns_[static_cast<std::size_t>(variable - 1)], other.columns_[0]);
 }
 
@@ -399,6 +434,7 @@ DataSheet DataSheet::TakeRecords(int first, int last) {
   const auto from = static_cast<std::size_t>(RecordRow(first));
   for (std::size_t j = 0; j < columns_.size(); ++j) {
     Column* column = columns_[j].get();
+    Changing(column);
     if (!column || column->EndRow() <= from) continue;  // nothing stored at or below the block
     Column held;
     column->ForEach([&](std::size_t row, std::string_view text) {
@@ -423,6 +459,8 @@ void DataSheet::InsertRecords(int at, DataSheet&& records) {
   for (std::size_t j = 0; j < columns_.size(); ++j) {
     Column* inserted = records.columns_[j].get();
     Column* column = columns_[j].get();
+    Changing(column);
+    records.Changing(inserted);
     if (!inserted && (!column || column->EndRow() <= from)) continue;  // nothing moves
     // The inserted sheet holds its records from its own row 16 on.
     Column shifted;
@@ -435,6 +473,11 @@ void DataSheet::InsertRecords(int at, DataSheet&& records) {
 }
 
 int DataSheet::CountBlankRecords() {
+  blankRecords_ = BlankRecords();
+  return blankRecords_;
+}
+
+int DataSheet::CountBlank() const {
   // Records past every column's last stored row are blank without looking.
   int stored = 0;
   for (const ColumnPtr& column : columns_) {
@@ -444,16 +487,25 @@ int DataSheet::CountBlankRecords() {
       if (!text.empty()) stored = std::max(stored, row - kNameRow);
   }
   stored = std::clamp(stored, 0, records_);
+  // Column by column, a slice at a time, until every stored record has a text.
   std::vector<char> used(static_cast<std::size_t>(stored) + 1, 0);
-  for (int j = 1; j <= Variables(); ++j) {
+  int unused = stored;
+  constexpr int kSlice = 1024;
+  std::string_view texts[kSlice];
+  for (int j = 1; j <= Variables() && unused > 0; ++j) {
     if (!columns_[static_cast<std::size_t>(j - 1)]) continue;
-    for (int k = 1; k <= stored; ++k)
-      if (!used[static_cast<std::size_t>(k)] && !RecordCell(j, k).empty()) used[static_cast<std::size_t>(k)] = 1;
+    for (int first = 1; first <= stored; first += kSlice) {
+      const int count = std::min(kSlice, stored - first + 1);
+      RecordTexts(j, first, texts, static_cast<std::size_t>(count));
+      char* mark = used.data() + first;
+      for (int i = 0; i < count; ++i) {
+        const bool text = !texts[i].empty() && !mark[i];
+        unused -= text ? 1 : 0;
+        mark[i] = static_cast<char>(mark[i] | (text ? 1 : 0));
+      }
+    }
   }
-  int blank = records_ - stored;
-  for (int k = 1; k <= stored; ++k) blank += used[static_cast<std::size_t>(k)] ? 0 : 1;
-  blankRecords_ = blank;
-  return blank;
+  return records_ - stored + unused;
 }
 
 std::size_t DataSheet::MemoryBytes() const {
@@ -532,5 +584,80 @@ std::size_t DataSheet::ReserveGrowth(double factor, std::size_t limit) {
 }
 
 std::size_t DataSheet::VariableOverheadBytes() { return sizeof(ColumnPtr); }
+
+int DataSheet::BlankRecords() const {
+  if (blankNow_ < 0) blankNow_ = CountBlank();
+  return blankNow_;
+}
+
+void DataSheet::Changing(Column* column) const {
+  blankNow_ = -1;
+  if (!column || !column->numbers.numbers) return;
+  numbersBytes_ -= std::min(numbersBytes_, column->numbers.numbers->MemoryBytes());
+  column->numbers.numbers.reset();
+}
+
+bool DataSheet::NumbersKept(int variable) const {
+  if (variable < 1 || variable > Variables()) return false;
+  const Column* column = columns_[static_cast<std::size_t>(variable - 1)].get();
+  return column && column->numbers.numbers && column->numbers.numbers->Records() == records_;
+}
+
+void DataSheet::SetNumbersLimit(std::size_t bytes) {
+  numbersLimit_ = bytes;
+  MakeRoomForNumbers(0, nullptr);
+}
+
+void DataSheet::MakeRoomForNumbers(std::size_t bytes, const Column* keep) const {
+  // The kept numbers, least recently used first.
+  std::vector<std::pair<std::uint64_t, Column*>> kept;
+  std::size_t total = 0;
+  for (const ColumnPtr& column : columns_) {
+    if (!column || !column->numbers.numbers || column.get() == keep) continue;
+    kept.emplace_back(column->numbers.used, column.get());
+    total += column->numbers.numbers->MemoryBytes();
+  }
+  if (keep && keep->numbers.numbers) total += keep->numbers.numbers->MemoryBytes();
+  numbersBytes_ = total;
+  if (total <= numbersLimit_ && bytes <= numbersLimit_ - total) return;
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [used, column] : kept) {
+    Changing(column);
+    if (numbersBytes_ <= numbersLimit_ && bytes <= numbersLimit_ - numbersBytes_) return;
+  }
+}
+
+std::shared_ptr<const ColumnNumbers> DataSheet::Numbers(int variable) const {
+  Column* column = variable >= 1 && variable <= Variables() ? columns_[static_cast<std::size_t>(variable - 1)].get() : nullptr;
+  if (!column) return std::make_shared<const ColumnNumbers>(*this, variable);
+  Column::NumbersSlot& slot = column->numbers;
+  if (slot.numbers && slot.numbers->Records() == records_) {
+    slot.used = ++numbersClock_;
+    return slot.numbers;
+  }
+  if (slot.numbers) {
+    // Made for another record count (records were added since).
+    numbersBytes_ -= std::min(numbersBytes_, slot.numbers->MemoryBytes());
+    slot.numbers.reset();
+  }
+  std::shared_ptr<const ColumnNumbers> numbers;
+  if (!numbersPool_) numbersPool_ = BlockPool::Make();
+  try {
+    numbers = std::make_shared<const ColumnNumbers>(*this, variable, numbersPool_.get());
+  } catch (const std::bad_alloc&) {
+    // Memory is short: the other variables' numbers go first.
+    MakeRoomForNumbers(numbersLimit_ + 1, column);
+    numbers = std::make_shared<const ColumnNumbers>(*this, variable, numbersPool_.get());
+  }
+  ++numbersMade_;
+  const std::size_t bytes = numbers->MemoryBytes();
+  MakeRoomForNumbers(bytes, column);
+  if (bytes <= numbersLimit_ && numbersBytes_ <= numbersLimit_ - bytes) {
+    slot.numbers = numbers;
+    slot.used = ++numbersClock_;
+    numbersBytes_ += bytes;
+  }
+  return numbers;
+}
 
 }  // namespace tarvelin

@@ -19,6 +19,16 @@
 //
 // Whole columns and blocks of records can be taken out of a sheet and put back
 // without copying their cells: the undo history keeps what an edit removed that way.
+//
+// Beside its texts a variable keeps its records' parsed numbers (ColumnNumbers.h),
+// made the first time a reader asks for them (Numbers) and dropped by every change
+// of its records or its missing-value definition, so the procedures and
+// transformations parse a column once, not once per run. The numbers of all
+// variables together stay within a memory limit (a quarter of the machine's memory
+// unless set): when new numbers would pass it, those of the variables used longest
+// ago are dropped first, and a failed allocation drops all others before it is tried
+// again. A variable taken out of the sheet (to the undo history) leaves its numbers
+// behind; copies of a sheet start without numbers.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/datasheet/ColumnNumbers.h"
 #include "core/datasheet/PodArray.h"
 #include "core/datasheet/SheetEncoding.h"
 
@@ -164,6 +175,24 @@ class DataSheet {
   // Counts the records whose V cells are all empty and keeps the count.
   int CountBlankRecords();
   int BlankRecordCount() const { return blankRecords_; }
+  // The number of records whose cells are all empty as the sheet stands now,
+  // counted when the sheet has changed since it was last counted.
+  int BlankRecords() const;
+
+  // The parsed numbers of records 1..R of a variable, made on first use and kept
+  // until the variable changes (see above). A variable outside the sheet or without
+  // any text gives numbers of R empty records that are not kept. The numbers stay
+  // valid for whoever holds them, also after the sheet drops them. Not for two
+  // threads at once.
+  std::shared_ptr<const ColumnNumbers> Numbers(int variable) const;
+  // True when the variable's numbers are kept now.
+  bool NumbersKept(int variable) const;
+  // The memory all kept numbers may take, and what they take now.
+  void SetNumbersLimit(std::size_t bytes);
+  std::size_t NumbersLimit() const { return numbersLimit_; }
+  std::size_t NumbersBytes() const { return numbersBytes_; }
+  // How many times a variable's numbers have been read from its texts.
+  std::size_t NumbersMade() const { return numbersMade_; }
 
   // R x V above the capacity: the grid shows only the first 100 records and edits nothing.
   bool OverCapacity() const { return CellCount() > kSheetCapacity; }
@@ -213,6 +242,21 @@ class DataSheet {
     // (first sheet row, first stored entry) of each run, in row order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     std::unordered_map<int, std::string> edits;  // rows rewritten since the last fold
+    // The parsed numbers of the records, when kept, and when they were last asked
+    // for (by the sheet's use clock). A copy of a column starts without them.
+    struct NumbersSlot {
+      std::shared_ptr<const ColumnNumbers> numbers;
+      std::uint64_t used = 0;
+      NumbersSlot() = default;
+      NumbersSlot(const NumbersSlot&) {}
+      NumbersSlot& operator=(const NumbersSlot&) {
+        numbers.reset();
+        return *this;
+      }
+      NumbersSlot(NumbersSlot&&) noexcept = default;
+      NumbersSlot& operator=(NumbersSlot&&) noexcept = default;
+    };
+    mutable NumbersSlot numbers;
 
     std::size_t Count() const { return wide ? ends32.size() : ends16.size(); }
     // One past the last stored row.
@@ -276,6 +320,15 @@ class DataSheet {
   void ReserveRooms(const std::vector<std::pair<std::size_t, std::size_t>>& rooms);
   // The column of a variable, created empty when absent.
   Column& Writable(int variable);
+  // The records of a variable are about to change: its numbers go, and the count of
+  // blank records is out of date.
+  void Changing(Column* column) const;
+  void Changing(int variable) const {
+    if (variable >= 1 && variable <= Variables()) Changing(columns_[static_cast<std::size_t>(variable - 1)].get());
+  }
+  int CountBlank() const;
+  // Drops kept numbers until `bytes` more fit within the limit, keeping `keep`'s.
+  void MakeRoomForNumbers(std::size_t bytes, const Column* keep) const;
 
   int records_ = 0;
   std::vector<ColumnPtr> columns_;  // null: a variable that holds no text
@@ -283,6 +336,12 @@ class DataSheet {
   bool changed_ = false;
   SheetEncoding encoding_ = SheetEncoding::Utf8;
   int blankRecords_ = 0;
+  mutable int blankNow_ = -1;  // BlankRecords(); -1 when the sheet changed since
+  mutable std::size_t numbersBytes_ = 0;
+  mutable std::uint64_t numbersClock_ = 0;
+  mutable std::size_t numbersMade_ = 0;
+  mutable std::shared_ptr<BlockPool> numbersPool_;  // made with the first numbers
+  std::size_t numbersLimit_;
 };
 
 }  // namespace tarvelin

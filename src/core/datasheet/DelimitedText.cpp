@@ -658,7 +658,17 @@ void Importer::Store(DataSheet& sheet, int row) {
     if (batch_.size() != kBatchRows * variables) batch_.assign(kBatchRows * variables, std::string_view());
     if (batchRows_ == 0) batchFirstRow_ = row;
     std::string_view* to = batch_.data() + batchRows_ * variables;
-    for (std::size_t i = 0; i < n; ++i) to[i] = Cell(std::string_view(fields_[i].raw, fields_[i].length));
+    // Only a record whose text holds the missing-value text's first character can
+    // hold that text: the others are copied as they stand.
+    const bool mayHoldMissing =
+        !missing_.empty() && n > 0 &&
+        std::memchr(fields_[0].raw, missing_[0],
+                    static_cast<std::size_t>(fields_[n - 1].raw + fields_[n - 1].length - fields_[0].raw)) != nullptr;
+    if (mayHoldMissing) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = Cell(std::string_view(fields_[i].raw, fields_[i].length));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = std::string_view(fields_[i].raw, fields_[i].length);
+    }
     for (std::size_t i = n; i < variables; ++i) to[i] = {};
     if (++batchRows_ == kBatchRows) Flush(sheet);
     return;

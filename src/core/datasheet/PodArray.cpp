@@ -1,6 +1,8 @@
 // Large blocks for the data sheet's columns.
 #include "core/datasheet/PodArray.h"
 
+#include <algorithm>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -33,6 +35,77 @@ std::shared_ptr<char> AllocateLargeBlock(std::size_t bytes) {
   char* data = static_cast<char*>(std::malloc(bytes));
   if (!data) throw std::bad_alloc();
   return std::shared_ptr<char>(data, [](char* p) { std::free(p); });
+}
+
+struct BlockPool::Large {
+  std::shared_ptr<char> block;
+  std::size_t size = 0;
+  std::size_t live = 0;                     // bytes handed out and not given back
+  std::map<std::size_t, std::size_t> holes;  // offset -> bytes, joined with neighbours
+};
+
+BlockPool::BlockPool() = default;
+BlockPool::~BlockPool() = default;
+
+std::shared_ptr<char> BlockPool::Take(std::size_t bytes) {
+  bytes = (std::max<std::size_t>(bytes, 1) + 63) / 64 * 64;
+  if (bytes > kLargeBlock / 2) return AllocateLargeBlock(bytes);
+  std::lock_guard<std::mutex> lock(mutex_);
+  Large* large = nullptr;
+  std::size_t offset = 0;
+  for (const auto& candidate : blocks_) {
+    for (auto it = candidate->holes.begin(); it != candidate->holes.end(); ++it) {
+      if (it->second < bytes) continue;
+      large = candidate.get();
+      offset = it->first;
+      const std::size_t rest = it->second - bytes;
+      candidate->holes.erase(it);
+      if (rest > 0) candidate->holes.emplace(offset + bytes, rest);
+      break;
+    }
+    if (large) break;
+  }
+  if (!large) {
+    auto fresh = std::make_unique<Large>();
+    fresh->block = AllocateLargeBlock(kLargeBlock);
+    fresh->size = kLargeBlock;
+    fresh->holes.emplace(bytes, kLargeBlock - bytes);
+    large = fresh.get();
+    blocks_.push_back(std::move(fresh));
+  }
+  large->live += bytes;
+  std::shared_ptr<BlockPool> self = shared_from_this();
+  return std::shared_ptr<char>(large->block.get() + offset,
+                               [self, large, offset, bytes](char*) { self->GiveBack(large, offset, bytes); });
+}
+
+void BlockPool::GiveBack(Large* large, std::size_t offset, std::size_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  large->live -= bytes;
+  if (large->live == 0) {
+    blocks_.erase(std::find_if(blocks_.begin(), blocks_.end(), [large](const auto& b) { return b.get() == large; }));
+    return;
+  }
+  auto next = large->holes.lower_bound(offset);
+  if (next != large->holes.end() && next->first == offset + bytes) {
+    bytes += next->second;
+    next = large->holes.erase(next);
+  }
+  if (next != large->holes.begin()) {
+    auto previous = std::prev(next);
+    if (previous->first + previous->second == offset) {
+      previous->second += bytes;
+      return;
+    }
+  }
+  large->holes.emplace(offset, bytes);
+}
+
+std::size_t BlockPool::HeldBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::size_t total = 0;
+  for (const auto& large : blocks_) total += large->size;
+  return total;
 }
 
 void ReleaseShare(void* share, std::size_t bytes) {

@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tarvelin {
 
@@ -29,6 +32,32 @@ std::shared_ptr<char> AllocateLargeBlock(std::size_t bytes);
 // read as zeros if touched again), so a column that outgrew its share does not keep
 // both.
 void ReleaseShare(void* share, std::size_t bytes);
+
+// Blocks for many arrays of the same lifetime class (a sheet's parsed numbers),
+// carved out of large blocks that use large pages, so that filling them faults
+// memory in 2 MiB steps rather than 4 KiB ones. A block given back leaves a hole
+// that later requests reuse (first fit, neighbouring holes joined); a large block
+// whose every share is back is freed. Requests above half a large block get a
+// block of their own. Shares may outlive the pool's owner, and may be given back
+// from any thread.
+class BlockPool : public std::enable_shared_from_this<BlockPool> {
+ public:
+  static constexpr std::size_t kLargeBlock = std::size_t{32} << 20;
+  static std::shared_ptr<BlockPool> Make() { return std::shared_ptr<BlockPool>(new BlockPool); }
+  ~BlockPool();
+  // At least `bytes` bytes, 64-byte aligned, until the last copy of the handle goes.
+  std::shared_ptr<char> Take(std::size_t bytes);
+  // Bytes held in large blocks (in use or in holes).
+  std::size_t HeldBytes() const;
+
+ private:
+  struct Large;
+  BlockPool();
+  void GiveBack(Large* large, std::size_t offset, std::size_t bytes);
+
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<Large>> blocks_;
+};
 
 template <typename T>
 class PodArray {

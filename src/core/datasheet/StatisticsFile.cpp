@@ -628,6 +628,22 @@ ForeignStatus Reader::Run(const std::string& path, DataFileKind kind, std::strin
   return ForeignStatus::Ok;
 }
 
+// The release a Stata file of the newer kind declares in its header
+// ("<stata_dta><header><release>118</release>"); 0 when it declares none.
+int StataRelease(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  char head[40] = {};
+  const std::size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  constexpr std::string_view kStart = "<stata_dta><header><release>";
+  const std::string_view text(head, got);
+  if (text.substr(0, kStart.size()) != kStart) return 0;
+  int release = 0;
+  const auto r = std::from_chars(text.data() + kStart.size(), text.data() + text.size(), release);
+  return r.ec == std::errc() && r.ptr < text.data() + text.size() && *r.ptr == '<' ? release : 0;
+}
+
 }  // namespace
 
 ForeignReadResult ReadStatisticsFile(const std::string& path, DataFileKind kind, const ForeignReadOptions& options) {
@@ -649,6 +665,14 @@ ForeignReadResult ReadStatisticsFile(const std::string& path, DataFileKind kind,
     status = reader->Run(path, kind, detail, true);
   }
   if (detail == "convert") detail = "its texts are not in the encoding it declares";
+  if (status == ForeignStatus::Damaged && kind == DataFileKind::Stata) {
+    // ReadStat calls a release it does not know a damaged file: say which it is.
+    const int release = StataRelease(path);
+    if (release > 119 || (release > 0 && release < 117)) {
+      status = ForeignStatus::Unsupported;
+      detail = "release " + std::to_string(release);
+    }
+  }
   result.status = status;
   if (status != ForeignStatus::Ok) {
     result.message = ForeignMessage(status, KindName(kind), detail);

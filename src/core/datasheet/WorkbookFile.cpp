@@ -150,7 +150,9 @@ void XMLCALL OnEnd(void* data, const XML_Char* name) {
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length) {
-  static_cast<ExpatRun*>(data)->handler->Text(text, length);
+  auto* run = static_cast<ExpatRun*>(data);
+  run->handler->Text(text, length);
+  if (run->handler->stop) XML_StopParser(run->parser, XML_FALSE);
 }
 
 // Reads a member of the archive with the handler; `progress` gets the bytes read
@@ -170,13 +172,15 @@ ParseOutcome ParseMember(const ZipArchive& zip, zip_int64_t index, XmlHandler& h
   bool broken = false;
   bool stopped = false;
   const bool read = zip.Stream(index, [&](const char* bytes, std::size_t n) {
-    if (XML_Parse(parser.get(), bytes, static_cast<int>(n), XML_FALSE) == XML_STATUS_ERROR) {
+    const bool parsed = XML_Parse(parser.get(), bytes, static_cast<int>(n), XML_FALSE) != XML_STATUS_ERROR;
+    // A chunk in which the handler found all it wanted counts as read.
+    done += n;
+    if (progress && total > 0) progress(static_cast<long long>(std::min(done, total)), static_cast<long long>(total));
+    if (!parsed) {
       if (XML_GetErrorCode(parser.get()) == XML_ERROR_ABORTED) stopped = true;
       else broken = true;
       return false;
     }
-    done += n;
-    if (progress && total > 0) progress(static_cast<long long>(std::min(done, total)), static_cast<long long>(total));
     return true;
   });
   if (stopped || handler.stop) return ParseOutcome::Stopped;
@@ -628,8 +632,12 @@ class XlsxRelsHandler : public XmlHandler {
 // xl/sharedStrings.xml: every shared text, its runs joined, phonetic hints left out.
 class SharedStringsHandler : public XmlHandler {
  public:
+  // The table may hold many more strings than the sheet uses (and its XML packs
+  // tightly in the archive): past `memoryLimit` bytes the reading stops.
+  explicit SharedStringsHandler(std::uint64_t memoryLimit) : memoryLimit_(memoryLimit) {}
   std::string arena;
   std::vector<std::pair<std::size_t, std::size_t>> strings;
+  bool tooLarge = false;
   void Start(std::string_view local, const char**) override {
     if (local == "si") {
       inItem_ = true;
@@ -646,6 +654,7 @@ class SharedStringsHandler : public XmlHandler {
       AppendCellText(arena, raw_, true);
       strings.emplace_back(start_, arena.size() - start_);
       inItem_ = false;
+      CheckMemory();
     } else if (local == "rPh") {
       --phonetic_;
     } else if (local == "t") {
@@ -653,7 +662,9 @@ class SharedStringsHandler : public XmlHandler {
     }
   }
   void Text(const char* s, int n) override {
-    if (inText_) raw_.append(s, static_cast<std::size_t>(n));
+    if (!inText_) return;
+    raw_.append(s, static_cast<std::size_t>(n));
+    CheckMemory();
   }
   std::string_view At(long long i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= strings.size()) return {};
@@ -661,6 +672,15 @@ class SharedStringsHandler : public XmlHandler {
   }
 
  private:
+  void CheckMemory() {
+    const std::uint64_t held = arena.capacity() + raw_.capacity() + strings.capacity() * sizeof(strings[0]);
+    if (held > memoryLimit_) {
+      tooLarge = true;
+      stop = true;
+    }
+  }
+
+  std::uint64_t memoryLimit_;
   bool inItem_ = false;
   bool inText_ = false;
   int phonetic_ = 0;
@@ -1082,15 +1102,17 @@ ForeignStatus XlsxSheets(const ZipArchive& zip, std::vector<XlsxSheet>& sheets, 
   return sheets.empty() ? ForeignStatus::NoData : ForeignStatus::Ok;
 }
 
-ForeignStatus ReadXlsx(const ZipArchive& zip, int sheetIndex, TableBuilder& builder, const DataFileProgress& progress) {
+ForeignStatus ReadXlsx(const ZipArchive& zip, int sheetIndex, TableBuilder& builder, std::uint64_t memoryLimit,
+                       const DataFileProgress& progress) {
   std::vector<XlsxSheet> sheets;
   bool date1904 = false;
   const ForeignStatus status = XlsxSheets(zip, sheets, date1904);
   if (status != ForeignStatus::Ok) return status;
   if (sheetIndex < 0 || static_cast<std::size_t>(sheetIndex) >= sheets.size()) return ForeignStatus::NoData;
-  SharedStringsHandler strings;
+  SharedStringsHandler strings(memoryLimit);
   if (const zip_int64_t index = zip.Find("xl/sharedStrings.xml"); index >= 0)
-    if (ParseMember(zip, index, strings) != ParseOutcome::Done) return ForeignStatus::Damaged;
+    if (ParseMember(zip, index, strings) != ParseOutcome::Done)
+      return strings.tooLarge ? ForeignStatus::TooLarge : ForeignStatus::Damaged;
   StylesHandler styles;
   if (const zip_int64_t index = zip.Find("xl/styles.xml"); index >= 0)
     if (ParseMember(zip, index, styles) != ParseOutcome::Done) return ForeignStatus::Damaged;
@@ -1354,9 +1376,10 @@ ForeignReadResult ReadWorkbookFile(const std::string& path, DataFileKind kind, c
     ZipArchive zip(path);
     status = zip.Status();
     if (status == ForeignStatus::Ok) {
-      TableBuilder builder(settings, ForeignMemoryLimit(options));
+      const std::uint64_t memoryLimit = ForeignMemoryLimit(options);
+      TableBuilder builder(settings, memoryLimit);
       status = kind == DataFileKind::Ods ? ReadOds(zip, settings.sheet, builder, options.progress)
-                                         : ReadXlsx(zip, settings.sheet, builder, options.progress);
+                                         : ReadXlsx(zip, settings.sheet, builder, memoryLimit, options.progress);
       if (status == ForeignStatus::Ok) status = builder.Finish(result.sheet, result.notes);
     }
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
-// The linear algebra of multiple regression: a conjugate-gradient solver for the
-// normal equations and a Jacobi-rotation inverse for the standard errors.
+// Two small routines for symmetric systems: a conjugate-gradient solver and a
+// Jacobi-rotation inverse. (Multiple regression fits through the orthogonal
+// factorisation of LeastSquares.h instead: on the normal equations these routines
+// cannot reach the digits its report prints.)
 //
 // Both work on small dense symmetric matrices (SquareMatrix, 0-based indices) and
 // keep no state between calls. Their stopping rules and tolerances are fixed on

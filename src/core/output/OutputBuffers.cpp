@@ -32,13 +32,14 @@ std::string OpenedOutputLog(std::string_view loaded) {
 
 void OutputBuffers::AppendToOutputLog(std::string_view block) { AppendToOutputLog(block, {}); }
 
-void OutputBuffers::AppendToOutputLog(std::string_view block, std::string_view end) {
+void OutputBuffers::AppendToOutputLog(std::string_view block, std::string_view end, std::string_view afterSeparator) {
   TakePendingEdit();
   latestOutput_.assign(block);  // keeps the buffer of the last block
   latestOutput_ += end;
   outputLog_ += block;
   outputLog_ += end;
   outputLog_ += PageBreakSeparator;
+  outputLog_ += afterSeparator;
   Notify(Change::OutputLog);
 }
 

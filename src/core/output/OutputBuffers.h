@@ -51,8 +51,9 @@ class OutputBuffers {
 
   // LatestOutput := block; OutputLog := OutputLog + block + separator.
   void AppendToOutputLog(std::string_view block);
-  // The block `block` + `end`, without joining them first.
-  void AppendToOutputLog(std::string_view block, std::string_view end);
+  // The block `block` + `end`, without joining them first; `afterSeparator` (line
+  // ends some reports leave after their separator) follows the separator.
+  void AppendToOutputLog(std::string_view block, std::string_view end, std::string_view afterSeparator = {});
   // RunOutput := RunOutput + report + separator.
   void AppendToRunOutput(std::string_view report);
   // The error block goes to both buffers and becomes LatestOutput.

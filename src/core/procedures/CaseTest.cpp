@@ -1,6 +1,8 @@
 // The control test and the control line.
 #include "core/procedures/CaseTest.h"
 
+#include <algorithm>
+
 #include "core/datasheet/DataSheet.h"
 #include "core/text/NumberReading.h"
 
@@ -12,6 +14,52 @@ ControlTest::ControlTest(RunColumns& columns, const CaseSelection& cases) {
   condition_ = cases.condition;
   value_ = cases.ValueText();
   number_ = LeadingNumber(value_);
+  PlainDecimal plain;
+  valueNormal_ = ReadPlainDecimal(value_, plain) && plain.normal;
+  valueNumber_ = valueNormal_ ? plain.Value() : 0;
+}
+
+void ControlTest::Mask(int first, int count, std::uint8_t* pass) const {
+  if (!column_) return;
+  std::uint8_t flagBuffer[ColumnNumbers::kSlice];
+  double numberBuffer[ColumnNumbers::kSlice];
+  const ColumnNumbers::Slice w = column_->Numbers().Read(first, count, flagBuffer, numberBuffer);
+  // Missing under "All Miss", not missing otherwise.
+  const std::uint8_t missingWanted = condition_ == Condition::AllMiss ? kCellMissing : 0;
+  for (int i = 0; i < count; ++i) pass[i] &= (w.flags[i] & kCellMissing) == missingWanted ? 1 : 0;
+  if (value_.empty()) return;
+  switch (condition_) {
+    case Condition::Greater:
+    case Condition::Less:
+    case Condition::NotEqual:
+      // A text that is not a number cannot be compared as one: it does not enter.
+      for (int i = 0; i < count; ++i) {
+        const double x = w.numbers[i];
+        const bool holds = condition_ == Condition::Greater ? x > number_
+                           : condition_ == Condition::Less  ? x < number_
+                                                            : x != number_;
+        pass[i] &= (w.flags[i] & kCellNumeric) && holds ? 1 : 0;
+      }
+      return;
+    case Condition::Equal: {
+      // Equal texts: normal cells against a normal box by number, the others by text.
+      bool texts = false;
+      for (int i = 0; i < count; ++i) {
+        const bool normal = (w.flags[i] & kCellNormal) != 0;
+        if (valueNormal_) pass[i] &= normal && w.numbers[i] == valueNumber_ ? 1 : 0;
+        else if (normal) pass[i] = 0;
+        else texts = texts || pass[i];
+      }
+      if (!texts) return;
+      std::string_view cells[ColumnNumbers::kSlice];
+      column_->Sheet().RecordTexts(column_->Variable(), first + 1, cells, static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i)
+        if (pass[i]) pass[i] = cells[i] == value_ ? 1 : 0;
+      return;
+    }
+    default:
+      return;
+  }
 }
 
 bool ControlTest::Compare(int record) const {

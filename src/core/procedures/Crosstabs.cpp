@@ -6,6 +6,7 @@
 // cells with a small expected count. A table of more than kMaxTableCells cells is
 // refused.
 #include "core/datasheet/DataSheet.h"
+#include "core/procedures/Categories.h"
 #include "core/procedures/ProcedureFigures.h"
 #include "core/procedures/Procedures.h"
 #include "core/procedures/ValueLabels.h"
@@ -24,31 +25,33 @@
 namespace tarvelin {
 namespace {
 
-// The distinct texts of one variable, numbered as they are met and then renumbered
-// in ascending text order.
-struct Categories {
-  std::unordered_map<std::string_view, std::int32_t> index;
-  std::vector<std::string_view> texts;
+// Counts by (row category, column category) as the categories are met: a table
+// whose room doubles in the direction that runs out.
+class GrowingTable {
+ public:
+  void Add(std::int32_t row, std::int32_t col) {
+    if (static_cast<std::size_t>(row) >= rows_ || static_cast<std::size_t>(col) >= cols_)
+      Grow(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(col) + 1);
+    ++counts_[static_cast<std::size_t>(row) * cols_ + static_cast<std::size_t>(col)];
+  }
+  long long At(std::size_t row, std::size_t col) const {
+    return row < rows_ && col < cols_ ? counts_[row * cols_ + col] : 0;
+  }
 
-  std::int32_t Id(std::string_view text) {
-    auto [it, added] = index.try_emplace(text, static_cast<std::int32_t>(texts.size()));
-    if (added) texts.push_back(text);
-    return it->second;
+ private:
+  void Grow(std::size_t rows, std::size_t cols) {
+    const std::size_t newRows = rows > rows_ ? std::max(rows, rows_ * 2) : rows_;
+    const std::size_t newCols = cols > cols_ ? std::max(cols, cols_ * 2) : cols_;
+    std::vector<long long> counts(newRows * newCols, 0);
+    for (std::size_t r = 0; r < rows_; ++r)
+      for (std::size_t c = 0; c < cols_; ++c) counts[r * newCols + c] = counts_[r * cols_ + c];
+    counts_ = std::move(counts);
+    rows_ = newRows;
+    cols_ = newCols;
   }
-  // The new number of every old one, texts sorted.
-  std::vector<std::int32_t> Sort() {
-    std::vector<std::int32_t> order(texts.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return texts[a] < texts[b]; });
-    std::vector<std::int32_t> rank(texts.size());
-    std::vector<std::string_view> sorted(texts.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      rank[order[i]] = static_cast<std::int32_t>(i);
-      sorted[i] = texts[order[i]];
-    }
-    texts = std::move(sorted);
-    return rank;
-  }
+
+  std::size_t rows_ = 0, cols_ = 0;
+  std::vector<long long> counts_;
 };
 
 std::string LabelField(std::string_view text) { return RightField(CutText(text, 8), 8) + " "; }
@@ -72,29 +75,47 @@ ProcedureOutput RunCrosstabs(ProcedureContext& context) {
   }
   ClearChartData(context.charts);
 
+  // One pass over the parsed numbers: each record's row and column category, counted.
   const RecordTest test(context.columns, context.selection.cases, context.dependent, context.independent, false);
-  Categories rows, cols;
-  std::vector<std::int32_t> pairRow, pairCol;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!test.Passes(record)) continue;
-    pairRow.push_back(rows.Id(test.Dependent().Text(record)));
-    pairCol.push_back(cols.Id(test.Independent()->Text(record)));
-    if (static_cast<long long>(rows.texts.size()) * static_cast<long long>(cols.texts.size()) > kMaxTableCells)
-      return out.Error(heading, "The table is too large: more than " + GroupThousands(kMaxTableCells) +
-                                    " cells. Choose variables with fewer categories.");
-  }
-  if (pairRow.empty()) return out.Error(heading, "There are no observations.");
+  Categories rows(test.Dependent()), cols(*test.Independent());
+  GrowingTable table;
+  long long pairs = 0;
+  bool tooLarge = false;
+  std::int32_t rowIds[ColumnNumbers::kSlice], colIds[ColumnNumbers::kSlice];
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    if (tooLarge) return;
+    rows.Slice(slice.first, slice.count, slice.pass, slice.dependentFlags, slice.dependent, rowIds);
+    cols.Slice(slice.first, slice.count, slice.pass, slice.independentFlags, slice.independent, colIds);
+    if (static_cast<long long>(rows.Count()) * cols.Count() > kMaxTableCells) {
+      tooLarge = true;
+      return;
+    }
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      table.Add(rowIds[i], colIds[i]);
+      ++pairs;
+    }
+  });
+  if (tooLarge)
+    return out.Error(heading, "The table is too large: more than " + GroupThousands(kMaxTableCells) +
+                                  " cells. Choose variables with fewer categories.");
+  if (pairs == 0) return out.Error(heading, "There are no observations.");
 
-  const std::vector<std::int32_t> rowRank = rows.Sort(), colRank = cols.Sort();
-  const std::size_t nr = rows.texts.size(), nc = cols.texts.size();
+  // Categories in ascending text order.
+  const std::vector<std::int32_t> rowOrder = rows.TextOrder(), colOrder = cols.TextOrder();
+  const std::size_t nr = rowOrder.size(), nc = colOrder.size();
   std::vector<long long> count(nr * nc, 0), rowTotal(nr, 0), colTotal(nc, 0);
-  for (std::size_t k = 0; k < pairRow.size(); ++k) ++count[rowRank[pairRow[k]] * nc + colRank[pairCol[k]]];
   for (std::size_t i = 0; i < nr; ++i)
     for (std::size_t j = 0; j < nc; ++j) {
-      rowTotal[i] += count[i * nc + j];
-      colTotal[j] += count[i * nc + j];
+      const long long c = table.At(static_cast<std::size_t>(rowOrder[i]), static_cast<std::size_t>(colOrder[j]));
+      count[i * nc + j] = c;
+      rowTotal[i] += c;
+      colTotal[j] += c;
     }
-  const double N = static_cast<double>(pairRow.size());
+  std::vector<std::string_view> rowTexts(nr), colTexts(nc);
+  for (std::size_t i = 0; i < nr; ++i) rowTexts[i] = rows.Text(rowOrder[i]);
+  for (std::size_t j = 0; j < nc; ++j) colTexts[j] = cols.Text(colOrder[j]);
+  const double N = static_cast<double>(pairs);
 
   // Chi-square and the share of cells with an expected count below 5.
   double chi = 0;
@@ -109,7 +130,9 @@ ProcedureOutput RunCrosstabs(ProcedureContext& context) {
       }
     }
   const double df = static_cast<double>((nr - 1) * (nc - 1));
-  const double p = chi > 0 && df > 0 ? ChiSquareTail(df, chi) : kNoValue;
+  // Every cell at its expected count gives chi-square 0, whose upper tail is the
+  // whole distribution: p is 1 (the tail function itself takes the logarithm of 0).
+  const double p = df > 0 ? (chi > 0 ? ChiSquareTail(df, chi) : 1.0) : kNoValue;
   const double m = static_cast<double>(nc > nr ? nr : nc);
   const double v = m > 1 ? std::sqrt(chi / (N * (m - 1))) : kNoValue;
   const double c = std::sqrt(chi / (chi + N));
@@ -143,7 +166,7 @@ ProcedureOutput RunCrosstabs(ProcedureContext& context) {
   if (nr < 2 && nc < 2) notComputed.reason = "a single row and a single column";
   else if (nr < 2) notComputed.reason = "a single row";
   else if (nc < 2) notComputed.reason = "a single column";
-  else notComputed.reason = "chi-square is 0";
+  else notComputed.reason = "the chi-square tail could not be computed";
 
   const ValueLabels rowLabels = LoadValueLabels(sheet, context.dependent);
   const ValueLabels colLabels = LoadValueLabels(sheet, context.independent);
@@ -160,12 +183,12 @@ ProcedureOutput RunCrosstabs(ProcedureContext& context) {
   r += indent + "   Row % " + "|\r\n";
   r += indent + "   Col % " + "|\r\n";
   r += indent + " Total % " + "|";
-  for (std::size_t j = 0; j < nc; ++j) r += LabelField(colLabels.LabelForValue(cols.texts[j])) + "|";
+  for (std::size_t j = 0; j < nc; ++j) r += LabelField(colLabels.LabelForValue(colTexts[j])) + "|";
   r += "   Total \r\n";
   r += rule;
   for (std::size_t i = 0; i < nr; ++i) {
     const double ri = static_cast<double>(rowTotal[i]);
-    r += indent + LabelField(rowLabels.LabelForValue(rows.texts[i])) + "|";
+    r += indent + LabelField(rowLabels.LabelForValue(rowTexts[i])) + "|";
     for (std::size_t j = 0; j < nc; ++j) r += CountField(count[i * nc + j]) + "|";
     r += CountField(rowTotal[i]) + "\r\n";
     r += indent + gap + "|";

@@ -4,8 +4,17 @@
 // variable, a histogram and the reference scale of the Charts window), and the
 // optional Save Z column of standardized scores.
 //
-// Sums of powers are taken about the mean. The median comes from a selection
-// (std::nth_element) rather than a full sort; the extremes from one scan.
+// Sums of powers are taken about the mean. The work is linear in the records: two
+// passes over the variable's parsed numbers a slice at a time, the first for the
+// count, the compensated sum, extremes and a histogram of the values' leading
+// bits, the second for the sums of powers, the bins and the values of the one
+// histogram bucket that holds the middle; the median is selected
+// (std::nth_element) among those few, so nothing sorts or copies the whole column.
+//
+// Values far from zero for their spread (ShiftedValues.h) have doubles that lost
+// digits the spread shows: then every sum, the mean, the median and the range
+// come from the deviations from the first value, read from the cells' texts, and
+// the mean is that value + the mean deviation.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +28,7 @@
 
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
+#include "core/procedures/ShiftedValues.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
@@ -46,93 +56,208 @@ struct Bins {
 // A key per value whose unsigned order is the order of the values (for numbers;
 // -0 before +0). Its top 16 bits sort values into buckets for the median.
 constexpr int kBucketShift = 48;
+constexpr std::size_t kBuckets = std::size_t{1} << 16;
 std::uint64_t OrderKey(double x) {
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// The analysis values of one variable with what the first scan finds.
-struct Gathered {
-  std::vector<double> values;
+// What the first pass finds: count, sum, extremes, values per key bucket.
+struct FirstPass {
+  long long n = 0;
   double sum = 0, min = 0, max = 0;
-  std::vector<std::uint32_t> buckets = std::vector<std::uint32_t>(std::size_t{1} << 16, 0);  // values per key bucket
-
-  void Add(double x) {
-    if (values.empty()) min = max = x;
-    values.push_back(x);
-    sum += x;
-    min = std::min(min, x);
-    max = std::max(max, x);
-    ++buckets[OrderKey(x) >> kBucketShift];
-  }
+  double compensation = 0;  // the rounding errors of the sum's additions, summed
+  std::uint32_t* buckets = nullptr;  // kBuckets counts
 };
 
-// Everything from the values in one more scan: the sums of squares and cubes about
-// the mean, the bin counts and the median. The median takes the values of the key
-// bucket that holds the middle (and the largest value below it) and selects among
-// those few, so no scan orders the whole column.
-Statistics Compute(const Gathered& g, Bins& bins) {
-  const std::vector<double>& values = g.values;
-  Statistics s;
-  s.n = static_cast<long long>(values.size());
-  const double n = static_cast<double>(values.size());
-  s.sum = g.sum;
-  s.mean = g.sum / n;
-  s.min = g.min;
-  s.max = g.max;
-  s.range = s.max - s.min;
+// Adds x to a compensated sum (Neumaier): what each addition rounds away is
+// gathered in `compensation`, so sum + compensation is right to about one
+// rounding whatever the order and sizes of the terms.
+template <typename T>
+inline void AddCompensated(T& sum, T& compensation, T x) {
+  const T t = sum + x;
+  compensation += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+  sum = t;
+}
 
-  const std::size_t h = values.size() / 2;  // the upper middle, counted from 0
+// The values as the second pass reads them: the values themselves, or where they
+// lie far from zero their deviations from `shift` (one per passing record, in
+// record order) with their own sum, extremes and key buckets.
+struct Centre {
+  bool shifted = false;
+  long double shift = 0;
+  std::vector<double> deviations;
+  long double sum = 0;  // of the deviations, or of the values
+  double min = 0, max = 0;
+  const std::uint32_t* buckets = nullptr;
+};
+
+FirstPass First(const RecordTest& test, std::uint32_t* buckets) {
+  FirstPass f;
+  f.buckets = buckets;
+  std::memset(buckets, 0, kBuckets * sizeof *buckets);
+  double sum = 0, min = std::numeric_limits<double>::infinity(), max = -min;
+  long long n = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    // Locals, so the sums stay in registers through the slice.
+    double sumL = sum, compL = f.compensation, minL = min, maxL = max;
+    long long nL = n;
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      const double x = slice.dependent[i];
+      AddCompensated(sumL, compL, x);
+      minL = std::min(minL, x);
+      maxL = std::max(maxL, x);
+      ++buckets[OrderKey(x) >> kBucketShift];
+      ++nL;
+    }
+    sum = sumL, f.compensation = compL, min = minL, max = maxL, n = nL;
+  });
+  f.n = n;
+  f.sum = sum;
+  f.min = min;
+  f.max = max;
+  return f;
+}
+
+// The compensated sum of the passing values in extended precision, whose range
+// holds sums beyond the largest double (values near 1E308).
+long double ExtendedSum(const RecordTest& test) {
+  long double sum = 0, compensation = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    for (int i = 0; i < slice.count; ++i)
+      if (slice.pass[i]) AddCompensated<long double>(sum, compensation, slice.dependent[i]);
+  });
+  return sum + compensation;
+}
+
+// The deviations of the passing records from the first one's value, read from the
+// cells' texts, with their compensated sum, extremes and key buckets (into
+// `buckets`, which the first pass no longer needs).
+Centre Deviations(const RecordTest& test, const FirstPass& f, std::uint32_t* buckets) {
+  Centre c;
+  c.shifted = true;
+  int first = 1;
+  while (!test.Passes(first)) ++first;
+  const ShiftedColumn column(test.Dependent(), first, true);
+  c.shift = column.Shift();
+  c.deviations.reserve(static_cast<std::size_t>(f.n));
+  std::memset(buckets, 0, kBuckets * sizeof *buckets);
+  long double sum = 0, compensation = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      const double d = static_cast<double>(column.Deviation(slice.first + i + 1));
+      c.deviations.push_back(d);
+      AddCompensated<long double>(sum, compensation, d);
+      ++buckets[OrderKey(d) >> kBucketShift];
+    }
+  });
+  c.sum = sum + compensation;
+  const auto [low, high] = std::minmax_element(c.deviations.begin(), c.deviations.end());
+  c.min = *low;
+  c.max = *high;
+  c.buckets = buckets;
+  return c;
+}
+
+// Everything else in the second pass: the sums of squares and cubes about the
+// mean, the bin counts and the median. The median takes the values (or
+// deviations) of the key bucket that holds the middle (and the largest below it)
+// and selects among those few.
+template <bool kShifted>
+Statistics Second(const RecordTest& test, const FirstPass& f, const Centre& c, Bins& bins) {
+  Statistics s;
+  s.n = f.n;
+  const double n = static_cast<double>(f.n);
+  const long double meanDeviation = c.sum / static_cast<long double>(f.n);
+  s.sum = static_cast<double>(c.shift * static_cast<long double>(f.n) + c.sum);
+  s.mean = ShiftedMean(c.shift, meanDeviation);
+  s.min = f.min;
+  s.max = f.max;
+  s.range = static_cast<double>(static_cast<long double>(c.max) - c.min);
+
+  const std::size_t h = static_cast<std::size_t>(f.n) / 2;  // the upper middle, counted from 0
   std::size_t below = 0;
   std::size_t bucket = 0;
-  while (below + g.buckets[bucket] <= h) below += g.buckets[bucket++];
+  while (below + c.buckets[bucket] <= h) below += c.buckets[bucket++];
 
   // A value goes in the last bin j whose lower bound min + (j - 1) w it exceeds (bin
   // 1 when none): the bounds rise with j, so that is 1 + the bounds it exceeds.
-  // Eight bounds always, the unused ones above every value.
+  // Eight bounds always, the unused ones above every value. The pass counts, per
+  // bound, the values above it; bin j then holds those above bound j - 1 and not
+  // above bound j.
   bins.k = s.n > 100 ? 9 : s.n > 40 ? 7 : 5;
   bins.w = s.range / bins.k;
   double bounds[8];
   for (int j = 2; j <= 9; ++j)
     bounds[j - 2] = j <= bins.k ? s.min + (j - 1) * bins.w : std::numeric_limits<double>::infinity();
-  long long counts[9] = {};
+  long long above[8] = {};
 
   // Without branches where the tests go either way at random; the largest value
   // below the middle bucket is kept as its key.
-  std::vector<double> middle(g.buckets[bucket] + 1);
-  double* const kept = middle.data();
+  std::vector<double> middle(c.buckets[bucket] + 1);
   std::size_t m = 0;
+  std::size_t next = 0;  // the next deviation
   const std::uint64_t bucketStart = static_cast<std::uint64_t>(bucket) << kBucketShift;
   std::uint64_t maxKeyBelow = 0;
-  const double mean = s.mean;
   double ss = 0, s3 = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    // Everything the loop reads or sums in locals, so it stays in registers.
+    const double mean = static_cast<double>(meanDeviation);
+    const double* const deviations = c.deviations.data();
+    const std::uint64_t middleBucket = bucket, middleStart = bucketStart;
+    double* const kept = middle.data();
+    double ssL = ss, s3L = s3;
+    std::size_t mL = m, nextL = next;
+    std::uint64_t maxKeyBelowL = maxKeyBelow;
 #if defined(__SSE2__)
-  const __m128d b01 = _mm_loadu_pd(bounds), b23 = _mm_loadu_pd(bounds + 2), b45 = _mm_loadu_pd(bounds + 4),
-                b67 = _mm_loadu_pd(bounds + 6);
-#endif
-  for (const double x : values) {
-    const double d = x - mean;
-    const double d2 = d * d;
-    ss += d2;
-    s3 += d2 * d;
-#if defined(__SSE2__)
-    // Each comparison that holds is -1 in its lane.
-    const __m128d vx = _mm_set1_pd(x);
-    const __m128i sum = _mm_add_epi64(
-        _mm_add_epi64(_mm_castpd_si128(_mm_cmpgt_pd(vx, b01)), _mm_castpd_si128(_mm_cmpgt_pd(vx, b23))),
-        _mm_add_epi64(_mm_castpd_si128(_mm_cmpgt_pd(vx, b45)), _mm_castpd_si128(_mm_cmpgt_pd(vx, b67))));
-    const auto above = static_cast<std::size_t>(-(_mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum))));
+    // Each comparison that holds adds -1 in its lane.
+    const __m128d b01 = _mm_loadu_pd(bounds), b23 = _mm_loadu_pd(bounds + 2), b45 = _mm_loadu_pd(bounds + 4),
+                  b67 = _mm_loadu_pd(bounds + 6);
+    __m128i a01 = _mm_setzero_si128(), a23 = a01, a45 = a01, a67 = a01;
 #else
-    std::size_t above = 0;
-    for (int j = 0; j < 8; ++j) above += x > bounds[j] ? 1 : 0;
+    long long aboveL[8] = {};
 #endif
-    ++counts[above];
-    const std::uint64_t key = OrderKey(x);
-    kept[m] = x;
-    m += (key >> kBucketShift) == bucket ? 1 : 0;
-    maxKeyBelow = std::max(maxKeyBelow, key < bucketStart ? key : std::uint64_t{0});
-  }
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      const double x = slice.dependent[i];
+      const double v = kShifted ? deviations[nextL++] : x;  // what the mean and median are of
+      const double d = v - mean;
+      const double d2 = d * d;
+      ssL += d2;
+      s3L += d2 * d;
+#if defined(__SSE2__)
+      const __m128d vx = _mm_set1_pd(x);
+      a01 = _mm_add_epi64(a01, _mm_castpd_si128(_mm_cmpgt_pd(vx, b01)));
+      a23 = _mm_add_epi64(a23, _mm_castpd_si128(_mm_cmpgt_pd(vx, b23)));
+      a45 = _mm_add_epi64(a45, _mm_castpd_si128(_mm_cmpgt_pd(vx, b45)));
+      a67 = _mm_add_epi64(a67, _mm_castpd_si128(_mm_cmpgt_pd(vx, b67)));
+#else
+      for (int j = 0; j < 8; ++j) aboveL[j] += x > bounds[j] ? 1 : 0;
+#endif
+      const std::uint64_t key = OrderKey(v);
+      kept[mL] = v;
+      mL += (key >> kBucketShift) == middleBucket ? 1 : 0;
+      maxKeyBelowL = std::max(maxKeyBelowL, key < middleStart ? key : std::uint64_t{0});
+    }
+#if defined(__SSE2__)
+    long long lanes[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), a01);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 2), a23);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 4), a45);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 6), a67);
+    for (int j = 0; j < 8; ++j) above[j] -= lanes[j];
+#else
+    for (int j = 0; j < 8; ++j) above[j] += aboveL[j];
+#endif
+    ss = ssL, s3 = s3L, m = mL, next = nextL, maxKeyBelow = maxKeyBelowL;
+  });
+  long long counts[9];
+  counts[0] = f.n - above[0];
+  for (int j = 1; j < 8; ++j) counts[j] = above[j - 1] - above[j];
+  counts[8] = above[7];
   // The value back from its key.
   const std::uint64_t bitsBelow = (maxKeyBelow >> 63) ? maxKeyBelow & ~(std::uint64_t{1} << 63) : ~maxKeyBelow;
   double maxBelow;
@@ -147,12 +272,13 @@ Statistics Compute(const Gathered& g, Bins& bins) {
 
   const std::size_t k = h - below;
   std::nth_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k), middle.begin() + static_cast<std::ptrdiff_t>(m));
-  const double upper = middle[k];
-  if (values.size() % 2 == 1) {
-    s.median = upper;
+  const long double upper = middle[k];
+  if (f.n % 2 == 1) {
+    s.median = ShiftedMean(c.shift, upper);
   } else {
-    const double lower = k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
-    s.median = lower + (upper - lower) / 2;
+    const long double lower =
+        k > 0 ? *std::max_element(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(k)) : maxBelow;
+    s.median = ShiftedMean(c.shift, lower + (upper - lower) / 2);
   }
 
   s.popVar = ss / n;
@@ -238,22 +364,24 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   if (context.dependent < 1) return out.Error(heading, "You must select a dependent variable.");
 
   RecordTest test(context.columns, context.selection.cases, context.dependent, 0, true);
-  const ColumnValues& column = test.Dependent();
-  Gathered g;
-  g.values.reserve(static_cast<std::size_t>(sheet.Records()));
-  long long excluded = 0;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!test.Passes(record)) {
-      ++excluded;
-      continue;
-    }
-    g.Add(column.Number(record));
-  }
-  if (g.values.size() < 2) return out.Error(heading, "There are less than 2 observations, so procedure was aborted.");
-  const long long missing = excluded - context.columns.BlankRecords();
+  // The histogram of the first pass, kept for the next variable of the run.
+  static thread_local std::vector<std::uint32_t> buckets(kBuckets);
+  const FirstPass first = First(test, buckets.data());
+  if (first.n < 2) return out.Error(heading, "There are less than 2 observations, so procedure was aborted.");
+  const long long missing = sheet.Records() - first.n - context.columns.BlankRecords();
 
+  Centre centre;
+  if (FarFromZero(first.min, first.max)) {
+    centre = Deviations(test, first, buckets.data());
+  } else {
+    centre.sum = static_cast<long double>(first.sum) + first.compensation;
+    if (!std::isfinite(first.sum + first.compensation)) centre.sum = ExtendedSum(test);
+    centre.min = first.min;
+    centre.max = first.max;
+    centre.buckets = buckets.data();
+  }
   Bins bins;
-  Statistics s = Compute(g, bins);
+  Statistics s = centre.shifted ? Second<true>(test, first, centre, bins) : Second<false>(test, first, centre, bins);
   // Figures too large for a double (values near 1E308) are not printed.
   std::vector<std::string> overflow;
   auto field = [&overflow](const char* label, double value) {
@@ -275,9 +403,17 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
     z.name = "Z-" + name;
     z.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (s.samStd > 0 && std::isfinite(s.samStd) && std::isfinite(s.mean)) {
-      for (int record = 1; record <= sheet.Records(); ++record)
-        if (test.Passes(record))
-          z.cells[static_cast<std::size_t>(record - 1)] = FormatNumber((column.Number(record) - s.mean) / s.samStd, "0.00000");
+      // From the deviations where the values lie far from zero: they keep the
+      // digits the doubles lost.
+      const double meanDeviation = static_cast<double>(centre.sum / static_cast<long double>(s.n));
+      std::size_t next = 0;
+      test.ForEachSlice([&](const RecordSlice& slice) {
+        for (int i = 0; i < slice.count; ++i)
+          if (slice.pass[i]) {
+            const double d = centre.shifted ? centre.deviations[next++] - meanDeviation : slice.dependent[i] - s.mean;
+            z.cells[static_cast<std::size_t>(slice.first + i)] = FormatNumber(d / s.samStd, "0.00000");
+          }
+      });
     } else {
       saveZNote = "Z-scores not saved: the sample standard deviation is 0, so " + z.name + " is empty.\r\n";
     }

@@ -5,8 +5,9 @@
 // a number the rows follow the numeric order (equal numbers written differently,
 // "1" and "1.0", by text); otherwise the text order, with numeric texts
 // right-justified in 20 characters first so that they sort before letters and by
-// length. Counting goes through a hash table of the distinct texts, so only the
-// distinct values are sorted.
+// length. Counting goes through the categories of the variable (Categories.h: normal
+// numbers by value, other texts by hash) in one pass over its parsed numbers, so
+// only the distinct values are sorted.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 
 #include "core/datasheet/DataSheet.h"
+#include "core/procedures/Categories.h"
 #include "core/procedures/Procedures.h"
 #include "core/procedures/ValueLabels.h"
 #include "core/text/Fields.h"
@@ -28,56 +30,6 @@ struct Row {
   long long count = 0;
   bool numeric = false;
   double number = 0;
-};
-
-// The distinct texts of a column: open addressing over row numbers, the table
-// kept at most half full. One lookup per record and no allocation per value.
-class DistinctTexts {
- public:
-  // `expected`: the most rows there can be; room for them is set aside (memory
-  // is only taken as rows come).
-  DistinctTexts(std::vector<Row>& rows, std::size_t expected) : rows_(rows), slots_(1024, 0) {
-    rows_.reserve(expected);
-    hashes_.reserve(expected);
-  }
-
-  // The row of `text`; a new row (text only) when it is the first of its kind.
-  Row& Find(std::string_view text, bool& added) {
-    const std::size_t hash = std::hash<std::string_view>{}(text);
-    std::size_t slot = hash & (slots_.size() - 1);
-    for (;;) {
-      const std::uint32_t at = slots_[slot];
-      if (at == 0) break;
-      Row& row = rows_[at - 1];
-      if (hashes_[at - 1] == hash && row.text == text) {
-        added = false;
-        return row;
-      }
-      slot = (slot + 1) & (slots_.size() - 1);
-    }
-    rows_.emplace_back();
-    rows_.back().text = text;
-    hashes_.push_back(hash);
-    slots_[slot] = static_cast<std::uint32_t>(rows_.size());
-    if (rows_.size() * 2 > slots_.size()) Grow();
-    added = true;
-    return rows_.back();
-  }
-
- private:
-  void Grow() {
-    std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      std::size_t slot = hashes_[i] & (slots.size() - 1);
-      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-      slots[slot] = static_cast<std::uint32_t>(i + 1);
-    }
-    slots_ = std::move(slots);
-  }
-
-  std::vector<Row>& rows_;
-  std::vector<std::uint32_t> slots_;  // row number + 1; 0 = empty
-  std::vector<std::size_t> hashes_;   // per row
 };
 
 std::string Trimmed(std::string_view text) {
@@ -99,27 +51,29 @@ ProcedureOutput RunFrequencies(ProcedureContext& context) {
   if (context.dependent < 1) return out.Error(heading, "You must select a dependent variable.");
 
   RecordTest test(context.columns, context.selection.cases, context.dependent, 0, false);
-  const ColumnValues& column = test.Dependent();
-  std::vector<Row> rows;
-  DistinctTexts distinct(rows, static_cast<std::size_t>(sheet.Records()));
+  Categories categories(test.Dependent());
+  std::vector<long long> counts;
   long long n = 0;
-  long long excluded = 0;
-  // The texts are read straight through the column.
-  sheet.ForEachRecordText(context.dependent, [&](int record, std::string_view text) {
-    if (!test.Passes(record)) {
-      ++excluded;
-      return;
+  std::int32_t ids[ColumnNumbers::kSlice];
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    categories.Slice(slice.first, slice.count, slice.pass, slice.dependentFlags, slice.dependent, ids);
+    if (counts.size() < static_cast<std::size_t>(categories.Count()))
+      counts.resize(static_cast<std::size_t>(categories.Count()), 0);
+    long long passed = 0;
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      ++counts[static_cast<std::size_t>(ids[i])];
+      ++passed;
     }
-    ++n;
-    bool added;
-    Row& row = distinct.Find(text, added);
-    if (added) {
-      row.numeric = column.Numeric(record);
-      row.number = row.numeric ? column.Number(record) : 0.0;
-    }
-    ++row.count;
+    n += passed;
   });
+  const long long excluded = sheet.Records() - n;
   if (n < 1) return out.Error(heading, "There are no observations, so the procedure was aborted.");
+  std::vector<Row> rows(counts.size());
+  for (std::size_t id = 0; id < rows.size(); ++id) {
+    const int c = static_cast<int>(id);
+    rows[id] = Row{categories.Text(c), counts[id], categories.Numeric(c), categories.Numeric(c) ? categories.Number(c) : 0.0};
+  }
   if (rows.size() + 16 > kMaxReportLines) return out.Error(heading, kReportTooLongText);
 
   bool allNumeric = true;

@@ -5,6 +5,7 @@
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/ProcedureFigures.h"
 #include "core/procedures/Procedures.h"
+#include "core/procedures/ShiftedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,12 @@
 namespace tarvelin {
 namespace {
 
+// The label, then the value in "0.0000" right-aligned in 18; a longer value keeps
+// a blank after the label ("Std Err of Estimate" has none of its own).
 std::string BlockLine(std::string_view label, double value) {
-  return std::string(label) + PatternField(Defined(value), "0.0000", 18) + "\r\n";
+  const std::string field = PatternField(Defined(value), "0.0000", 18);
+  const bool apart = label.back() == ' ' || field.front() == ' ';
+  return std::string(label) + (apart ? "" : " ") + field + "\r\n";
 }
 
 }  // namespace
@@ -59,21 +64,45 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
     return out.Error("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
   const double n = static_cast<double>(count);
 
-  // Means first, then the sums of squares and products about them.
-  const double meanY = SafeMean(ys), meanX = SafeMean(xs);
-  double ssy = 0, ssx = 0, spxy = 0;
+  // Deviations from the first pair, their means, then the sums of squares and
+  // products about those means, in extended precision.
+  const auto [lowY, highY] = std::minmax_element(ys.begin(), ys.end());
+  const auto [lowX, highX] = std::minmax_element(xs.begin(), xs.end());
+  const ShiftedColumn shiftedY(test.Dependent(), records.front(), FarFromZero(*lowY, *highY));
+  const ShiftedColumn shiftedX(*test.Independent(), records.front(), FarFromZero(*lowX, *highX));
+  // The values themselves where the shift is 0; deviations read from the texts
+  // where it is not.
+  std::vector<double> readY, readX;
+  auto deviations = [&](const ShiftedColumn& shifted, const std::vector<double>& values, std::vector<double>& read)
+      -> const std::vector<double>& {
+    if (!shifted.Far()) return values;
+    read.resize(count);
+    for (std::size_t k = 0; k < count; ++k) read[k] = shifted.Deviation(records[k], values[k]);
+    return read;
+  };
+  const std::vector<double>& dy = deviations(shiftedY, ys, readY);
+  const std::vector<double>& dx = deviations(shiftedX, xs, readX);
+  long double sumY = 0, sumX = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const double dy = ys[k] - meanY, dx = xs[k] - meanX;
-    ssy += dy * dy;
-    ssx += dx * dx;
-    spxy += dx * dy;
+    sumY += dy[k];
+    sumX += dx[k];
   }
+  const long double meanDy = sumY / count, meanDx = sumX / count;
+  long double ssyL = 0, ssxL = 0, spxyL = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const long double ey = dy[k] - meanDy, ex = dx[k] - meanDx;
+    ssyL += ey * ey;
+    ssxL += ex * ex;
+    spxyL += ex * ey;
+  }
+  const double meanY = ShiftedMean(shiftedY.Shift(), meanDy), meanX = ShiftedMean(shiftedX.Shift(), meanDx);
+  const double ssy = static_cast<double>(ssyL), ssx = static_cast<double>(ssxL);
   const bool flatY = std::all_of(ys.begin(), ys.end(), [&](double v) { return v == ys[0]; });
   const bool flatX = std::all_of(xs.begin(), xs.end(), [&](double v) { return v == xs[0]; });
 
   double r = kNoValue;
   if (!flatX && !flatY) {
-    r = spxy / (std::sqrt(ssx) * std::sqrt(ssy));
+    r = static_cast<double>(spxyL / (std::sqrt(ssxL) * std::sqrt(ssyL)));
     if (std::isfinite(r)) r = std::clamp(r, -1.0, 1.0);
   }
   double t = 0;
@@ -91,15 +120,22 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
 
   // The regression of Y on X.
   const double sdY = std::sqrt(ssy / (n - 1)), sdX = std::sqrt(ssx / (n - 1));
-  const double slope = flatX ? kNoValue : (flatY ? 0.0 : spxy / ssx);
-  const double intercept = meanY - slope * meanX;
+  // The line through the means: a = mean Y - b mean X, formed from the shifts and
+  // the mean deviations in extended precision so that a far from zero keeps its
+  // digits; the residuals are taken about the means.
+  const long double slopeL = flatX ? 0.0L : (flatY ? 0.0L : spxyL / ssxL);
+  const double slope = flatX ? kNoValue : static_cast<double>(slopeL);
+  const double intercept =
+      flatX ? kNoValue
+            : static_cast<double>((shiftedY.Shift() + meanDy) - slopeL * (shiftedX.Shift() + meanDx));
   const double rSquared = rounded * rounded;
-  double sse = 0;
+  auto residual = [&](std::size_t k) { return (dy[k] - meanDy) - slopeL * (dx[k] - meanDx); };
+  long double sseL = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const double e = ys[k] - (slope * xs[k] + intercept);
-    sse += e * e;
+    const long double e = residual(k);
+    sseL += e * e;
   }
-  const double seSlope = n > 2 && !flatX ? std::sqrt((sse / (n - 2)) / ssx) : kNoValue;
+  const double seSlope = n > 2 && !flatX ? static_cast<double>(std::sqrt((sseL / (n - 2)) / ssxL)) : kNoValue;
   double seEstimate = kNoValue;
   if (std::isfinite(rSquared) && n > 2) {
     seEstimate = std::sqrt(1 - rSquared) * sdY;
@@ -171,6 +207,7 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   report += notComputed.Line();
 
   out.Report(report, report);
+  out.blocks.back().logAfterSeparator = "\r\n\r\n";
 
   // The points go to the grid's chart when one pair is selected; otherwise both
   // charts are cleared.
@@ -201,9 +238,10 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
     column.name = "R-" + nameY;
     column.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (std::isfinite(slope) && std::isfinite(intercept))
-      for (std::size_t k = 0; k < count; ++k)
-        column.cells[static_cast<std::size_t>(records[k] - 1)] =
-            FormatNumber(ys[k] - (slope * xs[k] + intercept), "0.00000");
+      for (std::size_t k = 0; k < count; ++k) {
+        const double e = static_cast<double>(residual(k));
+        if (std::isfinite(e)) column.cells[static_cast<std::size_t>(records[k] - 1)] = FormatNumber(e, "0.00000");
+      }
     out.newColumn = std::move(column);
   }
   return out;

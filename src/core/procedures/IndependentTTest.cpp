@@ -5,8 +5,10 @@
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
 #include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/ShiftedValues.h"
 #include "core/procedures/ValueLabels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/numeric/Distributions.h"
@@ -20,17 +22,19 @@ namespace {
 constexpr const char* kCrLf2 = "\r\n";
 
 struct Group {
-  std::vector<double> values;
+  std::vector<int> records;
+  std::vector<double> values;  // then their deviations from the shift both groups share
+  CentredMoments moments;
   double mean = 0;
   double ss = 0;  // sum of squared deviations from the mean
-  double n() const { return static_cast<double>(values.size()); }
+  double n() const { return static_cast<double>(records.size()); }
 };
 
-void Summarise(Group& g) {
-  g.mean = SafeMean(g.values);
-  double ss = 0;
-  for (double v : g.values) ss += (v - g.mean) * (v - g.mean);
-  g.ss = ss;
+void Summarise(Group& g, const ShiftedColumn& shifted) {
+  for (std::size_t i = 0; i < g.records.size(); ++i) g.values[i] = shifted.Deviation(g.records[i], g.values[i]);
+  g.moments = MomentsOf(g.values);
+  g.mean = ShiftedMean(shifted.Shift(), g.moments.meanDeviation);
+  g.ss = static_cast<double>(g.moments.ss);
 }
 
 // The sign and "0.0000" magnitude right-justified in 14, or "n/a".
@@ -48,9 +52,12 @@ std::string PText(double p) {
   return PatternText(Defined(p), "0.000");
 }
 
+// The mean and deviation fields stand side by side: at least one blank before
+// each, whatever the magnitude.
 std::string MeanField(double value) {
   if (!std::isfinite(value)) return RightField(kNotComputedText, 15);
-  return MagnitudeField(value, "0.0000");
+  const std::string field = MagnitudeField(value, "0.0000");
+  return field.front() == ' ' ? field : " " + field;
 }
 
 }  // namespace
@@ -74,20 +81,31 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   const RecordTest test(context.columns, selection.cases, context.dependent, 0, true);
   const ColumnValues& groups = context.columns.Column(context.independent);
   Group a, b;
+  double low = 0, high = 0;
   for (int record = 1; record <= sheet.Records(); ++record) {
     if (!test.Passes(record)) continue;
     const std::string_view group = groups.Text(record);
-    if (group == groupA) a.values.push_back(test.Dependent().Number(record));
-    else if (group == groupB) b.values.push_back(test.Dependent().Number(record));
+    Group* g = group == groupA ? &a : group == groupB ? &b : nullptr;
+    if (g == nullptr) continue;
+    const double x = test.Dependent().Number(record);
+    if (a.records.empty() && b.records.empty()) low = high = x;
+    low = std::min(low, x);
+    high = std::max(high, x);
+    g->records.push_back(record);
+    g->values.push_back(x);
   }
 
   const std::string verify =
       "\r\nVerify you have properly indicated the values (e.g.; 1 for male 2 for female)\r\n"
       "for the independent variable and that they match the data.";
-  if (a.values.size() < 5 || b.values.size() < 5)
+  if (a.records.size() < 5 || b.records.size() < 5)
     return out.Error(heading, "Procedure was aborted. There are less than five observations in each group." + verify);
-  Summarise(a);
-  Summarise(b);
+  // Both groups' values as deviations from one shift, so the difference of the
+  // means is the difference of the mean deviations.
+  const ShiftedColumn shifted(test.Dependent(), std::min(a.records.front(), b.records.front()), FarFromZero(low, high));
+  Summarise(a, shifted);
+  Summarise(b, shifted);
+  const double difference = static_cast<double>(a.moments.meanDeviation - b.moments.meanDeviation);
   if (a.ss == 0 || b.ss == 0)
     return out.Error(heading, "There is no variance in one of the variables, so this procedure was aborted." + verify);
 
@@ -97,13 +115,13 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   // Pooled variances.
   const double df = nA + nB - 2;
   const double sePooled = std::sqrt((nA + nB) / (nA * nB)) * std::sqrt((a.ss + b.ss) / df);
-  const double tPooled = RoundHalfAway((a.mean - b.mean) / sePooled, 3);
+  const double tPooled = RoundHalfAway(difference / sePooled, 3);
   const double pPooled = ShownP(StudentTTail(df, tPooled));
 
   // Separate variances.
   const double va = (a.ss / nA) / (nA - 1), vb = (b.ss / nB) / (nB - 1);
   const double seSeparate = std::sqrt(va + vb);
-  const double tSeparate = RoundHalfAway((a.mean - b.mean) / seSeparate, 3);
+  const double tSeparate = RoundHalfAway(difference / seSeparate, 3);
   const double dfs = RoundHalfAway((va + vb) * (va + vb) / (va * va / (nA + 1) + vb * vb / (nB + 1)) - 2, 2);
   const bool dfsTooSmall = std::isfinite(dfs) && dfs < 5;
   double pSeparate = kNoValue;
@@ -149,8 +167,8 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   r += "                        ----------       ----------\r\n";
   r += "Sample Mean     " + MeanField(a.mean) + MeanField(b.mean) + kCrLf2;
   r += "Std Deviation   " + MeanField(sdA) + MeanField(sdB) + kCrLf2;
-  r += "Sample Size (n)       " + RightField(std::to_string(a.values.size()), 6) + Blanks(11) +
-       RightField(std::to_string(b.values.size()), 6) + "\r\n\r\n";
+  r += "Sample Size (n)       " + RightField(std::to_string(a.records.size()), 6) + Blanks(11) +
+       RightField(std::to_string(b.records.size()), 6) + "\r\n\r\n";
   r += "\r\n" + Blanks(10) + "              Homogeneity of Variance\r\n";
   r += Blanks(7) + "     ---------------------------------------------\r\n";
   r += Blanks(10) + "     F-ratio  " + PatternText(Defined(fRatio), "0.00") + "   DF " + "(" +
@@ -168,7 +186,9 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   r += notComputed.Line();
 
   r += "\r\n\r\n\r\n";
-  return out.Report(r, r);
+  out.Report(r, r);
+  out.blocks.back().logAfterSeparator = "\r\n";
+  return out;
 }
 
 }  // namespace tarvelin

@@ -1,12 +1,14 @@
-// Multiple regression: qualifying records, the work file, the centred fit with
-// refinement, the Jacobi inverse, the statistics and the report.
+// Multiple regression: qualifying records, the work file, the fit through the QR
+// factorisation, the statistics and the report.
 #include "core/procedures/MultipleRegression.h"
 
 #include "core/datasheet/DataSheet.h"
 #include "core/files/SafeFileWriter.h"
 #include "core/procedures/ProcedureFigures.h"
 #include "core/procedures/Procedures.h"
+#include "core/procedures/ShiftedValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include <system_error>
 
 #include "core/numeric/Distributions.h"
-#include "core/numeric/MatrixRoutines.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
@@ -22,164 +23,125 @@
 namespace tarvelin {
 namespace {
 
-constexpr int kMaxRefinementPasses = 100;
-constexpr double kRefinementLimit = 1e-5;
-// How far a diagonal element of S times its computed inverse may stray from 1
-// before the variable counts as collinear with the others.
-constexpr double kInverseTolerance = 1e-6;
-
-// Solves s * x = rhs by conjugate gradients as the routine expects its arguments.
-std::vector<double> Solve(const SquareMatrix& s, const std::vector<double>& rhs) {
-  std::vector<double> r = rhs, p(rhs.size(), 0.0), x;
-  double rr = 0;
-  for (double v : rhs) rr += v * v;
-  SolveConjugateGradient(s, r, p, x, rr);
-  return x;
-}
-
 std::string F7(std::string_view text) { return RightFieldOrBlank(text, 7) + " "; }
 std::string F8(std::string_view text) { return RightFieldOrBlank(text, 8) + " "; }
 std::string F11(std::string_view text) { return RightFieldCut(text, 11) + " "; }
 
 std::string Pattern(double value, std::string_view pattern) { return PatternText(Defined(value), pattern); }
 
+// A number in an F11 field: its pattern text, or the exponent form that fits
+// where that text is longer than the field (never a cut that changes its size).
+std::string F11Number(double value, std::string_view pattern) {
+  if (!std::isfinite(value)) return F11(kNotComputedText);
+  return F11(PatternOrExponent(value, pattern, 11));
+}
+
+// F12: a text longer than 12 is replaced by the number's 7-digit exponent form
+// ("1.841724E+08"), with fewer digits where even that is too long.
 std::string F12Number(double value, std::string_view pattern) {
-  std::string text = Pattern(value, pattern);
-  if (TextWidth(text) > 12) text = SinglePrecisionText(value);
+  const std::string text = std::isfinite(value) ? PatternOrExponent(value, pattern, 12, 7) : std::string(kNotComputedText);
   return RightField(text, 12) + " ";
 }
 
 // Appends " + " + term to `text`, wrapping as the model lines do: after a term,
-// once the text passes the limit (65, then 130, ...), a line end and `indent`
-// blanks come before the next " + ".
+// once the text passes the limit (65, then 130, ...) in characters, a line end and
+// `indent` blanks come before the next " + ".
 void AppendTerm(std::string& text, std::size_t& limit, std::size_t indent, const std::string& term) {
-  if (text.size() > limit) {
+  if (TextWidth(text) > limit) {
     text += "\r\n" + Blanks(indent);
     limit += 65;
   }
   text += " + " + term;
 }
 
+long double RawSize(long double n, long double shift, long double sum, long double squares) {
+  // The root of the sum of (shift + d)^2 over the column.
+  const long double total = n * shift * shift + 2 * shift * sum + squares;
+  return std::sqrt(total > 0 ? total : 0.0L);
+}
+
 }  // namespace
 
-std::string SinglePrecisionText(double value) {
-  if (!std::isfinite(value)) return std::string(kNotComputedText);
-  const float single = static_cast<float>(value);
-  char buffer[40];
-  const double magnitude = std::fabs(static_cast<double>(single));
-  if (magnitude != 0 && (magnitude >= 1e7 || magnitude < 1e-5)) {
-    std::snprintf(buffer, sizeof buffer, "%.6E", static_cast<double>(single));
-    std::string text = buffer;
-    const std::size_t e = text.find('E');
-    std::string mantissa = text.substr(0, e), exponent = text.substr(e + 1);
-    while (mantissa.back() == '0') mantissa.pop_back();
-    if (mantissa.back() == '.') mantissa.pop_back();
-    const int power = std::stoi(exponent);
-    std::snprintf(buffer, sizeof buffer, "E%c%02d", power < 0 ? '-' : '+', std::abs(power));
-    return mantissa + buffer;
+LeastSquaresRows::LeastSquaresRows(std::vector<long double> shifts)
+    : shifts_(std::move(shifts)),
+      sums_(shifts_.size(), 0.0L),
+      squares_(shifts_.size(), 0.0L),
+      qr_(static_cast<int>(shifts_.size()) - 1) {}
+
+void LeastSquaresRows::Add(const long double* deviations) {
+  for (std::size_t j = 0; j < shifts_.size(); ++j) {
+    sums_[j] += deviations[j];
+    squares_[j] += deviations[j] * deviations[j];
   }
-  std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(single));
-  return NumberText(std::strtod(buffer, nullptr));
+  qr_.AddRow(deviations + 1, deviations[0]);
+  rows_ += 1;
+}
+
+LeastSquaresFit LeastSquaresRows::Finish() {
+  const std::size_t p = shifts_.size() - 1;
+  const long double n = rows_;
+  std::vector<long double> size(p + 1);
+  for (std::size_t j = 0; j <= p; ++j) size[j] = RawSize(n, shifts_[j], sums_[j], squares_[j]);
+  const QrLeastSquares::Solution q = qr_.Finish(std::vector<long double>(size.begin() + 1, size.end()), kWorkingPrecision);
+
+  LeastSquaresFit fit;
+  fit.rank = q.rank;
+  fit.interceptDeviation = q.b[0];
+  fit.slopes.assign(q.b.begin() + 1, q.b.end());
+  // The constant back in the data's own coordinates: shift of y + the intercept of
+  // the deviations - the slopes times the shifts of the x.
+  long double constant = shifts_[0] + q.b[0];
+  for (std::size_t j = 1; j <= p; ++j) constant -= q.b[j] * shifts_[j];
+  // The fit is exact when the residuals are within the rounding of the terms that
+  // form them.
+  long double terms = size[0] + std::fabs(constant) * std::sqrt(n);
+  for (std::size_t j = 1; j <= p; ++j) terms += std::fabs(q.b[j]) * size[j];
+  long double sse = q.sse;
+  fit.perfect = q.sst > 0 && std::sqrt(sse) <= kWorkingPrecision * terms;
+  if (fit.perfect) sse = 0;
+  fit.sse = static_cast<double>(sse);
+  fit.sst = static_cast<double>(q.sst);
+  fit.ssr = static_cast<double>(fit.perfect ? q.sst : q.ssr);
+
+  const long double mse = sse / (n - 1 - q.rank);
+  fit.b.assign(1, static_cast<double>(constant));
+  fit.collinear.assign(1, false);
+  fit.se.assign(1, kNoValue);
+  fit.beta.assign(1, kNoValue);
+  std::vector<long double> c(p + 1, 0.0L);
+  for (std::size_t j = 1; j <= p; ++j) {
+    const bool collinear = q.dependent[j - 1];
+    fit.collinear.push_back(collinear);
+    fit.b.push_back(collinear ? kNoValue : static_cast<double>(q.b[j]));
+    std::fill(c.begin(), c.end(), 0.0L);
+    c[j] = 1;
+    fit.se.push_back(collinear ? kNoValue : static_cast<double>(std::sqrt(mse * q.VarianceFactor(c))));
+    fit.beta.push_back(collinear ? kNoValue : static_cast<double>(q.b[j] * std::sqrt(q.spread[j - 1] / q.sst)));
+  }
+  // The constant's variance is that of intercept - sum b shift.
+  c[0] = 1;
+  for (std::size_t j = 1; j <= p; ++j) c[j] = -shifts_[j];
+  fit.se[0] = static_cast<double>(std::sqrt(mse * q.VarianceFactor(c)));
+  return fit;
 }
 
 LeastSquaresFit FitLeastSquares(const std::vector<double>& y, const std::vector<std::vector<double>>& x) {
-  LeastSquaresFit fit;
-  const int p = static_cast<int>(x.size());
-  const std::size_t n = y.size();
-  const double N = static_cast<double>(n);
-
-  const double meanY = SafeMean(y);
-  std::vector<double> meanX(p);
-  for (int j = 0; j < p; ++j) meanX[j] = SafeMean(x[j]);
-
-  // Cross-products of deviations, and the deviations of y.
-  std::vector<double> yc(n);
-  for (std::size_t i = 0; i < n; ++i) yc[i] = y[i] - meanY;
-  std::vector<std::vector<double>> xc(p, std::vector<double>(n));
-  for (int j = 0; j < p; ++j)
-    for (std::size_t i = 0; i < n; ++i) xc[j][i] = x[j][i] - meanX[j];
-  SquareMatrix s(p);
-  std::vector<double> g(p, 0.0);
-  for (int j = 0; j < p; ++j) {
-    for (int k = j; k < p; ++k) {
-      double sum = 0;
-      for (std::size_t i = 0; i < n; ++i) sum += xc[j][i] * xc[k][i];
-      s(j, k) = sum;
-      s(k, j) = sum;
-    }
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += xc[j][i] * yc[i];
-    g[j] = sum;
+  // The first value as the shift of a column far from zero, else 0.
+  auto shiftOf = [](const std::vector<double>& column) {
+    if (column.empty()) return 0.0L;
+    const auto [low, high] = std::minmax_element(column.begin(), column.end());
+    return FarFromZero(*low, *high) ? static_cast<long double>(column.front()) : 0.0L;
+  };
+  std::vector<long double> shifts(1, shiftOf(y));
+  for (const auto& column : x) shifts.push_back(shiftOf(column));
+  LeastSquaresRows rows(shifts);
+  std::vector<long double> d(shifts.size());
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    d[0] = static_cast<long double>(y[i]) - shifts[0];
+    for (std::size_t j = 0; j < x.size(); ++j) d[j + 1] = static_cast<long double>(x[j][i]) - shifts[j + 1];
+    rows.Add(d.data());
   }
-  double sst = 0;
-  for (double v : yc) sst += v * v;
-  fit.sst = sst;
-
-  // Conjugate gradients, then refinement on the residuals.
-  std::vector<double> b = Solve(s, g), delta;
-  std::vector<double> e(n), gradient(p);
-  for (int pass = 1; pass <= kMaxRefinementPasses; ++pass) {
-    fit.refinementPasses = pass;
-    if (pass >= 2)
-      for (int j = 0; j < p; ++j) b[j] += delta[j];
-    double sse = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      double fitted = 0;
-      for (int j = 0; j < p; ++j) fitted += b[j] * xc[j][i];
-      e[i] = yc[i] - fitted;
-      sse += e[i] * e[i];
-    }
-    fit.sse = sse;
-    for (int j = 0; j < p; ++j) {
-      double sum = 0;
-      for (std::size_t i = 0; i < n; ++i) sum += xc[j][i] * e[i];
-      gradient[j] = sum;
-    }
-    delta = Solve(s, gradient);
-    double size = 0;
-    for (double d : delta) size += std::fabs(d);
-    if (!std::isfinite(size)) break;
-    if (pass >= 2 && size < kRefinementLimit) break;
-  }
-
-  // Standard errors from the inverse: the slopes' block is the inverse of the
-  // centred matrix, the constant's element 1/n + m' S^-1 m.
-  const SquareMatrix inverse = JacobiInverse(s);
-  const double mse = fit.sse / (N - (p + 1));
-  double c00 = 1 / N;
-  for (int j = 0; j < p; ++j)
-    for (int k = 0; k < p; ++k) c00 += meanX[j] * inverse(j, k) * meanX[k];
-  std::vector<double> diagonal(p + 1);
-  diagonal[0] = c00;
-  for (int j = 0; j < p; ++j) diagonal[j + 1] = inverse(j, j);
-  // A variable in an exact or near-exact linear relation with others: the Jacobi
-  // inverse leaves out a zero eigenvalue (a pseudo-inverse), so S times it is not
-  // the identity along that variable. Its standard error is then not defined,
-  // nor is the constant's.
-  fit.collinear.assign(p + 1, false);
-  for (int j = 0; j < p; ++j) {
-    double unit = 0;
-    for (int k = 0; k < p; ++k) unit += s(j, k) * inverse(k, j);
-    fit.worstInverseDeviation = std::max(fit.worstInverseDeviation, std::fabs(unit - 1));
-    if (!(std::fabs(unit - 1) <= kInverseTolerance) || !(diagonal[j + 1] > 0)) {
-      fit.collinear[j + 1] = true;
-      fit.collinear[0] = true;
-    }
-  }
-  if (!(diagonal[0] > 0)) fit.collinear[0] = true;
-
-  double constant = meanY;
-  for (int j = 0; j < p; ++j) constant -= b[j] * meanX[j];
-  fit.b.assign(1, constant);
-  fit.b.insert(fit.b.end(), b.begin(), b.end());
-  fit.se.resize(p + 1);
-  for (int j = 0; j <= p; ++j) fit.se[j] = fit.collinear[j] ? kNoValue : std::sqrt(mse * diagonal[j]);
-
-  // Standardized weights: b times the deviation of X over the deviation of Y.
-  const double sdY = std::sqrt(sst / (N - 1));
-  fit.beta.assign(1, kNoValue);
-  for (int j = 0; j < p; ++j) fit.beta.push_back(b[j] * std::sqrt(s(j, j) / (N - 1)) / sdY);
-  return fit;
+  return rows.Finish();
 }
 
 namespace {
@@ -215,19 +177,15 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   std::vector<const ColumnValues*> columnsX;
   for (int column : xs) columnsX.push_back(&context.columns.Column(column));
   const ControlTest control(context.columns, selection.cases);
-  std::vector<double> y;
-  std::vector<std::vector<double>> x(p);
   std::vector<int> records;
   for (int record = 1; record <= sheet.Records(); ++record) {
     if (!columnY.Usable(record, true)) continue;
     bool ok = true;
     for (int j = 0; j < p && ok; ++j) ok = columnsX[j]->Usable(record, true);
     if (!ok || !control.Passes(record)) continue;
-    y.push_back(columnY.Number(record));
-    for (int j = 0; j < p; ++j) x[j].push_back(columnsX[j]->Number(record));
     records.push_back(record);
   }
-  const std::size_t n = y.size();
+  const std::size_t n = records.size();
   if (n < 2) return out.Error(heading, "Two or more cases are required.");
 
   // The work file: a header of names, then one line of cells per qualifying record.
@@ -259,24 +217,51 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
                           "Regression requires that the number of observations be greater than the number of "
                           "variables used in the model.");
 
-  const LeastSquaresFit fit = FitLeastSquares(y, x);
+  // Every value read from its cell's decimal text in extended precision, as its
+  // deviation from the first record's where the column lies far from zero; the
+  // rows go into the factorisation one at a time.
+  std::vector<const ColumnValues*> all{&columnY};
+  all.insert(all.end(), columnsX.begin(), columnsX.end());
+  std::vector<ShiftedColumn> shifted;
+  for (const ColumnValues* column : all) {
+    double low = column->Number(records.front()), high = low;
+    for (int record : records) {
+      low = std::min(low, column->Number(record));
+      high = std::max(high, column->Number(record));
+    }
+    shifted.emplace_back(*column, records.front(), FarFromZero(low, high), true);
+  }
+  std::vector<long double> shifts;
+  for (const ShiftedColumn& c : shifted) shifts.push_back(c.Shift());
+  auto deviations = [&](int record, std::vector<long double>& d) {
+    for (std::size_t j = 0; j < shifted.size(); ++j) d[j] = shifted[j].Deviation(record);
+  };
+  LeastSquaresRows rows(shifts);
+  std::vector<long double> d(shifted.size());
+  for (int record : records) {
+    deviations(record, d);
+    rows.Add(d.data());
+  }
+  const LeastSquaresFit fit = rows.Finish();
   const double N = static_cast<double>(n);
-  const double dfResidual = N - 1 - p;
+  // A collinear variable is left out of the fit, and out of its degrees of freedom.
+  const int rank = fit.rank;
+  const double dfResidual = N - 1 - rank;
   const double sse = fit.sse, sst = fit.sst;
   const bool flat = sst == 0;
-  const bool perfect = !flat && !(sse > sst * 1e-24);
-  const double ssr = sst - sse;
-  const double mse = sse / (N - m);
-  const double msr = ssr / p;
+  const bool perfect = fit.perfect;
+  const double ssr = fit.ssr;
+  const double mse = sse / dfResidual;
+  const double msr = ssr / rank;
   double f = kNoValue, pF = kNoValue, rSquare = kNoValue, r = kNoValue, adj = kNoValue;
   if (!flat) {
     rSquare = ssr / sst;
     r = std::sqrt(std::max(0.0, rSquare));
-    adj = (rSquare - p / (N - 1)) * (N - 1) / dfResidual;
+    adj = (rSquare - rank / (N - 1)) * (N - 1) / dfResidual;
   }
-  if (!flat && !perfect) {
+  if (!flat && !perfect && rank > 0) {
     f = msr / mse;
-    if (std::isfinite(f)) pF = FTail(p, dfResidual, f);
+    if (std::isfinite(f)) pF = FTail(rank, dfResidual, f);
   }
   const double seEstimate = std::sqrt(mse);
 
@@ -307,19 +292,19 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   t += "\r\n\r\n";
   std::string model = nameY + " = Constant";
   std::size_t limit = 65;
-  for (int j = 1; j < m; ++j) AppendTerm(model, limit, 11 + nameY.size(), names[j]);
-  AppendTerm(model, limit, 11 + nameY.size(), "e");
+  for (int j = 1; j < m; ++j) AppendTerm(model, limit, 11 + TextWidth(nameY), names[j]);
+  AppendTerm(model, limit, 11 + TextWidth(nameY), "e");
   t += model + "\r\n\r\n\r\n";
   t += "Model Fit Statistics\r\n\r\n";
   t += F11("Cases(n)") + F11("R") + "  " + F11("R Square") + "  " + F11("Adj Rsq") + "  " + F11("SE Est.") + "\r\n";
   t += dashes + "\r\n";
-  t += F11(FormatNumber(N, "0")) + F11(Pattern(r, "0.000")) + "  " + F11(Pattern(rSquare, "0.000")) + "  " +
-       F11(Pattern(adj, "0.000")) + "  " + F11(Pattern(seEstimate, "0.000")) + "\r\n\r\n\r\n";
+  t += F11Number(N, "0") + F11Number(r, "0.000") + "  " + F11Number(rSquare, "0.000") + "  " +
+       F11Number(adj, "0.000") + "  " + F11Number(seEstimate, "0.000") + "\r\n\r\n\r\n";
   t += "ANOVA Statistics\r\n\r\n";
   t += F11("Regression") + "  " + RightField("Sum of Sqs", 12) + " " + "  " + F7("df") + "  " +
        RightField("Mean Sq", 12) + " " + "  " + F7("F") + "   " + F7("p < ") + "\r\n";
   t += dashes + "\r\n";
-  t += F11("Regression") + "  " + F12Number(ssr, "0.000") + "  " + F7(FormatNumber(p, "0")) + "  " +
+  t += F11("Regression") + "  " + F12Number(ssr, "0.000") + "  " + F7(FormatNumber(rank, "0")) + "  " +
        F12Number(msr, "0.000") + "  " + F7(Pattern(f, "0.000")) + "  " + F7(Pattern(pF, "0.000")) + "\r\n";
   t += F11("Residual") + "  " + F12Number(sse, "0.000") + "  " + F7(FormatNumber(dfResidual, "0")) + "  " +
        F12Number(mse, "0.000") + "\r\n";
@@ -329,7 +314,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
        "  " + F8("p <") + "\r\n";
   t += dashes + "\r\n";
   for (int j = 0; j < m; ++j) {
-    t += F11(names[j]) + "  " + F11(Pattern(fit.b[j], "0.0000")) + "  " + F11(Pattern(fit.se[j], "0.0000")) + "  ";
+    t += F11(names[j]) + "  " + F11Number(fit.b[j], "0.0000") + "  " + F11Number(fit.se[j], "0.0000") + "  ";
     t += j > 0 ? F8(Pattern(flat ? kNoValue : fit.beta[j], "0.0000")) : Blanks(9);
     t += "  ";
     if (fit.collinear[j]) {
@@ -348,7 +333,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   t += "\r\n\r\nEstimated Model\r\n\r\n";
   std::string equation = nameY + " = " + Pattern(fit.b[0], ".000");
   limit = 65;
-  const std::size_t indent = nameY.size() + 3 + Pattern(fit.b[0], ".000").size();
+  const std::size_t indent = TextWidth(nameY) + 3 + Pattern(fit.b[0], ".000").size();
   for (int j = 1; j < m; ++j) AppendTerm(equation, limit, indent, Pattern(fit.b[j], ".000") + "(" + names[j] + ")");
   t += equation + "\r\n\r\n";
   t += notComputed.Line();
@@ -364,11 +349,16 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
     ComputedColumn column;
     column.name = "R-" + nameY;
     column.cells.resize(static_cast<std::size_t>(sheet.Records()));
-    for (std::size_t i = 0; i < n; ++i) {
-      double fitted = fit.b[0];
-      for (int j = 0; j < p; ++j) fitted += fit.b[j + 1] * x[j][i];
-      const double residual = y[i] - fitted;
-      if (std::isfinite(residual)) column.cells[static_cast<std::size_t>(records[i] - 1)] = NumberText(residual);
+    // From the deviations again: y - fitted is their residual about the fit.
+    for (int record : records) {
+      deviations(record, d);
+      // The coefficients in extended precision: a residual far smaller than the
+      // terms it is the difference of keeps its digits.
+      long double residual = d[0] - fit.interceptDeviation;
+      for (std::size_t j = 0; j < fit.slopes.size(); ++j) residual -= fit.slopes[j] * d[j + 1];
+      if (fit.perfect) residual = 0;
+      const double value = static_cast<double>(residual);
+      if (std::isfinite(value)) column.cells[static_cast<std::size_t>(record - 1)] = NumberText(value);
     }
     out.newColumn = std::move(column);
   }

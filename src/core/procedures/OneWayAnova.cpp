@@ -22,10 +22,12 @@ namespace {
 struct Group {
   std::string_view value;
   std::string label;
-  std::vector<double> values;
+  std::vector<int> records;
+  std::vector<double> values;  // then their deviations from the shift all groups share
   double mean = 0;
   double ss = 0;
-  double n() const { return static_cast<double>(values.size()); }
+  long double meanDeviation = 0;
+  double n() const { return static_cast<double>(records.size()); }
 };
 
 std::string LabelField(std::string_view text) { return RightFieldOrBlank(text, 20) + " "; }
@@ -45,24 +47,23 @@ std::string PointField(double value, std::size_t width) {
 
 AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
   AnovaSums a;
-  double N = 0;
-  for (std::span<const double> values : groups) {
-    GroupMoments g;
-    g.n = static_cast<double>(values.size());
-    g.mean = SafeMean(values);
-    for (double v : values) g.ss += (v - g.mean) * (v - g.mean);
-    a.groups.push_back(g);
-    N += g.n;
+  long double N = 0, sum = 0;
+  for (std::span<const double> deviations : groups) {
+    a.groups.push_back(MomentsOf(deviations));
+    N += a.groups.back().n;
+    sum += a.groups.back().meanDeviation * a.groups.back().n;
   }
-  double grand = 0;
-  for (const GroupMoments& g : a.groups) grand += g.n / N * g.mean;
-  for (const GroupMoments& g : a.groups) {
-    a.ssb += g.n * (g.mean - grand) * (g.mean - grand);
-    a.ssw += g.ss;
+  const long double grand = sum / N;
+  long double ssb = 0, ssw = 0;
+  for (const CentredMoments& g : a.groups) {
+    ssb += g.n * (g.meanDeviation - grand) * (g.meanDeviation - grand);
+    ssw += g.ss;
   }
-  a.sst = a.ssb + a.ssw;
+  a.ssb = static_cast<double>(ssb);
+  a.ssw = static_cast<double>(ssw);
+  a.sst = static_cast<double>(ssb + ssw);
   a.dfB = static_cast<double>(groups.size()) - 1;
-  a.dfW = N - static_cast<double>(groups.size());
+  a.dfW = static_cast<double>(N) - static_cast<double>(groups.size());
   a.msb = a.dfB > 0 ? a.ssb / a.dfB : kNoValue;
   a.msw = a.dfW > 0 ? a.ssw / a.dfW : kNoValue;
   a.f = a.msw > 0 ? a.msb / a.msw : kNoValue;
@@ -85,6 +86,8 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
   std::vector<Group> groups;
   std::unordered_map<std::string_view, std::size_t> index;
   std::size_t pairs = 0;
+  int firstRecord = 0;
+  double low = 0, high = 0;
   for (int record = 1; record <= sheet.Records(); ++record) {
     if (!test.Passes(record)) continue;
     // A dependent cell that is text, not a number, is left out like a missing one.
@@ -97,9 +100,16 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
         return out.Error("ANOVA Comparison: " + depName + " by " + indName,
                          "The table is too large: the independent variable has more than " +
                              std::to_string(kMaxGroups) + " different values.");
-      groups.push_back(Group{it->first, {}, {}, 0, 0});
+      groups.push_back(Group{it->first, {}, {}, {}, 0, 0, 0});
     }
+    groups[it->second].records.push_back(record);
     groups[it->second].values.push_back(value);
+    if (pairs == 0) {
+      firstRecord = record;
+      low = high = value;
+    }
+    low = std::min(low, value);
+    high = std::max(high, value);
     ++pairs;
   }
   if (pairs < 1)
@@ -107,15 +117,18 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
   std::sort(groups.begin(), groups.end(), [](const Group& l, const Group& r) { return l.value < r.value; });
 
   const ValueLabels labels = LoadValueLabels(sheet, context.independent);
+  const ShiftedColumn shifted(test.Dependent(), firstRecord, FarFromZero(low, high));
   std::vector<std::span<const double>> spans;
   for (Group& g : groups) {
     g.label = labels.LabelForValue(g.value);
+    for (std::size_t i = 0; i < g.records.size(); ++i) g.values[i] = shifted.Deviation(g.records[i], g.values[i]);
     spans.emplace_back(g.values);
   }
   const AnovaSums sums = ComputeAnovaSums(spans);
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    groups[i].mean = sums.groups[i].mean;
-    groups[i].ss = sums.groups[i].ss;
+    groups[i].meanDeviation = sums.groups[i].meanDeviation;
+    groups[i].mean = ShiftedMean(shifted.Shift(), sums.groups[i].meanDeviation);
+    groups[i].ss = static_cast<double>(sums.groups[i].ss);
   }
   const double k = static_cast<double>(groups.size());
   const double ssb = sums.ssb, ssw = sums.ssw, sst = sums.sst, dfB = sums.dfB, dfW = sums.dfW;
@@ -126,9 +139,13 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
   if (!std::isfinite(msw)) notComputed.Add("the within-groups mean square");
   if (!std::isfinite(f)) notComputed.Add("F");
   if (!std::isfinite(p)) notComputed.Add("p");
-  bool singleRecordGroup = false;
-  for (const Group& g : groups) singleRecordGroup = singleRecordGroup || g.values.size() < 2;
-  if (singleRecordGroup) notComputed.Add("the deviation and comparisons of a group of one record");
+  int singleRecordGroups = 0;
+  for (const Group& g : groups) singleRecordGroups += g.records.size() < 2 ? 1 : 0;
+  const bool singleRecordGroup = singleRecordGroups > 0;
+  if (singleRecordGroup) notComputed.Add("the deviation of a group of one record");
+  // A comparison pools the two groups' sums with (n1 - 1) + (n2 - 1) degrees of
+  // freedom: it needs three records between them.
+  if (singleRecordGroups > 1) notComputed.Add("the comparison of two groups of one record");
   std::string r;
   r += ControlLine(sheet, context.selection.cases);
   r += "Analysis of Variance (ANOVA) --- " + depName + " (Means)" + "  by  " + indName + " (Groups)\r\n\r\n";
@@ -139,8 +156,8 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
        " \r\n";
   r += std::string(64, '-') + "\r\n";
   for (const Group& g : groups) {
-    const double sd = g.values.size() > 1 ? std::sqrt(g.ss / (g.n() - 1)) : kNoValue;
-    if (g.values.size() > 1) notComputed.Check(sd, "a group's deviation");
+    const double sd = g.records.size() > 1 ? std::sqrt(g.ss / (g.n() - 1)) : kNoValue;
+    if (g.records.size() > 1) notComputed.Check(sd, "a group's deviation");
     notComputed.Check(g.mean, "a group's mean");
     r += LabelField(g.label) + RightField(FormatNumber(g.n(), "0"), 10) + " " +
          PatternField(Defined(g.mean), "0.000", 15) + " " + PatternField(Defined(sd), "0.000", 15) + " \r\n";
@@ -164,9 +181,9 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
   for (const Group& g1 : groups) {
     for (const Group& g2 : groups) {
       if (&g1 == &g2) continue;
-      const double diff = g1.mean - g2.mean;
+      const double diff = static_cast<double>(g1.meanDeviation - g2.meanDeviation);
       double se = kNoValue, adjusted = kNoValue;
-      if (g1.values.size() > 1 && g2.values.size() > 1) {
+      if (g1.records.size() + g2.records.size() > 2) {
         const double df = (g1.n() - 1) + (g2.n() - 1);
         se = std::sqrt((g1.ss + g2.ss) / df) * std::sqrt(1 / g1.n() + 1 / g2.n());
         const double t = diff / se;

@@ -10,20 +10,16 @@
 #include <vector>
 
 #include "core/procedures/ProcedureFigures.h"
+#include "core/procedures/ShiftedValues.h"
 
 namespace tarvelin {
 
-struct GroupMoments {
-  double n = 0;
-  double mean = 0;
-  double ss = 0;  // sum of squared deviations from the group's mean
-};
-
-// The analysis of variance of groups of values, every sum taken about a mean
-// (the between-groups sum as sum n (mean - grand mean)^2). Figures with a zero
-// divisor are NaN.
+// The analysis of variance of groups of values, given as deviations from one shift
+// the groups share (ShiftedValues.h). Every sum is taken about a mean, the
+// between-groups sum as sum n (mean - grand mean)^2 of the mean deviations, in
+// extended precision. Figures with a zero divisor are NaN.
 struct AnovaSums {
-  std::vector<GroupMoments> groups;
+  std::vector<CentredMoments> groups;
   double ssb = 0, ssw = 0, sst = 0;
   double dfB = 0, dfW = 0;
   double msb = 0, msw = 0, f = 0, p = 0;

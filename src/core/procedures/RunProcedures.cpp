@@ -71,8 +71,8 @@ class Loop {
       } else {
         // PublishReport.
         targets_.output.AppendToRunOutput(block.runText);
-        if (block.logRepeatsRun) targets_.output.AppendToOutputLog(block.runText, block.logText);
-        else targets_.output.AppendToOutputLog(block.logText);
+        if (block.logRepeatsRun) targets_.output.AppendToOutputLog(block.runText, block.logText, block.logAfterSeparator);
+        else targets_.output.AppendToOutputLog(block.logText, {}, block.logAfterSeparator);
         published = true;
       }
     }

@@ -68,6 +68,9 @@ struct OutputBlock {
   // Report: the Output Log's block is runText followed by logText, so a long
   // report is held once rather than twice.
   bool logRepeatsRun = false;
+  // Report: line ends the Output Log receives after the block's page-break
+  // separator (the t-test's one, correlation's two).
+  std::string logAfterSeparator = {};
 
   // The Output Log's block as a whole.
   std::string LogText() const { return logRepeatsRun ? runText + logText : logText; }

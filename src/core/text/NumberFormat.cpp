@@ -12,7 +12,7 @@ namespace tarvelin {
 namespace {
 
 // A finite, non-negative magnitude written as whole digits and fraction digits,
-// from its 15-significant-digit decimal form.
+// from its shortest round-trip or its 15-significant-digit decimal form.
 struct DecimalText {
   std::string whole;     // at least "0"
   std::string fraction;  // may be empty
@@ -47,7 +47,10 @@ void ShortestDigits(double magnitude, std::string& digits, int& exponent) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
-DecimalText ToDecimal(double magnitude, int extraExponent) {
+// The decimal text of a magnitude times 10^extraExponent, from its shortest
+// round-trip digits (the patterns) or from its 15 significant digits (the plain
+// text).
+DecimalText ToDecimal(double magnitude, int extraExponent, bool shortest) {
   DecimalText d;
   if (magnitude == 0.0) {
     d.whole = "0";
@@ -55,10 +58,8 @@ DecimalText ToDecimal(double magnitude, int extraExponent) {
   }
   std::string digits;
   int e = 0;
-  SignificantDigits(magnitude, digits, e);
-  // With more than 15 whole digits the 15-digit form would change digits before
-  // the point; take the exact digits of the double instead.
-  if (e + extraExponent >= 15) ShortestDigits(magnitude, digits, e);
+  if (shortest) ShortestDigits(magnitude, digits, e);
+  else SignificantDigits(magnitude, digits, e);
   e += extraExponent;
   if (e >= 0) {
     if (static_cast<int>(digits.size()) <= e + 1) {
@@ -107,6 +108,18 @@ bool AllZero(const std::string& s) {
   return true;
 }
 
+// d1.d2d3...E+ee from significant digits and the exponent of the first.
+std::string ExponentForm(const std::string& digits, int exponent) {
+  std::string out = digits.substr(0, 1);
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1);
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return out + text;
+}
+
 std::string NonFinite(double value) {
   if (std::isnan(value)) return "NaN";
   return value < 0 ? "-Infinity" : "Infinity";
@@ -131,7 +144,7 @@ std::string NumberText(double value) {
   }
   std::string out = negative ? "-" : "";
   if (e >= -4 && e <= 14) {
-    DecimalText d = ToDecimal(std::fabs(value), 0);
+    DecimalText d = ToDecimal(std::fabs(value), 0, false);
     out += d.whole;
     while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
     if (!d.fraction.empty()) {
@@ -140,14 +153,7 @@ std::string NumberText(double value) {
     }
     return out;
   }
-  out += digits.substr(0, 1);
-  if (digits.size() > 1) {
-    out += '.';
-    out.append(digits, 1);
-  }
-  char exp[16];
-  std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-  return out + exp;
+  return out + ExponentForm(digits, e);
 }
 
 std::size_t NumberTextChars(double value, char* out) {
@@ -169,10 +175,9 @@ std::size_t NumberTextChars(double value, char* out) {
   return text.size();
 }
 
-// FormatNumber for a magnitude whose whole digits the 15-digit form keeps (below
-// 1E15 after the percent scaling): the same digits and rounding, worked in a small
-// buffer instead of strings, for the columns of numbers the reports write. False
-// when the value needs the general way.
+// FormatNumber for a magnitude below 1E15 after the percent scaling: the same
+// digits and rounding, worked in a small buffer instead of strings, for the
+// columns of numbers the reports write. False when the value needs the general way.
 bool FormatShort(double value, int minWhole, int decimals, bool point, int extraExponent, std::string& out) {
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1e15) || decimals > 20 || minWhole > 20) return false;
@@ -182,7 +187,7 @@ bool FormatShort(double value, int minWhole, int decimals, bool point, int extra
   sig[0] = '0';
   if (magnitude != 0.0) {
     char buf[48];
-    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
     nd = 0;
     const char* p = buf;
     for (; p != result.ptr && *p != 'e'; ++p)
@@ -198,7 +203,7 @@ bool FormatShort(double value, int minWhole, int decimals, bool point, int extra
   if (e + extraExponent >= 15) return false;
   e += extraExponent;
   // The digit of 10^power: whole digits from max(e, 0) down to 10^0, then the
-  // fraction; digits past the 15 significant ones are 0.
+  // fraction; digits past the shortest form's are 0.
   auto digitAt = [&](int power) {
     const int index = e - power;
     return index >= 0 && index < nd ? sig[index] : '0';
@@ -261,7 +266,7 @@ std::string FormatNumber(double value, std::string_view pattern) {
     return quick;
   }
 
-  DecimalText d = ToDecimal(std::fabs(value), percent ? 2 : 0);
+  DecimalText d = ToDecimal(std::fabs(value), percent ? 2 : 0, true);
   RoundDecimal(d, decimals);
   const bool zero = AllZero(d.whole) && AllZero(d.fraction);
   // Whole digits: strip leading zeros, then pad to the pattern's minimum.
@@ -278,6 +283,45 @@ std::string FormatNumber(double value, std::string_view pattern) {
   if (percent) out += "%";
   out += suffix;
   return out;
+}
+
+std::string ExponentText(double value, int digits) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  digits = std::clamp(digits, 1, 17);
+  std::string d;
+  int e = 0;
+  if (value == 0.0) {
+    d = "0";
+  } else {
+    ShortestDigits(std::fabs(value), d, e);
+    if (static_cast<int>(d.size()) > digits) {
+      const bool up = d[static_cast<std::size_t>(digits)] >= '5';
+      d.resize(static_cast<std::size_t>(digits));
+      if (up) {
+        int i = digits - 1;
+        while (i >= 0 && d[static_cast<std::size_t>(i)] == '9') d[static_cast<std::size_t>(i--)] = '0';
+        if (i >= 0) {
+          ++d[static_cast<std::size_t>(i)];
+        } else {
+          d.insert(d.begin(), '1');
+          d.pop_back();
+          ++e;
+        }
+      }
+    }
+    while (d.size() > 1 && d.back() == '0') d.pop_back();
+  }
+  return (value < 0 && d != "0" ? "-" : "") + ExponentForm(d, e);
+}
+
+std::string PatternOrExponent(double value, std::string_view pattern, std::size_t width, int maxDigits) {
+  std::string text = FormatNumber(value, pattern);
+  if (text.size() <= width || !std::isfinite(value)) return text;
+  for (int digits = std::clamp(maxDigits, 1, 17); digits > 1; --digits) {
+    text = ExponentText(value, digits);
+    if (text.size() <= width) return text;
+  }
+  return ExponentText(value, 1);
 }
 
 double RoundHalfAway(double value, int decimals) {

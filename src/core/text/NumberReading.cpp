@@ -116,4 +116,19 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 bool IsNumeric(std::string_view text) { return ParseNumber(text).has_value(); }
 
+namespace {
+
+// Powers of ten held exactly by a double.
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
+double PlainDecimal::Value() const {
+  // Both the mantissa (below 2^53) and the power of ten are exact doubles, so the one
+  // correctly rounded division gives the correctly rounded value of the decimal.
+  const double magnitude = static_cast<double>(mantissa) / kExactPowers[decimals];
+  return negative ? -magnitude : magnitude;
+}
+
+
 }  // namespace tarvelin

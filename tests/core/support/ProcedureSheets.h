@@ -51,6 +51,20 @@ inline bool IsError(const ProcedureOutput& out) {
   return out.blocks.size() == 1 && out.blocks.front().kind == OutputBlock::Kind::Error;
 }
 
+// A window stand-in for the run loop that answers nothing and records nothing.
+class QuietRunHost : public RunHost {
+ public:
+  void Message(std::string_view, std::string_view) override {}
+  bool AskYesNo(std::string_view, std::string_view) override { return false; }
+  void SetNotes(std::string_view) override {}
+  void SetBusy(bool) override {}
+  void AddColumn(ComputedColumn) override {}
+  void ProcedureDone(const ProcedureOutput&) override {}
+  void SubsetStarted() override {}
+  void ReplaceRecords(DataSheet) override {}
+  void SubsetFailed() override {}
+};
+
 struct CertifiedData {
   std::map<std::string, std::vector<std::string>> keys;  // key -> its values as written
   std::vector<std::vector<std::string>> records;
