@@ -10,6 +10,7 @@
 #include "core/procedures/RegressionResults.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "support/ComputedColumns.h"
 #include "support/ReportLines.h"
 #include "support/SheetBuilder.h"
 
@@ -234,20 +235,20 @@ TEST(Descriptives, SaveZ) {
   ProcedureOutput out = run.Call(RunDescriptives);
   ASSERT_TRUE(out.newColumn);
   EXPECT_EQ(out.newColumn->name, "Z-AGE");
-  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"-1.00000", "0.00000", "1.00000", ""}));
+  EXPECT_EQ(ColumnTexts(*out.newColumn, 4), (std::vector<std::string>{"-1.00000", "0.00000", "1.00000", ""}));
   EXPECT_EQ(Lines(ReportOf(out))[0], "Controlling for SEX = 1");
 
   // An empty "=" box: z for every record that entered the statistics.
   run.selection.cases.valueTexts[2] = "";
   out = run.Call(RunDescriptives);
-  EXPECT_EQ(out.newColumn->cells[3].empty(), false);
+  EXPECT_EQ(out.newColumn->Cell(4).empty(), false);
 
   // No spread: the column is made, its cells stay empty, one line says why.
   ProcRun flat(MakeSheet({{"W", {"5", "5", ""}}}));
   flat.selection.saveZ = true;
   out = flat.Call(RunDescriptives);
   ASSERT_TRUE(out.newColumn);
-  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(ColumnTexts(*out.newColumn, 3), (std::vector<std::string>{"", "", ""}));
   EXPECT_NE(ReportOf(out).find("Z-scores not saved: the sample standard deviation is 0, so Z-W is empty.\r\nMissing Cases"),
             std::string::npos);
   // Without the box no column.
@@ -269,7 +270,7 @@ TEST(Descriptives, CompensatedSumAndScoresFarFromZero) {
   far.selection.saveZ = true;
   const ProcedureOutput out = far.Call(RunDescriptives);
   ASSERT_TRUE(out.newColumn);
-  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"-1.00000", "0.00000", "1.00000"}));
+  EXPECT_EQ(ColumnTexts(*out.newColumn, 3), (std::vector<std::string>{"-1.00000", "0.00000", "1.00000"}));
   EXPECT_NE(ReportOf(out).find("Median       " + RightField("1000000000000.4000", 24)), std::string::npos);
 }
 

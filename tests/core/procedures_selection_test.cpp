@@ -354,7 +354,10 @@ TEST(RunLoop, NewColumnGoesThroughTheHostBeforeTheReport) {
   LoopFixture f;
   f.table.descriptives = [](ProcedureContext& c) {
     ProcedureOutput out;
-    out.newColumn = ComputedColumn{"Z-" + std::string(c.sheet.Name(c.dependent)), {"0.5", ""}};
+    ComputedColumn z;
+    z.name = "Z-" + std::string(c.sheet.Name(c.dependent));
+    z.Set(1, "0.5");
+    out.newColumn = std::move(z);
     out.Report("r", "r");
     return out;
   };

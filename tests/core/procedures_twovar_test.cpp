@@ -14,6 +14,7 @@
 #include "core/procedures/IndependentTTest.h"
 #include "core/procedures/MultipleRegression.h"
 #include "core/text/Fields.h"
+#include "support/ComputedColumns.h"
 #include "support/ProcedureSheets.h"
 #include "support/ReportLines.h"
 #include "support/SheetBuilder.h"
@@ -409,10 +410,11 @@ TEST(Correlation, RegressionReportScattergramChartAndResiduals) {
 
   ASSERT_TRUE(out.newColumn.has_value());
   EXPECT_EQ(out.newColumn->name, "R-Y");
-  ASSERT_EQ(out.newColumn->cells.size(), 11u);
-  EXPECT_EQ(out.newColumn->cells[0], "-0.25000");  // 1 - (0.9286 * 1 + 0.3214)
-  EXPECT_EQ(out.newColumn->cells[5], "");          // blank Y
-  EXPECT_EQ(out.newColumn->cells[9], "");          // text Y
+  ASSERT_LE(out.newColumn->Records(), 11);
+  const std::vector<std::string> residuals = ColumnTexts(*out.newColumn, 11);
+  EXPECT_EQ(residuals[0], "-0.25000");  // 1 - (0.9286 * 1 + 0.3214)
+  EXPECT_EQ(residuals[5], "");          // blank Y
+  EXPECT_EQ(residuals[9], "");          // text Y
   EXPECT_FALSE(out.completedNotes);
 
   EXPECT_EQ(run.charts.gridChart.kind, ChartPicture::Kind::Scatter);
@@ -564,11 +566,12 @@ TEST_F(MultipleRegressionTest, WholeReportWorkFileAndResiduals) {
             "Y\tX1\tX2\r\n3\t1\t2\r\n5\t2\t1\r\n4\t2\t3\r\n8\t4\t2\r\n9\t5\t4\r\n7\t4\t5\r\n11\t6\t3\r\n12\t7\t4\r\n");
   ASSERT_TRUE(out.newColumn.has_value());
   EXPECT_EQ(out.newColumn->name, "R-Y");
-  EXPECT_NE(out.newColumn->cells[0], "");
-  EXPECT_EQ(out.newColumn->cells[8], "");
-  EXPECT_EQ(out.newColumn->cells[9], "");
+  const std::vector<std::string> residuals = ColumnTexts(*out.newColumn, 10);
+  EXPECT_NE(residuals[0], "");
+  EXPECT_EQ(residuals[8], "");
+  EXPECT_EQ(residuals[9], "");
   double sum = 0;
-  for (int k = 0; k < 8; ++k) sum += std::stod(out.newColumn->cells[k]);
+  for (int k = 0; k < 8; ++k) sum += std::stod(residuals[k]);
   EXPECT_NEAR(sum, 0, 1e-9);  // least-squares residuals with a constant sum to 0
 }
 
@@ -767,8 +770,8 @@ TEST_F(MultipleRegressionTest, DependentNearATrillionKeepsEveryDigit) {
         "Y = 1000000000000.255 + 1.030(X1) + -.070(X2)"})
     EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report;
   ASSERT_TRUE(out.newColumn.has_value());
-  EXPECT_EQ(out.newColumn->cells, (std::vector<std::string>{"0.155", "-0.145", "-0.165", "0.235", "-0.185", "0.015",
-                                                            "0.195", "-0.105"}));
+  EXPECT_EQ(ColumnTexts(*out.newColumn, 8), (std::vector<std::string>{"0.155", "-0.145", "-0.165", "0.235", "-0.185",
+                                                                     "0.015", "0.195", "-0.105"}));
 }
 
 // ---- Bad input, every procedure ---------------------------------------------

@@ -117,4 +117,23 @@ RecordTest::RecordTest(RunColumns& columns, const CaseSelection& cases, int depe
       control_(columns, cases),
       needNumber_(needNumber) {}
 
+PassingRecords GatherPassing(const RecordTest& test) {
+  PassingRecords out;
+  const auto room = static_cast<std::size_t>(test.Dependent().Records());
+  const bool paired = test.Independent() != nullptr;
+  // Room for every record: pages only the passing records fill are touched.
+  out.records.reserve(room);
+  out.dependent.reserve(room);
+  if (paired) out.independent.reserve(room);
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      out.records.push_back(slice.first + i + 1);
+      out.dependent.push_back(slice.dependent[i]);
+      if (paired) out.independent.push_back(slice.independent[i]);
+    }
+  });
+  return out;
+}
+
 }  // namespace tarvelin

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/procedures/ColumnValues.h"
 #include "core/procedures/RunSelection.h"
@@ -123,5 +124,14 @@ class RecordTest {
   ControlTest control_;
   bool needNumber_;
 };
+
+// The records that pass a record test in order, with their dependent numbers and,
+// when the test has an independent variable, its numbers: gathered a slice at a
+// time into vectors whose room is made once.
+struct PassingRecords {
+  std::vector<int> records;
+  std::vector<double> dependent, independent;
+};
+PassingRecords GatherPassing(const RecordTest& test);
 
 }  // namespace tarvelin

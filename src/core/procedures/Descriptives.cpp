@@ -31,6 +31,7 @@
 #include "core/procedures/ShiftedValues.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
+#include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 
 namespace tarvelin {
@@ -401,17 +402,18 @@ ProcedureOutput RunDescriptives(ProcedureContext& context) {
   if (context.selection.saveZ) {
     ComputedColumn z;
     z.name = "Z-" + name;
-    z.cells.resize(static_cast<std::size_t>(sheet.Records()));
     if (s.samStd > 0 && std::isfinite(s.samStd) && std::isfinite(s.mean)) {
       // From the deviations where the values lie far from zero: they keep the
       // digits the doubles lost.
       const double meanDeviation = static_cast<double>(centre.sum / static_cast<long double>(s.n));
       std::size_t next = 0;
+      z.Reserve(sheet.Records(), 8);
+      char text[kFixedDecimalMax];
       test.ForEachSlice([&](const RecordSlice& slice) {
         for (int i = 0; i < slice.count; ++i)
           if (slice.pass[i]) {
             const double d = centre.shifted ? centre.deviations[next++] - meanDeviation : slice.dependent[i] - s.mean;
-            z.cells[static_cast<std::size_t>(slice.first + i)] = FormatNumber(d / s.samStd, "0.00000");
+            z.Set(slice.first + i + 1, std::string_view(text, FixedDecimalChars(d / s.samStd, 5, text)));
           }
       });
     } else {

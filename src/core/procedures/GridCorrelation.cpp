@@ -14,6 +14,7 @@
 #include "core/procedures/TextScattergram.h"
 #include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
+#include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
 
@@ -30,12 +31,21 @@ std::string BlockLine(std::string_view label, double value) {
 
 }  // namespace
 
+std::vector<std::size_t> ChartSamplePositions(std::size_t n) {
+  std::vector<std::size_t> out;
+  if (n < kMaxChartPoints) {
+    out.resize(n);
+    for (std::size_t k = 0; k < n; ++k) out[k] = k;
+    return out;
+  }
+  const long long step = std::max(1LL, RoundHalfEven(static_cast<double>(n) / kMaxChartPoints));
+  for (std::size_t k = 0; k < n && out.size() < kMaxChartPoints; k += static_cast<std::size_t>(step)) out.push_back(k);
+  return out;
+}
+
 std::vector<ChartPoint> ChartSample(const std::vector<ChartPoint>& points) {
-  if (points.size() < kMaxChartPoints) return points;
-  const long long step = std::max(1LL, RoundHalfEven(static_cast<double>(points.size()) / kMaxChartPoints));
   std::vector<ChartPoint> out;
-  for (std::size_t k = 0; k < points.size() && out.size() < kMaxChartPoints; k += static_cast<std::size_t>(step))
-    out.push_back(points[k]);
+  for (const std::size_t k : ChartSamplePositions(points.size())) out.push_back(points[k]);
   return out;
 }
 
@@ -51,14 +61,10 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   if (sheet.Records() == 0) return out;
 
   const RecordTest test(context.columns, selection.cases, context.dependent, context.independent, true);
-  std::vector<double> ys, xs;
-  std::vector<int> records;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!test.Passes(record)) continue;
-    ys.push_back(test.Dependent().Number(record));
-    xs.push_back(test.Independent()->Number(record));
-    records.push_back(record);
-  }
+  PassingRecords passing = GatherPassing(test);
+  const std::vector<double>& ys = passing.dependent;
+  const std::vector<double>& xs = passing.independent;
+  const std::vector<int>& records = passing.records;
   const std::size_t count = ys.size();
   if (count < 2)
     return out.Error("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
@@ -164,23 +170,10 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
 
   const std::string lineY = nameY + ": " + std::string(sheet.Label(context.dependent));
   const std::string lineX = nameX + ": " + std::string(sheet.Label(context.independent));
-  // Records that did not enter, less the records whose every cell is empty
-  // (counted here, so an edited sheet is counted as it stands now).
-  int missing = 0;
-  {
-    std::size_t next = 0;
-    for (int record = 1; record <= sheet.Records(); ++record) {
-      if (next < count && records[next] == record) {
-        ++next;
-        continue;
-      }
-      for (int v = 1; v <= sheet.Variables(); ++v)
-        if (!sheet.RecordCell(v, record).empty()) {
-          ++missing;
-          break;
-        }
-    }
-  }
+  // Records that did not enter, less the records whose every cell is empty (none
+  // of which enters: an empty cell is missing), as the sheet stands now.
+  const long long missing = static_cast<long long>(sheet.Records()) - static_cast<long long>(count) -
+                            context.columns.BlankRecords();
   const std::string summary = "Number of cases: " + std::to_string(count) + "\r\n" + "Missing: " +
                               std::to_string(missing) + "\r\n" + "Pearson Correlation: " +
                               (std::isfinite(rounded) ? NumberText(rounded) : std::string(kNotComputedText)) +
@@ -213,9 +206,9 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   // charts are cleared.
   ClearChartData(context.charts);
   if (selection.dependents.size() == 1 && selection.independents.size() == 1) {
-    std::vector<ChartPoint> points(count);
-    for (std::size_t k = 0; k < count; ++k) points[k] = {xs[k], ys[k]};
-    context.charts.chartPoints = ChartSample(points);
+    std::vector<ChartPoint> points;
+    for (const std::size_t k : ChartSamplePositions(count)) points.push_back({xs[k], ys[k]});
+    context.charts.chartPoints = std::move(points);
     ChartPicture& chart = context.charts.gridChart;
     chart.kind = ChartPicture::Kind::Scatter;
     chart.title = nameY + " by " + nameX;
@@ -236,12 +229,14 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
     out.completedNotes = false;
     ComputedColumn column;
     column.name = "R-" + nameY;
-    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
-    if (std::isfinite(slope) && std::isfinite(intercept))
+    if (std::isfinite(slope) && std::isfinite(intercept)) {
+      column.Reserve(sheet.Records(), 8);
+      char text[kFixedDecimalMax];
       for (std::size_t k = 0; k < count; ++k) {
         const double e = static_cast<double>(residual(k));
-        if (std::isfinite(e)) column.cells[static_cast<std::size_t>(records[k] - 1)] = FormatNumber(e, "0.00000");
+        if (std::isfinite(e)) column.Set(records[k], std::string_view(text, FixedDecimalChars(e, 5, text)));
       }
+    }
     out.newColumn = std::move(column);
   }
   return out;

@@ -25,5 +25,7 @@ inline constexpr std::size_t kMaxChartPoints = 2000;
 // The pairs the chart draws: all of them below 2000, else those at positions 0, k,
 // 2k ... with k = n / 2000 rounded half to even, at most 2000.
 std::vector<ChartPoint> ChartSample(const std::vector<ChartPoint>& points);
+// The positions that sample takes among n pairs.
+std::vector<std::size_t> ChartSamplePositions(std::size_t n);
 
 }  // namespace tarvelin

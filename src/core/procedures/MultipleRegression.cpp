@@ -348,7 +348,8 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   if (selection.saveResid) {
     ComputedColumn column;
     column.name = "R-" + nameY;
-    column.cells.resize(static_cast<std::size_t>(sheet.Records()));
+    column.Reserve(sheet.Records(), 12);
+    char text[kNumberTextMax];
     // From the deviations again: y - fitted is their residual about the fit.
     for (int record : records) {
       deviations(record, d);
@@ -358,7 +359,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
       for (std::size_t j = 0; j < fit.slopes.size(); ++j) residual -= fit.slopes[j] * d[j + 1];
       if (fit.perfect) residual = 0;
       const double value = static_cast<double>(residual);
-      if (std::isfinite(value)) column.cells[static_cast<std::size_t>(record - 1)] = NumberText(value);
+      if (std::isfinite(value)) column.Set(record, std::string_view(text, NumberTextChars(value, text)));
     }
     out.newColumn = std::move(column);
   }
