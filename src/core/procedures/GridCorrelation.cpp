@@ -61,50 +61,105 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   if (sheet.Records() == 0) return out;
 
   const RecordTest test(context.columns, selection.cases, context.dependent, context.independent, true);
-  PassingRecords passing = GatherPassing(test);
-  const std::vector<double>& ys = passing.dependent;
-  const std::vector<double>& xs = passing.independent;
-  const std::vector<int>& records = passing.records;
-  const std::size_t count = ys.size();
+  // The first pass: the count, the first pair, the extremes and the sums of the
+  // values, a slice of parsed numbers at a time; nothing is copied per record.
+  std::size_t count = 0;
+  int firstRecord = 0;
+  double lowY = 0, highY = 0, lowX = 0, highX = 0, firstY = 0, firstX = 0;
+  bool flatY = true, flatX = true;
+  long double sumY = 0, sumX = 0;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      const double y = slice.dependent[i], x = slice.independent[i];
+      if (count == 0) {
+        firstRecord = slice.first + i + 1;
+        lowY = highY = firstY = y;
+        lowX = highX = firstX = x;
+      }
+      lowY = std::min(lowY, y);
+      highY = std::max(highY, y);
+      lowX = std::min(lowX, x);
+      highX = std::max(highX, x);
+      flatY = flatY && y == firstY;
+      flatX = flatX && x == firstX;
+      sumY += y;
+      sumX += x;
+      ++count;
+    }
+  });
   if (count < 2)
     return out.Error("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
   const double n = static_cast<double>(count);
 
   // Deviations from the first pair, their means, then the sums of squares and
-  // products about those means, in extended precision.
-  const auto [lowY, highY] = std::minmax_element(ys.begin(), ys.end());
-  const auto [lowX, highX] = std::minmax_element(xs.begin(), xs.end());
-  const ShiftedColumn shiftedY(test.Dependent(), records.front(), FarFromZero(*lowY, *highY));
-  const ShiftedColumn shiftedX(*test.Independent(), records.front(), FarFromZero(*lowX, *highX));
-  // The values themselves where the shift is 0; deviations read from the texts
-  // where it is not.
-  std::vector<double> readY, readX;
-  auto deviations = [&](const ShiftedColumn& shifted, const std::vector<double>& values, std::vector<double>& read)
-      -> const std::vector<double>& {
-    if (!shifted.Far()) return values;
-    read.resize(count);
-    for (std::size_t k = 0; k < count; ++k) read[k] = shifted.Deviation(records[k], values[k]);
-    return read;
+  // products about those means, in extended precision. Where a variable's values
+  // lie close to zero its deviations are the values themselves; where they lie
+  // far, each is read from the cell's text, and their sum needs a pass of its own.
+  const ShiftedColumn shiftedY(test.Dependent(), firstRecord, FarFromZero(lowY, highY));
+  const ShiftedColumn shiftedX(*test.Independent(), firstRecord, FarFromZero(lowX, highX));
+  const bool far = shiftedY.Far() || shiftedX.Far();
+  // The deviations of the passing records of a slice, into the buffers given
+  // where a variable lies far from zero.
+  double deviationY[ColumnNumbers::kSlice], deviationX[ColumnNumbers::kSlice];
+  auto deviations = [&](const RecordSlice& slice, const double*& dy, const double*& dx) {
+    dy = slice.dependent;
+    dx = slice.independent;
+    if (!far) return;
+    for (int i = 0; i < slice.count; ++i) {
+      if (!slice.pass[i]) continue;
+      const int record = slice.first + i + 1;
+      deviationY[i] = shiftedY.Deviation(record, slice.dependent[i]);
+      deviationX[i] = shiftedX.Deviation(record, slice.independent[i]);
+    }
+    if (shiftedY.Far()) dy = deviationY;
+    if (shiftedX.Far()) dx = deviationX;
   };
-  const std::vector<double>& dy = deviations(shiftedY, ys, readY);
-  const std::vector<double>& dx = deviations(shiftedX, xs, readX);
-  long double sumY = 0, sumX = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    sumY += dy[k];
-    sumX += dx[k];
+  if (far) {
+    long double sumDy = 0, sumDx = 0;
+    test.ForEachSlice([&](const RecordSlice& slice) {
+      const double *dy, *dx;
+      deviations(slice, dy, dx);
+      for (int i = 0; i < slice.count; ++i) {
+        if (!slice.pass[i]) continue;
+        sumDy += dy[i];
+        sumDx += dx[i];
+      }
+    });
+    sumY = sumDy;
+    sumX = sumDx;
   }
-  const long double meanDy = sumY / count, meanDx = sumX / count;
+  const long double meanDy = sumY / static_cast<long double>(count), meanDx = sumX / static_cast<long double>(count);
+
+  // The second pass: the centred sums, the scattergram and the chart's sample.
+  const bool charted = selection.dependents.size() == 1 && selection.independents.size() == 1;
+  const std::vector<std::size_t> sample = charted ? ChartSamplePositions(count) : std::vector<std::size_t>();
+  std::vector<ChartPoint> points;
+  points.reserve(sample.size());
+  ScatterPlot plot(lowY, highY, lowX, highX);
   long double ssyL = 0, ssxL = 0, spxyL = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    const long double ey = dy[k] - meanDy, ex = dx[k] - meanDx;
-    ssyL += ey * ey;
-    ssxL += ex * ex;
-    spxyL += ex * ey;
+  {
+    std::size_t k = 0, next = 0;
+    test.ForEachSlice([&](const RecordSlice& slice) {
+      const double *dy, *dx;
+      deviations(slice, dy, dx);
+      for (int i = 0; i < slice.count; ++i) {
+        if (!slice.pass[i]) continue;
+        const long double ey = dy[i] - meanDy, ex = dx[i] - meanDx;
+        ssyL += ey * ey;
+        ssxL += ex * ex;
+        spxyL += ex * ey;
+        plot.Add(slice.dependent[i], slice.independent[i]);
+        if (next < sample.size() && sample[next] == k) {
+          points.push_back({slice.independent[i], slice.dependent[i]});
+          ++next;
+        }
+        ++k;
+      }
+    });
   }
   const double meanY = ShiftedMean(shiftedY.Shift(), meanDy), meanX = ShiftedMean(shiftedX.Shift(), meanDx);
   const double ssy = static_cast<double>(ssyL), ssx = static_cast<double>(ssxL);
-  const bool flatY = std::all_of(ys.begin(), ys.end(), [&](double v) { return v == ys[0]; });
-  const bool flatX = std::all_of(xs.begin(), xs.end(), [&](double v) { return v == xs[0]; });
 
   double r = kNoValue;
   if (!flatX && !flatY) {
@@ -135,11 +190,29 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
       flatX ? kNoValue
             : static_cast<double>((shiftedY.Shift() + meanDy) - slopeL * (shiftedX.Shift() + meanDx));
   const double rSquared = rounded * rounded;
-  auto residual = [&](std::size_t k) { return (dy[k] - meanDy) - slopeL * (dx[k] - meanDx); };
+  // The third pass, for the regression only: the residuals about the line, their
+  // sum of squares and the Save Resid column.
   long double sseL = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    const long double e = residual(k);
-    sseL += e * e;
+  const bool saveResid = regression && selection.saveResid;
+  ComputedColumn residuals;
+  residuals.name = "R-" + nameY;
+  if (regression) {
+    const bool writing = saveResid && !flatX && std::isfinite(slope) && std::isfinite(intercept);
+    if (writing) residuals.Reserve(sheet.Records(), 8);
+    char text[kFixedDecimalMax];
+    test.ForEachSlice([&](const RecordSlice& slice) {
+      const double *dy, *dx;
+      deviations(slice, dy, dx);
+      for (int i = 0; i < slice.count; ++i) {
+        if (!slice.pass[i]) continue;
+        const long double e = (dy[i] - meanDy) - slopeL * (dx[i] - meanDx);
+        sseL += e * e;
+        if (!writing) continue;
+        const double value = static_cast<double>(e);
+        if (std::isfinite(value))
+          residuals.Set(slice.first + i + 1, std::string_view(text, FixedDecimalChars(value, 5, text)));
+      }
+    });
   }
   const double seSlope = n > 2 && !flatX ? static_cast<double>(std::sqrt((sseL / (n - 2)) / ssxL)) : kNoValue;
   double seEstimate = kNoValue;
@@ -193,7 +266,7 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   report += controlLine;
   report += heading + "\r\n\r\n";
   report += lineY + "\r\n\r\n";
-  report += TextScattergram(ys, xs) + "\r\n";
+  report += plot.Text() + "\r\n";
   report += Blanks(8) + lineX + "\r\n\r\n\r\n";
   report += summary;
   if (regression) report += block + "\r\n\r\n";
@@ -205,9 +278,7 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   // The points go to the grid's chart when one pair is selected; otherwise both
   // charts are cleared.
   ClearChartData(context.charts);
-  if (selection.dependents.size() == 1 && selection.independents.size() == 1) {
-    std::vector<ChartPoint> points;
-    for (const std::size_t k : ChartSamplePositions(count)) points.push_back({xs[k], ys[k]});
+  if (charted) {
     context.charts.chartPoints = std::move(points);
     ChartPicture& chart = context.charts.gridChart;
     chart.kind = ChartPicture::Kind::Scatter;
@@ -225,19 +296,9 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   out.chartWindowText = chartText;
 
   // Save Resid: every record that entered the statistics gets its residual.
-  if (regression && selection.saveResid) {
+  if (saveResid) {
     out.completedNotes = false;
-    ComputedColumn column;
-    column.name = "R-" + nameY;
-    if (std::isfinite(slope) && std::isfinite(intercept)) {
-      column.Reserve(sheet.Records(), 8);
-      char text[kFixedDecimalMax];
-      for (std::size_t k = 0; k < count; ++k) {
-        const double e = static_cast<double>(residual(k));
-        if (std::isfinite(e)) column.Set(records[k], std::string_view(text, FixedDecimalChars(e, 5, text)));
-      }
-    }
-    out.newColumn = std::move(column);
+    out.newColumn = std::move(residuals);
   }
   return out;
 }

@@ -35,6 +35,37 @@ std::string FormatAxisLabel(double x) {
   return Blanks(pad) + text;
 }
 
+ScatterPlot::ScatterPlot(double minY, double maxY, double minX, double maxX)
+    : minY_(minY), maxY_(maxY), minX_(minX), maxX_(maxX), rangeY_(maxY - minY), rangeX_(maxX - minX) {}
+
+void ScatterPlot::Add(double y, double x) {
+  const int column = ScalePosition(x, minX_, rangeX_);
+  const int level = ScalePosition(y, minY_, rangeY_);
+  star_[kCells - 1 - level][column] = true;
+}
+
+std::string ScatterPlot::Text() const {
+  double midX = (minX_ + maxX_) / 2, midY = (minY_ + maxY_) / 2;
+  // Values near the limits of a double overflow in the sum; halve them first.
+  if (!std::isfinite(midX)) midX = minX_ / 2 + maxX_ / 2;
+  if (!std::isfinite(midY)) midY = minY_ / 2 + maxY_ / 2;
+  std::string out;
+  for (int row = 0; row < kCells; ++row) {
+    if (row == 0) out += FormatAxisLabel(maxY_);
+    else if (row == 4) out += FormatAxisLabel(midY);
+    else if (row == 9) out += FormatAxisLabel(minY_);
+    else out += Blanks(8);
+    out += "|";
+    for (int column = 0; column < kCells; ++column) out += star_[row][column] ? " * " : "   ";
+    out += kCrLf;
+  }
+  out += "         ---------------|--------------|";
+  out += kCrLf;
+  out += "   " + FormatAxisLabel(minX_) + "       " + FormatAxisLabel(midX) + "      " + FormatAxisLabel(maxX_);
+  out += kCrLf;
+  return out;
+}
+
 std::string TextScattergram(const std::vector<double>& ys, const std::vector<double>& xs) {
   const std::size_t n = std::min(ys.size(), xs.size());
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -43,35 +74,9 @@ std::string TextScattergram(const std::vector<double>& ys, const std::vector<dou
     const auto [loY, hiY] = std::minmax_element(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
     minX = *loX, maxX = *hiX, minY = *loY, maxY = *hiY;
   }
-  const double rangeX = maxX - minX, rangeY = maxY - minY;
-  double midX = (minX + maxX) / 2, midY = (minY + maxY) / 2;
-  // Values near the limits of a double overflow in the sum; halve them first.
-  if (!std::isfinite(midX)) midX = minX / 2 + maxX / 2;
-  if (!std::isfinite(midY)) midY = minY / 2 + maxY / 2;
-
-  std::array<std::array<bool, kCells>, kCells> star{};
-  for (std::size_t k = 0; k < n; ++k) {
-    const int column = ScalePosition(xs[k], minX, rangeX);
-    const int level = ScalePosition(ys[k], minY, rangeY);
-    star[kCells - 1 - level][column] = true;
-  }
-
-  std::string out;
-  for (int row = 0; row < kCells; ++row) {
-    if (row == 0) out += FormatAxisLabel(maxY);
-    else if (row == 4) out += FormatAxisLabel(midY);
-    else if (row == 9) out += FormatAxisLabel(minY);
-    else out += Blanks(8);
-    out += "|";
-    for (int column = 0; column < kCells; ++column) out += star[row][column] ? " * " : "   ";
-    out += kCrLf;
-  }
-  out += "         ---------------|--------------|";
-  out += kCrLf;
-  out += "   " + FormatAxisLabel(minX) + "       " + FormatAxisLabel(midX) + "      " +
-         FormatAxisLabel(maxX);
-  out += kCrLf;
-  return out;
+  ScatterPlot plot(minY, maxY, minX, maxX);
+  for (std::size_t k = 0; k < n; ++k) plot.Add(ys[k], xs[k]);
+  return plot.Text();
 }
 
 }  // namespace tarvelin

@@ -24,4 +24,17 @@ std::string FormatAxisLabel(double x);
 // is printed.
 std::string TextScattergram(const std::vector<double>& ys, const std::vector<double>& xs);
 
+// The same drawn a pair at a time, for a procedure that reads its pairs in slices:
+// the extremes first (from an earlier pass; with no pairs, all 0), then every pair.
+class ScatterPlot {
+ public:
+  ScatterPlot(double minY, double maxY, double minX, double maxX);
+  void Add(double y, double x);
+  std::string Text() const;
+
+ private:
+  double minY_, maxY_, minX_, maxX_, rangeY_, rangeX_;
+  bool star_[10][10] = {};
+};
+
 }  // namespace tarvelin
