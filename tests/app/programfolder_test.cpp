@@ -161,6 +161,55 @@ class ProgramFolderTest : public QObject {
       QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
+  // A file the user picks inside the program's folder, however the path reaches
+  // it, is refused even where the folder can be written: the message names the
+  // folder and the dialog comes back in "Tarvelin Data" with the same name.
+  void aFileChosenInTheProgramFolderIsNeverWritten_data() {
+    QTest::addColumn<QString>("chosen");  // relative to the temporary root
+    QTest::addColumn<QString>("folder");  // the folder the message names, relative to the root
+    QTest::newRow("in the folder") << "share/tarvelin/mylog.txt" << "share/tarvelin";
+    QTest::newRow("in its Data folder") << "share/tarvelin/Data/mylog.txt" << "share/tarvelin/Data";
+    QTest::newRow("through a link") << "link/Data/mylog.txt" << "link/Data";
+    QTest::newRow("without an extension") << "share/tarvelin/mylog" << "share/tarvelin";
+  }
+  void aFileChosenInTheProgramFolderIsNeverWritten() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, folder);
+    QTemporaryDir root;
+    TestServices t;
+    t.services.programFolder = root.filePath("share/tarvelin");
+    MakeProgramFolder(t.services.programFolder);
+    QVERIFY(QFile::link(t.services.programFolder, root.filePath("link")));
+    const QString dataFiles = t.documents.filePath("Tarvelin Data");
+    OutputLogWindow w(t.services);
+    t.services.output.AppendToOutputLog("A\r\n");
+
+    // Refused, then cancelled: nothing written, the program's folder not remembered.
+    t.dialogs.fileNames.enqueue(root.filePath(chosen));
+    w.Save();
+    QCOMPARE(t.dialogs.Messages(), QStringList{"Save As|Tarvelin does not write into its program folder\n\n" +
+                                               QDir::toNativeSeparators(root.filePath(folder)) +
+                                               "\n\nPlease choose another folder."});
+    QCOMPARE(t.dialogs.Last()->kind, QString("save"));
+    QCOMPARE(t.dialogs.Last()->folder, dataFiles + "/mylog.txt");
+    QVERIFY(!QFile::exists(t.services.programFolder + "/mylog.txt"));
+    QVERIFY(!QFile::exists(t.services.programFolder + "/Data/mylog.txt"));
+    w.Save();
+    QCOMPARE(t.dialogs.Last()->folder, dataFiles);
+
+    // Refused, then a file elsewhere: that one is written and its folder kept.
+    t.dialogs.Clear();
+    t.dialogs.fileNames.enqueue(root.filePath(chosen));
+    t.dialogs.fileNames.enqueue(root.filePath("mine/mylog.txt"));
+    QVERIFY(QDir().mkpath(root.filePath("mine")));
+    w.Save();
+    QCOMPARE(t.dialogs.Messages().size(), 1);
+    QVERIFY(QFile::exists(root.filePath("mine/mylog.txt")));
+    QVERIFY(!QFile::exists(t.services.programFolder + "/mylog.txt"));
+    w.Save();
+    QCOMPARE(t.dialogs.Last()->folder, root.filePath("mine"));
+  }
+
   void programFolderTestFollowsLinks() {
     QTemporaryDir root;
     TestServices t;
@@ -174,6 +223,7 @@ class ProgramFolderTest : public QObject {
         {t.services.programFolder, true},
         {t.services.programFolder + "/Data/sample.gwd", true},
         {root.filePath("link/Data"), true},
+        {root.filePath("link/Data/new/file.gwd"), true},  // not written yet
         {t.services.programFolder + "/Data/../../tarvelin/new.gwd", true},
         {root.filePath("share/tarvelin2/x.gwd"), false},  // a sibling whose name starts alike
         {root.filePath("share"), false},

@@ -32,11 +32,20 @@ QString Services::DialogFolder(const QString& kind, const QString& firstFolder) 
 
 bool Services::InProgramFolder(const QString& path) const {
   if (programFolder.isEmpty() || path.isEmpty()) return false;
-  // Links are followed where the paths exist, so that a folder reached another
-  // way is still recognised.
+  // Links are followed, so that a folder reached another way is still recognised;
+  // for a file not written yet, those of its nearest existing folder.
   auto resolved = [](const QString& p) {
-    const QString canonical = QFileInfo(p).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : canonical;
+    const QString clean = QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+    QString existing = clean;
+    QString rest;
+    for (;;) {
+      const QString canonical = QFileInfo(existing).canonicalFilePath();
+      if (!canonical.isEmpty()) return canonical + rest;
+      const qsizetype slash = existing.lastIndexOf('/');
+      if (slash <= 0) return clean;
+      rest = existing.mid(slash) + rest;
+      existing.truncate(slash);
+    }
   };
   const QString folder = resolved(programFolder);
   const QString target = resolved(path);
@@ -61,12 +70,28 @@ QString Services::ChooseSaveFile(const QString& kind, const QString& title, cons
     if (folder.isEmpty() || InProgramFolder(folder)) folder = SaveFolder();
   }
   const QString name = proposedPath ? QFileInfo(proposed).fileName() : proposed;
-  const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
-  int chosenFilter = 0;
-  QString path = dialogs->SaveFileName(title, start, filter, defaultSuffix, &chosenFilter);
-  path = WithFilterExtension(path, filter, chosenFilter);
-  RememberFolder(settings, kind, path);
-  return path;
+  QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
+  for (;;) {
+    int chosenFilter = 0;
+    QString path = dialogs->SaveFileName(title, start, filter, defaultSuffix, &chosenFilter);
+    path = WithFilterExtension(path, filter, chosenFilter);
+    // A file chosen inside the program's folder is refused even where that folder
+    // can be written (run as an administrator): the dialog comes back in the data
+    // files' folder with the same name.
+    if (InProgramFolder(path)) {
+      dialogs->Message(title, ProgramFolderRefusalText(QFileInfo(path).absolutePath()), Dialogs::Buttons::Ok,
+                       Dialogs::Icon::Warning);
+      start = QDir(SaveFolder()).filePath(QFileInfo(path).fileName());
+      continue;
+    }
+    RememberFolder(settings, kind, path);
+    return path;
+  }
+}
+
+QString ProgramFolderRefusalText(const QString& folder) {
+  return "Tarvelin does not write into its program folder\n\n" + QDir::toNativeSeparators(folder) +
+         "\n\nPlease choose another folder.";
 }
 
 QString Services::DocumentsFolder() const { return documentsFolder.isEmpty() ? FindSystemFolder() : documentsFolder; }

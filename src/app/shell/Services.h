@@ -57,7 +57,8 @@ struct Services {
   // a remembered or first folder inside it gives way to SaveFolder(). `proposed`,
   // when given, is the file name the save dialog offers, or a whole path whose
   // folder the dialog starts in. A save also adds the chosen filter's extension to
-  // a name that has none. Empty: nothing chosen.
+  // a name that has none. A file chosen inside the program's folder is refused
+  // with ProgramFolderRefusalText and the dialog shown again. Empty: nothing chosen.
   QString ChooseOpenFile(const QString& kind, const QString& title, const QString& firstFolder,
                          const QString& filter);
   QString ChooseSaveFile(const QString& kind, const QString& title, const QString& firstFolder,
@@ -92,5 +93,8 @@ struct Services {
   // Set by tests to a folder of their own; empty in a real run.
   QString documentsFolder;
 };
+
+// The message of a save dialog whose file lies in the program's folder `folder`.
+QString ProgramFolderRefusalText(const QString& folder);
 
 }  // namespace tarvelin

@@ -22,16 +22,15 @@ namespace {
 constexpr const char* kCrLf2 = "\r\n";
 
 struct Group {
-  std::vector<int> records;
+  int first = 0;               // the group's first record
   std::vector<double> values;  // then their deviations from the shift both groups share
   CentredMoments moments;
   double mean = 0;
   double ss = 0;  // sum of squared deviations from the mean
-  double n() const { return static_cast<double>(records.size()); }
+  double n() const { return static_cast<double>(values.size()); }
 };
 
 void Summarise(Group& g, const ShiftedColumn& shifted) {
-  for (std::size_t i = 0; i < g.records.size(); ++i) g.values[i] = shifted.Deviation(g.records[i], g.values[i]);
   g.moments = MomentsOf(g.values);
   g.mean = ShiftedMean(shifted.Shift(), g.moments.meanDeviation);
   g.ss = static_cast<double>(g.moments.ss);
@@ -82,27 +81,37 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   const ColumnValues& groups = context.columns.Column(context.independent);
   Group a, b;
   double low = 0, high = 0;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!test.Passes(record)) continue;
+  auto groupOf = [&](int record) -> Group* {
+    if (!test.Passes(record)) return nullptr;
     const std::string_view group = groups.Text(record);
-    Group* g = group == groupA ? &a : group == groupB ? &b : nullptr;
+    return group == groupA ? &a : group == groupB ? &b : nullptr;
+  };
+  for (int record = 1; record <= sheet.Records(); ++record) {
+    Group* g = groupOf(record);
     if (g == nullptr) continue;
     const double x = test.Dependent().Number(record);
-    if (a.records.empty() && b.records.empty()) low = high = x;
+    if (a.values.empty() && b.values.empty()) low = high = x;
     low = std::min(low, x);
     high = std::max(high, x);
-    g->records.push_back(record);
+    if (g->values.empty()) g->first = record;
     g->values.push_back(x);
   }
 
   const std::string verify =
       "\r\nVerify you have properly indicated the values (e.g.; 1 for male 2 for female)\r\n"
       "for the independent variable and that they match the data.";
-  if (a.records.size() < 5 || b.records.size() < 5)
+  if (a.values.size() < 5 || b.values.size() < 5)
     return out.Error(heading, "Procedure was aborted. There are less than five observations in each group." + verify);
   // Both groups' values as deviations from one shift, so the difference of the
   // means is the difference of the mean deviations.
-  const ShiftedColumn shifted(test.Dependent(), std::min(a.records.front(), b.records.front()), FarFromZero(low, high));
+  const ShiftedColumn shifted(test.Dependent(), std::min(a.first, b.first), FarFromZero(low, high));
+  if (shifted.Far()) {
+    // The doubles have lost digits the spread shows: the deviations from the
+    // cells' texts instead, in the same order.
+    std::size_t nextA = 0, nextB = 0;
+    for (int record = 1; record <= sheet.Records(); ++record)
+      if (Group* g = groupOf(record)) g->values[g == &a ? nextA++ : nextB++] = static_cast<double>(shifted.Deviation(record));
+  }
   Summarise(a, shifted);
   Summarise(b, shifted);
   const double difference = static_cast<double>(a.moments.meanDeviation - b.moments.meanDeviation);
@@ -167,8 +176,8 @@ ProcedureOutput RunIndependentTTest(ProcedureContext& context) {
   r += "                        ----------       ----------\r\n";
   r += "Sample Mean     " + MeanField(a.mean) + MeanField(b.mean) + kCrLf2;
   r += "Std Deviation   " + MeanField(sdA) + MeanField(sdB) + kCrLf2;
-  r += "Sample Size (n)       " + RightField(std::to_string(a.records.size()), 6) + Blanks(11) +
-       RightField(std::to_string(b.records.size()), 6) + "\r\n\r\n";
+  r += "Sample Size (n)       " + RightField(std::to_string(a.values.size()), 6) + Blanks(11) +
+       RightField(std::to_string(b.values.size()), 6) + "\r\n\r\n";
   r += "\r\n" + Blanks(10) + "              Homogeneity of Variance\r\n";
   r += Blanks(7) + "     ---------------------------------------------\r\n";
   r += Blanks(10) + "     F-ratio  " + PatternText(Defined(fRatio), "0.00") + "   DF " + "(" +
