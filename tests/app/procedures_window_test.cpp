@@ -23,6 +23,13 @@
 #include "app/editing/VariableCommands.h"
 #include "app/procedures/ProcedurePanels.h"
 #include "core/procedures/Subset.h"
+#include "app/output/OutputLogWindow.h"
+#include "app/platform/TextPrinting.h"
+#include "../core/support/SheetBuilder.h"
+#include "core/text/Fields.h"
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 using namespace tarvelin;
 
@@ -61,6 +68,7 @@ class ProceduresWindowTest : public QObject {
   void subsetFromTheControl();
   void listVariablesWithThePanelsControl();
   void panelListClicksBringTheTransformationDialogForward();
+  void wideCrosstabPrintsEveryColumn();
 };
 
 void ProceduresWindowTest::panelRules() {
@@ -392,6 +400,108 @@ void ProceduresWindowTest::panelListClicksBringTheTransformationDialogForward() 
   QTest::mouseClick(p.VariableList()->viewport(), Qt::LeftButton, {},
                     p.VariableList()->visualItemRect(p.VariableList()->item(1)).center());
   QVERIFY(!dialog.isVisible());
+}
+
+
+namespace {
+
+// The lines of a text as printed: continuation lines joined back to the line they
+// carry on, the page headers, margins and notes left out.
+QStringList RejoinedPrintedLines(const PrintedSheets& printed) {
+  QStringList lines;
+  const QString mark = QString::fromStdString(std::string(kContinuationMark));
+  for (const QStringList& sheet : printed.sheets) {
+    for (const QString& line : sheet) {
+      const qsizetype at = line.indexOf(mark);
+      if (at >= 0 && line.left(at).trimmed().isEmpty() && !lines.isEmpty())
+        lines.last() += line.mid(at + mark.size());
+      else
+        lines.append(line);
+    }
+  }
+  // Blanks past the sheet's edge are not printed.
+  for (QString& line : lines) {
+    while (line.endsWith(' ')) line.chop(1);
+  }
+  return lines;
+}
+
+int PdfPages(const QString& path) {
+  QFile pdf(path);
+  if (!pdf.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = pdf.readAll();
+  return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+}
+
+}  // namespace
+
+// A crosstab of 29 columns is far wider than a sheet: printed from the output tab
+// and from the Output Log, every printed line fits the sheet and, joined to its
+// continuations, gives the report's line whole, the Total column included.
+void ProceduresWindowTest::wideCrosstabPrintsEveryColumn() {
+  std::vector<std::string> rows, columns;
+  for (int k = 0; k < 58; ++k) {
+    rows.push_back(std::to_string(1 + k % 2));
+    columns.push_back(std::to_string(100 + k % 29));
+  }
+  QTemporaryDir dir;
+  DataSheet wide = MakeSheet({{"ROWV", rows}, {"COLV", columns}});
+  QVERIFY(SaveDataFile(wide, dir.filePath("wide.gwd").toStdString()) == DataFileStatus::Ok);
+  GridFixture g(QSize(1000, 700), dir.filePath("wide.gwd"));
+  auto add = [&g](int p, const char* button) {
+    QListWidget* list = g.window->Procedures()->Panels()->VariableList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(p)).center());
+    QTest::mouseClick(g.window->findChild<QToolButton*>(button), Qt::LeftButton);
+  };
+  g.window->findChild<QRadioButton*>("OptCrosstabs")->click();
+  add(1, "DepButton");
+  add(2, "IndButton");
+  g.w().RunProcedures();
+  const std::string report = ToCrLf(g.w().OutputBox()->toPlainText().toStdString());
+  QVERIFY2(report.find("|   Total") != std::string::npos, report.c_str());
+  QStringList reportLines = QString::fromStdString(report).split("\r\n");
+  qsizetype widest = 0;
+  for (const QString& line : reportLines) widest = std::max(widest, line.size());
+  QVERIFY2(widest > 250, qPrintable(QString::number(widest)));
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("layout.pdf"));
+  PrintLayoutOptions options;
+  options.dateText = "12/13/26 11:00:00 AM";
+  const PrintedSheets printed = OutputTextSheets(printer, report, options);
+  QVERIFY(!printed.sheets.isEmpty());
+  const QFontMetricsF fm(printed.font, &printer);
+  for (const QStringList& sheet : printed.sheets)
+    for (const QString& line : sheet) QVERIFY2(fm.horizontalAdvance(line) <= printed.width, qPrintable(line));
+  QStringList printedLines = RejoinedPrintedLines(printed);
+  for (QString& line : printedLines) line = line.mid(10);  // the left margin
+  for (QString line : reportLines) {
+    if (line.contains("<Page Break>") || line.trimmed().isEmpty()) continue;
+    while (line.endsWith(' ')) line.chop(1);
+    QVERIFY2(printedLines.contains(line), qPrintable(line));
+  }
+
+  // The output tab's Print and the Output Log's Print lay the text out so.
+  g.test.dialogs.printPdfPath = dir.filePath("tab.pdf");
+  g.w().ShowTab(GridWindow::kOutputTab);
+  g.w().Action("TbGridPrint")->trigger();
+  QCOMPARE(PdfPages(dir.filePath("tab.pdf")), int(printed.sheets.size()));
+  OutputLogWindow log(g.test.services);
+  g.test.dialogs.printPdfPath = dir.filePath("log.pdf");
+  log.Print();
+  const PrintedSheets logSheets = OutputTextSheets(printer, g.test.services.output.OutputLog(), options);
+  QCOMPARE(PdfPages(dir.filePath("log.pdf")), int(logSheets.sheets.size()));
+  QStringList logLines = RejoinedPrintedLines(logSheets);
+  for (QString& line : logLines) line = line.mid(10);
+  for (QString line : reportLines) {
+    while (line.endsWith(' ')) line.chop(1);
+    if (line.contains("Total")) QVERIFY2(logLines.contains(line), qPrintable(line));
+  }
+  if (qEnvironmentVariableIsSet("TARVELIN_KEEP_PRINT")) {
+    QFile::remove(qEnvironmentVariable("TARVELIN_KEEP_PRINT"));
+    QFile::copy(dir.filePath("tab.pdf"), qEnvironmentVariable("TARVELIN_KEEP_PRINT"));
+  }
 }
 
 QTEST_MAIN(ProceduresWindowTest)

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTabBar>
@@ -21,6 +22,7 @@
 #include <cmath>
 
 #include "app/datamodule/DataModuleWindow.h"
+#include "app/platform/TextPrinting.h"
 #include "app/platform/Twips.h"
 #include "app/procedures/ChartWindow.h"
 #include "app/stattests/StatTestsWindow.h"
@@ -616,6 +618,45 @@ class ChartWindowTest : public QObject {
     QCOMPARE(fakes->dialogs.Messages().value(0).section('|', 0, 0), QString("Printer Error"));
     for (const char* name : {"Print", "CopyChart", "Close", "Label1", "Line1", "Line2"})
       QVERIFY2(w->findChild<QWidget*>(name)->isVisible(), name);
+  }
+
+  // The side text box shows only part of a long text; the printout carries the whole
+  // text on the sheets after the window's image, its wide lines continued.
+  void printCarriesTheSideTextTheBoxCannotShow() {
+    auto pdfPages = [](const QString& path) {
+      QFile pdf(path);
+      if (!pdf.open(QIODevice::ReadOnly)) return qsizetype(-1);
+      const QByteArray bytes = pdf.readAll();
+      return bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ");
+    };
+    QTemporaryDir dir;
+    fakes->services.chartSideText = "Pearson r = 0.512\r\nN = 30\r\n";
+    ChartWindow* w = Open(ChartWindow::Layout::WithSideText);
+    QCoreApplication::processEvents();
+    QVERIFY(w->SideTextBeyondItsBox().isEmpty());
+    fakes->dialogs.printPdfPath = dir.filePath("short.pdf");
+    w->PrintChart();
+    QCOMPARE(pdfPages(dir.filePath("short.pdf")), 1);
+
+    std::string longText;
+    for (int i = 1; i <= 80; ++i) longText += "Line " + std::to_string(i) + " of the result\r\n";
+    longText += std::string(150, '-') + " the end of a wide line\r\n";
+    ChartWindow::ReplaceSideText(fakes->services, longText);
+    QCoreApplication::processEvents();
+    const QString beyond = w->SideTextBeyondItsBox();
+    QVERIFY(beyond.contains("Line 80 of the result"));
+    QVERIFY(beyond.contains("the end of a wide line"));
+    fakes->dialogs.printPdfPath = dir.filePath("long.pdf");
+    w->PrintChart();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("layout.pdf"));
+    const PrintedSheets sheets = FlowingTextSheets(printer, beyond);
+    QCOMPARE(pdfPages(dir.filePath("long.pdf")), 1 + sheets.sheets.size());
+    QString all;
+    for (const QStringList& sheet : sheets.sheets) all += sheet.join('\n') + '\n';
+    QVERIFY(all.contains("Line 80 of the result"));
+    QVERIFY(all.contains("the end of a wide line"));
   }
 
   void closeOnlyHidesAndKeepsTheData() {

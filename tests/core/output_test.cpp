@@ -1,12 +1,14 @@
 // The output buffers, the page layout of printed output and the word document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/output/OutputBuffers.h"
 #include "core/output/PagedPrint.h"
 #include "core/output/WordDocument.h"
+#include "core/text/Fields.h"
 
 namespace tarvelin {
 namespace {
@@ -215,6 +217,115 @@ TEST(PrintOutputPages, TextWithoutMarkersPrintsUnchanged) {
   ASSERT_EQ(p.pages.size(), 1u);
   EXPECT_EQ(p.pages[0], "plain\r\ntext");
   EXPECT_TRUE(PrintOutputPages("", PrintLayoutOptions{}).pages.empty());
+}
+
+// The printed line without its continuation prefix, for putting a line back together.
+std::string WithoutContinuation(const std::string& printed) {
+  const std::size_t mark = printed.find(kContinuationMark);
+  EXPECT_NE(mark, std::string::npos) << printed;
+  EXPECT_EQ(printed.find_first_not_of(' '), mark) << printed;
+  return printed.substr(mark + kContinuationMark.size());
+}
+
+TEST(ContinuedLines, ALineWiderThanTheSheetCarriesOnInMarkedLines) {
+  const std::string mark(kContinuationMark);
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t columns;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {"fits", "abc", 3, {"abc"}},
+      {"no limit", std::string(500, 'x'), 0, {std::string(500, 'x')}},
+      {"empty", "", 10, {""}},
+      {"one over, no indent", "abcdefghijk", 10, {"abcdefghij", mark + "k"}},
+      {"several continuations", "abcdefghijklmnopqrstu", 10,
+       {"abcdefghij", mark + "klmnopqr", mark + "stu"}},
+      // The continuation goes on under the line's own start, the mark in its indent.
+      {"indented", "    abcdefghijkl", 10, {"    abcdef", "  " + mark + "ghijkl"}},
+      {"indented one blank", " abcdefghijkl", 10, {" abcdefghi", mark + "jkl"}},
+      {"indented past half the sheet", "      abcdefgh", 10, {"      abcd", mark + "efgh"}},
+      // Blanks past the edge show nothing and take no continuation line.
+      {"trailing blanks", "abcdefgh      ", 10, {"abcdefgh"}},
+      // Characters, not bytes: a two-byte letter is never split.
+      {"accented letters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4,
+       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", mark + "\xC3\xA9"}},
+      {"tab to the next multiple of 8", "a\tb", 0, {"a       b"}},
+      {"tab then too wide", "a\tbcd", 10, {"a       ", mark + "bcd"}},
+      // Words and numbers are not parted when the break can come before them.
+      {"breaks before a word", "one two three four", 10, {"one two ", mark + "three ", mark + "four"}},
+      {"table cells", "  Total |     3.45 |     3.45 |", 14, {"  Total |     ", mark + "3.45 |     ", mark + "3.45 |"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContinuedLines(c.line, c.columns), c.printed) << c.name;
+}
+
+TEST(PrintOutputPages, LinesWiderThanTheSheetKeepEveryCharacter) {
+  // A crosstab of 29 columns and its Total: each table line is far wider than the
+  // 110 characters of a sheet.
+  std::string header = "          ";
+  std::string row = "Row 1     ";
+  for (int c = 1; c <= 29; ++c) {
+    header += "   Col" + std::string(c < 10 ? " " : "") + std::to_string(c) + " ";
+    row += "      12 ";
+  }
+  header += "     Total";
+  row += "      348";
+  std::string table;
+  for (int i = 0; i < 30; ++i) table += (i ? "\r\n" : "") + (i % 2 ? row : header);
+  PrintLayoutOptions opt{true, true, "DATE"};
+  opt.columns = 110;
+  const PagedText p = PrintOutputPages(table + kSep, opt);
+  ASSERT_FALSE(p.flowing);
+  // A heading takes 4 printed lines (its continuations go on under its first column
+  // heading), a row 3: 9 pairs fill 63 lines of the first page, and the tenth
+  // heading, which would be parted from its continuations, starts the second.
+  ASSERT_EQ(p.pages.size(), 2u);
+  std::vector<std::string> body;
+  std::vector<int> linesPerPage;
+  for (std::size_t n = 0; n < p.pages.size(); ++n) {
+    const std::string header = Header(static_cast<int>(n) + 1, std::string(72, ' ') + "DATE");
+    std::string page = p.pages[n];
+    ASSERT_EQ(page.substr(0, header.size()), header);
+    page.erase(0, header.size());
+    if (n + 1 == p.pages.size()) {
+      ASSERT_EQ(page.substr(page.size() - kNotes.size()), kNotes);
+      page.erase(page.size() - kNotes.size());
+    }
+    int lines = 0;
+    for (std::size_t at = 0; at <= page.size(); ++lines) {
+      std::size_t lineEnd = std::min(page.find("\r\n", at), page.size());
+      body.push_back(page.substr(at, lineEnd - at));
+      EXPECT_LE(TextWidth(body.back()), 110u) << body.back();
+      at = lineEnd + 2;
+    }
+    linesPerPage.push_back(lines);
+  }
+  EXPECT_EQ(linesPerPage, (std::vector<int>{63, 42}));
+  // Put back together, the printed lines give the table's lines whole.
+  std::vector<std::string> rebuilt;
+  for (const std::string& line : body) {
+    if (line.find(kContinuationMark) == std::string::npos)
+      rebuilt.push_back(line.substr(10));
+    else
+      rebuilt.back() += WithoutContinuation(line);
+  }
+  ASSERT_EQ(rebuilt.size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(rebuilt[i], i % 2 ? row : header) << i;
+}
+
+TEST(PrintOutputPages, AContinuedLineLongerThanAPageGoesOnOverPages) {
+  PrintLayoutOptions opt{false, false, ""};
+  opt.columns = 12;
+  // 10 of margin leaves room for 2 characters on the first printed line and 10
+  // (after the mark in the margin) on each continuation.
+  const std::string line(2 + 10 * 70, 'x');
+  const PagedText p = PrintOutputPages("a\r\n" + line + kSep, opt);
+  ASSERT_EQ(p.pages.size(), 2u);
+  // "a" then 66 - 1 printed lines of the long line on page 1, the rest on page 2.
+  EXPECT_EQ(p.pages[0].substr(Header(1).size(), 13), kM + "a\r\n");
+  std::size_t xs = 0;
+  for (const std::string& page : p.pages) xs += std::count(page.begin(), page.end(), 'x');
+  EXPECT_EQ(xs, line.size());
 }
 
 TEST(ModuleOutputDocument, HeaderLinesAndNotes) {

@@ -984,7 +984,7 @@ void GridWindow::PrintOutputText() {
   options.dateText = CurrentDateTimeText().toStdString();
   QPrinter printer(QPrinter::HighResolution);
   if (!services_.dialogs->ChoosePrinter(printer, "Print", outputBox_->textCursor().hasSelection())) return;
-  PrintPagedText(printer, PrintOutputPages(text, options));
+  tarvelin::PrintOutputText(printer, text, options);
 }
 
 void GridWindow::ExportOutputToWord() {

@@ -245,7 +245,7 @@ void OutputLogWindow::Print() {
   options.dateText = CurrentDateTimeText().toStdString();
   QPrinter printer(QPrinter::HighResolution);
   if (!services_.dialogs->ChoosePrinter(printer, "Print", output_->textCursor().hasSelection())) return;
-  PrintPagedText(printer, PrintOutputPages(text, options));  // printing errors are ignored
+  tarvelin::PrintOutputText(printer, text, options);  // printing errors are ignored
 }
 
 void OutputLogWindow::ShowHelp() {

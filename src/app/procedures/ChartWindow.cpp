@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -165,6 +166,13 @@ void ChartWindow::ReplaceSideText(Services& services, std::string text) {
 
 bool ChartWindow::SideTextShown() const { return !sideText_->isHidden(); }
 
+QString ChartWindow::SideTextBeyondItsBox() const {
+  if (sideText_->isHidden()) return {};
+  const bool allShown =
+      sideText_->verticalScrollBar()->maximum() == 0 && sideText_->horizontalScrollBar()->maximum() == 0;
+  return allShown ? QString() : sideText_->toPlainText();
+}
+
 QString ChartWindow::DataText() const { return ChartDataText(data_); }
 
 void ChartWindow::CopyChart() {
@@ -179,7 +187,7 @@ void ChartWindow::PrintChart() {
   QPrinter printer;
   if (!services_.dialogs->ChoosePrinter(printer, "Print", false)) return;
   SetDecorationsVisible(false);
-  const bool printed = PrintWidgetImage(printer, this);
+  const bool printed = PrintWidgetImage(printer, this, SideTextBeyondItsBox());
   SetDecorationsVisible(true);
   if (!printed)
     services_.dialogs->Message(

@@ -53,6 +53,10 @@ class ChartWindow : public QWidget {
   // window when it exists, whether it is shown or not.
   static void ReplaceSideText(Services& services, std::string text);
   bool SideTextShown() const;
+  // The side text when its box cannot show all of it, empty otherwise. "Print" puts
+  // this whole text on the sheets after the window's image, so nothing the box
+  // scrolls past is lost.
+  QString SideTextBeyondItsBox() const;
 
   // The buttons' actions.
   void PrintChart();

@@ -6,6 +6,9 @@
 // markers into pages with a page header, a 10-character left margin and an optional
 // notes area; and the module printout of the Summary Stats and Statistical Tests
 // windows, one document with a title line and a notes area.
+//
+// Nothing is cut at the sheet's right edge: a line longer than the sheet is
+// continued on the next printed lines, each marked as a continuation.
 #pragma once
 
 #include <string>
@@ -18,6 +21,8 @@ struct PrintLayoutOptions {
   bool notesCaption = true;
   bool datePrint = true;
   std::string dateText;  // the current date and time in the user's short/long form
+  // Characters across the sheet in the printing font; 0: lines are never broken.
+  std::size_t columns = 0;
 };
 
 struct PagedText {
@@ -29,7 +34,21 @@ struct PagedText {
 
 inline constexpr int kLinesPerPage = 66;
 
-// Pieces holding nothing but blanks and line ends give no page.
+// Starts a printed line that carries on the line above it.
+inline constexpr std::string_view kContinuationMark = "\u00BB ";
+
+// The printed lines of one line of text on a sheet `columns` characters across
+// (0: no limit). Tabs become blanks up to the next multiple of 8 characters. A line
+// that fits is printed as it is. A longer one is cut before the last word or number
+// that does not fit whole (or, for a word longer than half the sheet, after the last
+// character that fits) and carries on in continuation lines: its own leading blanks
+// less two, the mark and the next characters, so that the text goes on under its own
+// start. A line indented by more than half the sheet carries on from the left edge.
+std::vector<std::string> ContinuedLines(std::string_view line, std::size_t columns);
+
+// Pieces holding nothing but blanks and line ends give no page. With `columns` set,
+// body lines are continued as ContinuedLines says and a page holds 66 printed lines;
+// a line's continuations start a new page with it rather than be parted from it.
 PagedText PrintOutputPages(std::string_view text, const PrintLayoutOptions& options);
 
 // The document the Summary Stats / Statistical Tests "Print" button prints for the
