@@ -236,6 +236,27 @@ TEST(Anova, GroupsInTextOrderAndExclusions) {
   EXPECT_EQ(*(table + 3), "");
 }
 
+TEST(Anova, GroupsByTextAcrossSlices) {
+  // Texts of one number ("1", "1.0", "01") are different groups; the records run
+  // over several slices of the parsed numbers.
+  const char* texts[] = {"1", "1.0", "01", "b"};
+  std::vector<std::string> y, g;
+  for (int r = 1; r <= 2560; ++r) {
+    y.push_back(std::to_string(10 * (r % 4) + (r % 8 < 4 ? 1 : -1)));
+    g.push_back(texts[r % 4]);
+  }
+  ProcedureRun run(MakeSheet({{"Y", y, ""}, {"G", g, ""}}));
+  const std::vector<std::string> lines = Lines(OnlyText(run.Run(RunOneWayAnova, 1, 2)));
+  const auto table = std::find(lines.begin(), lines.end(), std::string(64, '-'));
+  ASSERT_NE(table, lines.end());
+  const std::pair<const char*, const char*> rows[] = {{"01", "20.000"}, {"1", "0.000"}, {"1.0", "10.000"}, {"b", "30.000"}};
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(*(table + 1 + static_cast<std::ptrdiff_t>(i)),
+              RightField(rows[i].first, 20) + " " + RightField("640", 10) + " " + RightField(rows[i].second, 15) + " " +
+                  RightField("1.001", 15) + " ");
+  EXPECT_EQ(*(table + 5), "");
+}
+
 TEST(Anova, GroupOfOneRecord) {
   // A one-record group has no deviation, but a comparison pools both groups' sums
   // with (n1 - 1) + (n2 - 1) degrees of freedom: defined once the pair has three

@@ -2,6 +2,10 @@
 // Bonferroni block and the report.
 #include "core/procedures/OneWayAnova.h"
 
+#include "core/datasheet/ColumnNumbers.h"
+#include "core/procedures/Categories.h"
+#include "core/procedures/CaseTest.h"
+
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
 #include "core/procedures/ValueLabels.h"
@@ -9,7 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 
 #include "core/numeric/Distributions.h"
 #include "core/stattests/TestFormats.h"
@@ -22,12 +27,11 @@ namespace {
 struct Group {
   std::string_view value;
   std::string label;
-  std::vector<int> records;
-  std::vector<double> values;  // then their deviations from the shift all groups share
+  long long count = 0;
   double mean = 0;
   double ss = 0;
   long double meanDeviation = 0;
-  double n() const { return static_cast<double>(records.size()); }
+  double n() const { return static_cast<double>(count); }
 };
 
 std::string LabelField(std::string_view text) { return RightFieldOrBlank(text, 20) + " "; }
@@ -46,12 +50,19 @@ std::string PointField(double value, std::size_t width) {
 }  // namespace
 
 AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
+  std::vector<CentredMoments> moments;
+  moments.reserve(groups.size());
+  for (std::span<const double> deviations : groups) moments.push_back(MomentsOf(deviations));
+  return ComputeAnovaSums(std::move(moments));
+}
+
+AnovaSums ComputeAnovaSums(std::vector<CentredMoments> groups) {
   AnovaSums a;
+  a.groups = std::move(groups);
   long double N = 0, sum = 0;
-  for (std::span<const double> deviations : groups) {
-    a.groups.push_back(MomentsOf(deviations));
-    N += a.groups.back().n;
-    sum += a.groups.back().meanDeviation * a.groups.back().n;
+  for (const CentredMoments& g : a.groups) {
+    N += g.n;
+    sum += g.meanDeviation * g.n;
   }
   const long double grand = sum / N;
   long double ssb = 0, ssw = 0;
@@ -62,8 +73,8 @@ AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups) {
   a.ssb = static_cast<double>(ssb);
   a.ssw = static_cast<double>(ssw);
   a.sst = static_cast<double>(ssb + ssw);
-  a.dfB = static_cast<double>(groups.size()) - 1;
-  a.dfW = static_cast<double>(N) - static_cast<double>(groups.size());
+  a.dfB = static_cast<double>(a.groups.size()) - 1;
+  a.dfW = static_cast<double>(N) - static_cast<double>(a.groups.size());
   a.msb = a.dfB > 0 ? a.ssb / a.dfB : kNoValue;
   a.msw = a.dfW > 0 ? a.ssw / a.dfW : kNoValue;
   a.f = a.msw > 0 ? a.msb / a.msw : kNoValue;
@@ -82,53 +93,103 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
   ClearChartData(context.charts);
 
   const RecordTest test(context.columns, context.selection.cases, context.dependent, context.independent, false);
-  // Groups are found by text through a hash map, then put in text order.
-  std::vector<Group> groups;
-  std::unordered_map<std::string_view, std::size_t> index;
-  std::size_t pairs = 0;
+  const std::string heading = "ANOVA Comparison: " + depName + " by " + indName;
+  // First pass: each entering record's group (numbers by value, other texts by
+  // hash), the groups' sums of values in record order, the extremes and the first
+  // record. A dependent cell that is text, not a number, is left out like a
+  // missing one. The group of every record is kept for the second pass.
+  Categories categories(*test.Independent());
+  std::vector<std::int32_t> ids(static_cast<std::size_t>(sheet.Records()), -1);
+  std::vector<long double> totals;
+  std::vector<long long> counts;
+  long long pairs = 0;
   int firstRecord = 0;
   double low = 0, high = 0;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!test.Passes(record)) continue;
-    // A dependent cell that is text, not a number, is left out like a missing one.
-    if (!test.Dependent().Numeric(record)) continue;
-    const double value = test.Dependent().Number(record);
-    if (!std::isfinite(value)) continue;
-    auto [it, added] = index.try_emplace(test.Independent()->Text(record), groups.size());
-    if (added) {
-      if (groups.size() >= static_cast<std::size_t>(kMaxGroups))
-        return out.Error("ANOVA Comparison: " + depName + " by " + indName,
-                         "The table is too large: the independent variable has more than " +
-                             std::to_string(kMaxGroups) + " different values.");
-      groups.push_back(Group{it->first, {}, {}, {}, 0, 0, 0});
+  bool tooMany = false;
+  test.ForEachSlice([&](const RecordSlice& slice) {
+    if (tooMany) return;
+    std::uint8_t enter[ColumnNumbers::kSlice];
+    bool any = false;
+    for (int i = 0; i < slice.count; ++i) {
+      enter[i] = slice.pass[i] && (slice.dependentFlags[i] & kCellNumeric) && std::isfinite(slice.dependent[i]);
+      any = any || enter[i];
     }
-    groups[it->second].records.push_back(record);
-    groups[it->second].values.push_back(value);
-    if (pairs == 0) {
-      firstRecord = record;
-      low = high = value;
+    if (!any) return;
+    std::int32_t* sliceIds = ids.data() + slice.first;
+    categories.Slice(slice.first, slice.count, enter, slice.independentFlags, slice.independent, sliceIds);
+    if (categories.Count() > kMaxGroups) {
+      tooMany = true;
+      return;
     }
-    low = std::min(low, value);
-    high = std::max(high, value);
-    ++pairs;
-  }
+    totals.resize(static_cast<std::size_t>(categories.Count()), 0);
+    counts.resize(static_cast<std::size_t>(categories.Count()), 0);
+    for (int i = 0; i < slice.count; ++i) {
+      if (!enter[i]) continue;
+      const double value = slice.dependent[i];
+      const auto g = static_cast<std::size_t>(sliceIds[i]);
+      totals[g] += value;
+      ++counts[g];
+      if (pairs == 0) {
+        firstRecord = slice.first + i + 1;
+        low = high = value;
+      }
+      low = std::min(low, value);
+      high = std::max(high, value);
+      ++pairs;
+    }
+  });
+  if (tooMany)
+    return out.Error(heading, "The table is too large: the independent variable has more than " +
+                                  std::to_string(kMaxGroups) + " different values.");
   if (pairs < 1)
     return out.Error("Summary Comparison: " + depName + " by " + indName, "There are no observations.");
-  std::sort(groups.begin(), groups.end(), [](const Group& l, const Group& r) { return l.value < r.value; });
+
+  // The deviations from the shift all groups share: the values themselves unless
+  // they lie far from zero, when they are read from the texts and summed afresh.
+  const ShiftedColumn shifted(test.Dependent(), firstRecord, FarFromZero(low, high));
+  const auto deviationOf = [&](int index, double value) { return shifted.Deviation(index + 1, value); };
+  if (shifted.Far()) {
+    std::fill(totals.begin(), totals.end(), 0.0L);
+    test.Dependent().Numbers().ForEachSlice([&](int first, int count, const std::uint8_t*, const double* numbers) {
+      for (int i = 0; i < count; ++i) {
+        const std::int32_t g = ids[static_cast<std::size_t>(first + i)];
+        if (g >= 0) totals[static_cast<std::size_t>(g)] += deviationOf(first + i, numbers[i]);
+      }
+    });
+  }
+  std::vector<CentredMoments> moments(totals.size());
+  for (std::size_t g = 0; g < moments.size(); ++g) {
+    moments[g].n = static_cast<double>(counts[g]);
+    moments[g].meanDeviation = totals[g] / static_cast<long double>(counts[g]);
+  }
+  // Second pass: each group's sum of squared deviations about its mean.
+  test.Dependent().Numbers().ForEachSlice([&](int first, int count, const std::uint8_t*, const double* numbers) {
+    for (int i = 0; i < count; ++i) {
+      const std::int32_t g = ids[static_cast<std::size_t>(first + i)];
+      if (g < 0) continue;
+      CentredMoments& m = moments[static_cast<std::size_t>(g)];
+      const long double e = deviationOf(first + i, numbers[i]) - m.meanDeviation;
+      m.ss += e * e;
+    }
+  });
+  std::vector<std::int32_t>().swap(ids);
+
+  const std::vector<std::int32_t> order = categories.TextOrder();
+  std::vector<CentredMoments> ordered;
+  ordered.reserve(order.size());
+  for (std::int32_t id : order) ordered.push_back(moments[static_cast<std::size_t>(id)]);
+  const AnovaSums sums = ComputeAnovaSums(std::move(ordered));
 
   const ValueLabels labels = LoadValueLabels(sheet, context.independent);
-  const ShiftedColumn shifted(test.Dependent(), firstRecord, FarFromZero(low, high));
-  std::vector<std::span<const double>> spans;
-  for (Group& g : groups) {
-    g.label = labels.LabelForValue(g.value);
-    for (std::size_t i = 0; i < g.records.size(); ++i) g.values[i] = shifted.Deviation(g.records[i], g.values[i]);
-    spans.emplace_back(g.values);
-  }
-  const AnovaSums sums = ComputeAnovaSums(spans);
+  std::vector<Group> groups(order.size());
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    groups[i].meanDeviation = sums.groups[i].meanDeviation;
-    groups[i].mean = ShiftedMean(shifted.Shift(), sums.groups[i].meanDeviation);
-    groups[i].ss = static_cast<double>(sums.groups[i].ss);
+    Group& g = groups[i];
+    g.value = categories.Text(order[i]);
+    g.label = labels.LabelForValue(g.value);
+    g.count = counts[static_cast<std::size_t>(order[i])];
+    g.meanDeviation = sums.groups[i].meanDeviation;
+    g.mean = ShiftedMean(shifted.Shift(), sums.groups[i].meanDeviation);
+    g.ss = static_cast<double>(sums.groups[i].ss);
   }
   const double k = static_cast<double>(groups.size());
   const double ssb = sums.ssb, ssw = sums.ssw, sst = sums.sst, dfB = sums.dfB, dfW = sums.dfW;
@@ -140,7 +201,7 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
   if (!std::isfinite(f)) notComputed.Add("F");
   if (!std::isfinite(p)) notComputed.Add("p");
   int singleRecordGroups = 0;
-  for (const Group& g : groups) singleRecordGroups += g.records.size() < 2 ? 1 : 0;
+  for (const Group& g : groups) singleRecordGroups += g.count < 2 ? 1 : 0;
   const bool singleRecordGroup = singleRecordGroups > 0;
   if (singleRecordGroup) notComputed.Add("the deviation of a group of one record");
   // A comparison pools the two groups' sums with (n1 - 1) + (n2 - 1) degrees of
@@ -156,8 +217,8 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
        " \r\n";
   r += std::string(64, '-') + "\r\n";
   for (const Group& g : groups) {
-    const double sd = g.records.size() > 1 ? std::sqrt(g.ss / (g.n() - 1)) : kNoValue;
-    if (g.records.size() > 1) notComputed.Check(sd, "a group's deviation");
+    const double sd = g.count > 1 ? std::sqrt(g.ss / (g.n() - 1)) : kNoValue;
+    if (g.count > 1) notComputed.Check(sd, "a group's deviation");
     notComputed.Check(g.mean, "a group's mean");
     r += LabelField(g.label) + RightField(FormatNumber(g.n(), "0"), 10) + " " +
          PatternField(Defined(g.mean), "0.000", 15) + " " + PatternField(Defined(sd), "0.000", 15) + " \r\n";
@@ -183,7 +244,7 @@ ProcedureOutput RunOneWayAnova(ProcedureContext& context) {
       if (&g1 == &g2) continue;
       const double diff = static_cast<double>(g1.meanDeviation - g2.meanDeviation);
       double se = kNoValue, adjusted = kNoValue;
-      if (g1.records.size() + g2.records.size() > 2) {
+      if (g1.count + g2.count > 2) {
         const double df = (g1.n() - 1) + (g2.n() - 1);
         se = std::sqrt((g1.ss + g2.ss) / df) * std::sqrt(1 / g1.n() + 1 / g2.n());
         const double t = diff / se;

@@ -26,5 +26,7 @@ struct AnovaSums {
 };
 
 AnovaSums ComputeAnovaSums(const std::vector<std::span<const double>>& groups);
+// The same from each group's count, mean deviation and sum of squares about it.
+AnovaSums ComputeAnovaSums(std::vector<CentredMoments> groups);
 
 }  // namespace tarvelin
