@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -95,6 +96,8 @@ bool Drop(QWidget* target, const QStringList& paths) {
 class GridFilesTest : public QObject {
   Q_OBJECT
  private slots:
+  // Temp.txt of a pasted table goes to the data folder of a throw-away home.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void saveWritesTheSheetsOwnFile();
   void saveOfASheetWithoutItsOwnFileAsksForOne_data();
   void saveOfASheetWithoutItsOwnFileAsksForOne();

@@ -579,6 +579,27 @@ class VariablesTest : public QObject {
            g.window->CutCells();
          },
          false},
+        {"Replace that matches no cell",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, SEX);
+           g.window->Action("MnuGridEditReplace")->trigger();
+           g.sheet().SetSheetChanged(false);  // opening the dialog is not what is tested
+           g.set("Text12", "nowhere");
+           g.set("Text13", "1");
+           g.run();
+           QVERIFY(g.dialog().UndoButton()->isHidden());
+         },
+         false},
+        {"Replace that matches",
+         [](Grid& g) {
+           g.window->SetCurrentCell(1, SEX);
+           g.window->Action("MnuGridEditReplace")->trigger();
+           g.sheet().SetSheetChanged(false);
+           g.set("Text12", "male");
+           g.set("Text13", "1");
+           g.run();
+         },
+         true},
         {"Delete on a filled cell", [](Grid& g) { g.pressDelete(1, AGE); }, true},
         // Opening Find marks the sheet as changed, as the grid always has.
         {"opening Find", [](Grid& g) { g.window->Action("MnuGridEditFind")->trigger(); }, true},
