@@ -12,11 +12,11 @@
 
 #include "core/numeric/Distributions.h"
 #include "core/procedures/TextScattergram.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 namespace {

@@ -1,5 +1,5 @@
 // Report fields of the Statistical Tests window.
-#include "core/stattests/TestFormats.h"
+#include "core/text/ReportFigures.h"
 
 #include <cmath>
 
