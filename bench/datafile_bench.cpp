@@ -18,36 +18,25 @@
 #include <random>
 #include <string>
 
-#include "app/datasheet/GridWindow.h"
-#include "app/platform/Platform.h"
-#include "app/platform/ScriptedDialogs.h"
-#include "app/shell/Services.h"
-#include "core/datasheet/DataFile.h"
 #include "BenchFiles.h"
+#include "BenchServices.h"
 #include "BenchTiming.h"
+#include "app/datasheet/GridWindow.h"
+#include "core/datasheet/DataFile.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
 
 int main(int argc, char** argv) {
   bool coreOnly = false;
-  int records = 160000;
-  int variables = 80;
-  int positional = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--core") coreOnly = true;
-    else if (positional++ == 0) records = std::atoi(argv[i]);
-    else variables = std::atoi(argv[i]);
-  }
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--core") coreOnly = true;
+  const auto [records, variables] = SizeArguments(argc, argv);
 
-  const fs::path folder = fs::temp_directory_path() / "tarvelin_datafile_bench";
-  fs::create_directories(folder);
+  const fs::path folder = BenchFolder("tarvelin_datafile_bench");
   const std::string input = (folder / "input.gwd").string();
   const std::string output = (folder / "output.gwd").string();
-  WriteBenchFile(input, records, variables);
-  const double fileMb = static_cast<double>(fs::file_size(input)) / kMiB;
-  std::printf("file: %d records x %d variables, %.1f MiB\n", records, variables, fileMb);
+  const double fileMb = MakeBenchFile(input, records, variables);
 
   Timing open, save;
   double baseline = 0;
@@ -73,16 +62,9 @@ int main(int argc, char** argv) {
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScriptedDialogs dialogs;
-    RecordingSoundPlayer sounds;
-    MemorySettingsStore settings;
-    RecordingLauncher launcher;
-    Services services;
-    services.dialogs = &dialogs;
-    services.sounds = &sounds;
-    services.settings = &settings;
-    services.launcher = &launcher;
-    services.programFolder = QCoreApplication::applicationDirPath();
+    BenchServices bench;
+    ScriptedDialogs& dialogs = bench.dialogs;
+    Services& services = bench.services;
     GridWindow window(services);
     window.resize(1000, 700);
     window.show();

@@ -26,12 +26,10 @@
 #include <random>
 #include <string>
 
+#include "BenchServices.h"
 #include "BenchTiming.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/datasheet/SpreadsheetDialog.h"
-#include "app/platform/Platform.h"
-#include "app/platform/ScriptedDialogs.h"
-#include "app/shell/Services.h"
 #include "core/datasheet/DataFileKind.h"
 #include "core/datasheet/StatisticsFile.h"
 #include "core/datasheet/WorkbookFile.h"
@@ -141,16 +139,9 @@ int main(int argc, char** argv) {
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScriptedDialogs dialogs;
-    RecordingSoundPlayer sounds;
-    MemorySettingsStore settings;
-    RecordingLauncher launcher;
-    Services services;
-    services.dialogs = &dialogs;
-    services.sounds = &sounds;
-    services.settings = &settings;
-    services.launcher = &launcher;
-    services.programFolder = QCoreApplication::applicationDirPath();
+    BenchServices bench;
+    ScriptedDialogs& dialogs = bench.dialogs;
+    Services& services = bench.services;
     GridWindow window(services);
     window.resize(1000, 700);
     window.show();

@@ -17,54 +17,25 @@
 #include <vector>
 
 #include "BenchFiles.h"
+#include "BenchRuns.h"
 #include "BenchTiming.h"
 #include "core/datasheet/DelimitedText.h"
-#include "core/output/OutputBuffers.h"
-#include "core/procedures/RegressionResults.h"
-#include "core/procedures/RunProcedures.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
 
-namespace {
-
-class QuietHost : public RunHost {
- public:
-  void Message(std::string_view, std::string_view) override {}
-  bool AskYesNo(std::string_view, std::string_view) override { return true; }
-  void SetNotes(std::string_view) override {}
-  void SetBusy(bool) override {}
-  void AddColumn(ComputedColumn) override {}
-  void ProcedureDone(const ProcedureOutput&) override {}
-  void SubsetStarted() override {}
-  void ReplaceRecords(DataSheet) override {}
-  void SubsetFailed() override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  int records = 160000;
-  int variables = 80;
-  if (argc > 1) records = std::atoi(argv[1]);
-  if (argc > 2) variables = std::atoi(argv[2]);
+  const auto [records, variables] = SizeArguments(argc, argv);
 
-  const fs::path folder = fs::temp_directory_path() / "tarvelin_headline_bench";
-  fs::create_directories(folder);
+  const fs::path folder = BenchFolder("tarvelin_headline_bench");
   const std::string input = (folder / "input.csv").string();
-  WriteCommaBenchFile(input, records, variables);
-  const double fileMb = static_cast<double>(fs::file_size(input)) / kMiB;
-  std::printf("file: %d records x %d variables with names, %.1f MiB\n", records, variables, fileMb);
+  const double fileMb = MakeCommaBenchFile(input, records, variables);
 
   const double baseline = PeakMegabytes();
   const long faultsStart = MinorFaults();
   const Stopwatch whole;
 
-  DelimitedSettings settings;
-  settings.delimiter = ",";
-  settings.namesInFirstRow = true;
-  settings.missingText = "NA";  // as the Data File Format dialog comes
-  DelimitedReadResult result = ReadDelimitedFile(input, settings);
+  DelimitedReadResult result = ReadDelimitedFile(input, CommaImportSettings());
   const Timing import = whole.Elapsed();
   const long importFaults = MinorFaults() - faultsStart;
   if (result.status != DelimitedStatus::Ok || result.sheet.Records() != records) {
@@ -72,16 +43,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  RunSelection selection;
-  selection.procedure = Procedure::Descriptives;
-  for (int v = 1; v <= variables; ++v) selection.dependents.push_back(v);
-  OutputBuffers output;
-  ChartData charts;
-  RegressionResults regression;
-  QuietHost host;
-  const Stopwatch runWatch;
-  RunProcedures(result.sheet, selection, {output, charts, regression}, host);
-  const Timing run = runWatch.Elapsed();
+  std::vector<int> all;
+  for (int v = 1; v <= variables; ++v) all.push_back(v);
+  std::size_t logBytes = 0;
+  const Timing run = TimeRun(result.sheet, Procedure::Descriptives, all, &logBytes);
   const long runFaults = MinorFaults() - faultsStart - importFaults;
   const Timing total = whole.Elapsed();
   const double peak = PeakMegabytes();
@@ -91,7 +56,7 @@ int main(int argc, char** argv) {
   char what[100];
   std::snprintf(what, sizeof what, "Descriptives of %d variables (first run)", variables);
   PrintTiming(what, run);
-  std::printf("  %ld page faults, log %zu bytes\n", runFaults, output.OutputLog().size());
+  std::printf("  %ld page faults, log %zu bytes\n", runFaults, logBytes);
   ok = PrintTiming("import + Descriptives", total, 0.5) && ok;
   std::printf("peak memory: %.1f MiB (%.2f x file; before import %.1f MiB; target under 2.5 x)\n", peak,
               peak / fileMb, baseline);
@@ -99,12 +64,7 @@ int main(int argc, char** argv) {
 
   // Again on the numbers the sheet keeps.
   Timing again{1e9, 1e9};
-  for (int i = 0; i < 5; ++i) {
-    OutputBuffers moreOutput;
-    const Stopwatch watch;
-    RunProcedures(result.sheet, selection, {moreOutput, charts, regression}, host);
-    again = again.Best(watch.Elapsed());
-  }
+  for (int i = 0; i < 5; ++i) again = again.Best(TimeRun(result.sheet, Procedure::Descriptives, all, nullptr));
   std::snprintf(what, sizeof what, "Descriptives of %d variables (numbers kept, best of 5)", variables);
   PrintTiming(what, again, records <= 160000 ? 0.1 : 0);
   std::printf("  numbers kept: %.1f MiB\n", static_cast<double>(result.sheet.NumbersBytes()) / kMiB);

@@ -26,25 +26,15 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 
 int main(int argc, char** argv) {
-  int records = 160000;
-  int variables = 80;
-  if (argc > 1) records = std::atoi(argv[1]);
-  if (argc > 2) variables = std::atoi(argv[2]);
+  const auto [records, variables] = SizeArguments(argc, argv);
 
-  const fs::path folder = fs::temp_directory_path() / "tarvelin_importexport_bench";
-  fs::create_directories(folder);
+  const fs::path folder = BenchFolder("tarvelin_importexport_bench");
   const std::string input = (folder / "input.csv").string();
-  WriteCommaBenchFile(input, records, variables);
-  const double fileMb = static_cast<double>(fs::file_size(input)) / kMiB;
-  std::printf("file: %d records x %d variables with names, %.1f MiB\n", records, variables, fileMb);
+  const double fileMb = MakeCommaBenchFile(input, records, variables);
 
   const double baseline = PeakMegabytes();
   Stopwatch watch;
-  DelimitedSettings settings;
-  settings.delimiter = ",";
-  settings.namesInFirstRow = true;
-  settings.missingText = "NA";  // as the Data File Format dialog comes
-  DelimitedReadResult result = ReadDelimitedFile(input, settings);
+  DelimitedReadResult result = ReadDelimitedFile(input, CommaImportSettings());
   const Timing import = watch.Elapsed();
   const double peak = PeakMegabytes();
   if (result.status != DelimitedStatus::Ok || result.sheet.Records() != records) {
@@ -89,8 +79,7 @@ int main(int argc, char** argv) {
               baseline);
   ok = PrintTiming("export as comma text", comma, 0.3) && ok;
   PrintTiming("export as workbook", xlsxTime);
-  std::printf("  workbook: %.1f MiB\n",
-              skipWorkbook ? 0.0 : static_cast<double>(fs::file_size(folder / "output.xlsx")) / kMiB);
+  std::printf("  workbook: %.1f MiB\n", skipWorkbook ? 0.0 : FileMegabytes(folder / "output.xlsx"));
   if (!skipWorkbook)
     std::printf("  progress: %lld reports, the bar reached %lld of 1000, longest pause %.2f s\n", progressCalls, lastDone,
                 longestPause);

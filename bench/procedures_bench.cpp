@@ -29,37 +29,19 @@
 #include <string>
 
 #include "BenchFiles.h"
+#include "BenchRuns.h"
+#include "BenchServices.h"
 #include "BenchTiming.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/output/OutputLogWindow.h"
-#include "app/platform/Platform.h"
-#include "app/platform/ScriptedDialogs.h"
 #include "app/procedures/GridProcedures.h"
-#include "app/shell/Services.h"
 #include "core/datasheet/DataFile.h"
-#include "core/output/OutputBuffers.h"
-#include "core/procedures/RegressionResults.h"
-#include "core/procedures/RunProcedures.h"
 #include "core/procedures/Subset.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
 
 namespace {
-
-
-class QuietHost : public RunHost {
- public:
-  void Message(std::string_view, std::string_view) override {}
-  bool AskYesNo(std::string_view, std::string_view) override { return true; }
-  void SetNotes(std::string_view) override {}
-  void SetBusy(bool) override {}
-  void AddColumn(ComputedColumn) override {}
-  void ProcedureDone(const ProcedureOutput&) override {}
-  void SubsetStarted() override {}
-  void ReplaceRecords(DataSheet) override {}
-  void SubsetFailed() override {}
-};
 
 // One variable of `records` records holding whole numbers 0..distinct-1, plus a
 // second variable 0..9 used as control.
@@ -74,21 +56,6 @@ DataSheet ValuesSheet(int records, int distinct) {
     sheet.SetCell(2, RecordRow(k), std::to_string(random() % 10));
   }
   return sheet;
-}
-
-Timing TimeRun(const DataSheet& sheet, Procedure procedure, std::vector<int> dependents, std::size_t* logBytes) {
-  RunSelection selection;
-  selection.procedure = procedure;
-  selection.dependents = std::move(dependents);
-  OutputBuffers output;
-  ChartData charts;
-  RegressionResults regression;
-  QuietHost host;
-  const Stopwatch watch;
-  RunProcedures(sheet, selection, {output, charts, regression}, host);
-  const Timing t = watch.Elapsed();
-  if (logBytes) *logBytes = output.OutputLog().size();
-  return t;
 }
 
 // A first run on a copy of the sheet that keeps no numbers yet, then the best of 5
@@ -120,8 +87,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--shown") shownOnly = true;
   }
 
-  const fs::path folder = fs::temp_directory_path() / "tarvelin_procedures_bench";
-  fs::create_directories(folder);
+  const fs::path folder = BenchFolder("tarvelin_procedures_bench");
   const std::string input = (folder / "input.gwd").string();
   WriteBenchFile(input, 160000, 80);
   DataFileReadResult file = ReadDataFile(input, DataFileReadOptions{});
@@ -154,16 +120,8 @@ int main(int argc, char** argv) {
   if (!coreOnly) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScriptedDialogs dialogs;
-    RecordingSoundPlayer sounds;
-    MemorySettingsStore settings;
-    RecordingLauncher launcher;
-    Services services;
-    services.dialogs = &dialogs;
-    services.sounds = &sounds;
-    services.settings = &settings;
-    services.launcher = &launcher;
-    services.programFolder = QCoreApplication::applicationDirPath();
+    BenchServices bench;
+    Services& services = bench.services;
     OutputLogWindow log(services);
     log.resize(900, 700);
     log.show();
@@ -188,7 +146,8 @@ int main(int argc, char** argv) {
     SaveDataFile(copy, distinctFile);
     window.OpenFile(QString::fromStdString(distinctFile));
     app.processEvents();
-    for (int i = 1; i <= 3; ++i) {
+    // One run of the Frequencies of the first variable through the window.
+    auto runFrequencies = [&](const char* shown, int run) {
       RunSelection& s = window.Procedures()->Selection();
       s.procedure = Procedure::Frequencies;
       s.dependents = {1};
@@ -196,26 +155,17 @@ int main(int argc, char** argv) {
       window.RunProcedures();
       app.processEvents();
       char what[100];
-      std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, shown (run %d)", i);
+      std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, %s (run %d)", shown, run);
       PrintTiming(what, watch.Elapsed(), 1.0);
-    }
+    };
+    for (int i = 1; i <= 3; ++i) runFrequencies("shown", i);
 
     // As in the program, where the Output Log is a window of the main window's
     // client area and is hidden while the grid is in front: the runs show their
     // report in the output tab, and the Output Log takes them when it is opened.
     log.hide();
     app.processEvents();
-    for (int i = 1; i <= 2; ++i) {
-      RunSelection& s = window.Procedures()->Selection();
-      s.procedure = Procedure::Frequencies;
-      s.dependents = {1};
-      watch.Restart();
-      window.RunProcedures();
-      app.processEvents();
-      char what[100];
-      std::snprintf(what, sizeof what, "Frequencies, 160,000 distinct, output tab shown (run %d)", i);
-      PrintTiming(what, watch.Elapsed(), 1.0);
-    }
+    for (int i = 1; i <= 2; ++i) runFrequencies("output tab shown", i);
     watch.Restart();
     log.MoveCaretToLatestOutput();
     log.show();

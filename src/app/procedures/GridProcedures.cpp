@@ -18,7 +18,7 @@
 #include "core/output/OutputBuffers.h"
 #include "core/procedures/ListVariablesProcedure.h"
 #include "core/procedures/MultipleRegression.h"
-#include "core/procedures/SheetEdits.h"
+#include "core/procedures/ProcedureSheetChanges.h"
 #include "core/procedures/Subset.h"
 
 namespace tarvelin {

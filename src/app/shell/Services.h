@@ -10,9 +10,9 @@
 #include "app/platform/Dialogs.h"
 #include "app/platform/Platform.h"
 #include "core/output/OutputBuffers.h"
-#include "core/procedures/PairedData.h"
 #include "core/procedures/RegressionResults.h"
 #include "core/shell/RunOptions.h"
+#include "core/stattests/PairedData.h"
 
 namespace tarvelin {
 

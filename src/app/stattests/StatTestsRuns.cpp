@@ -14,6 +14,7 @@
 #include "core/stattests/ChiSquareTest.h"
 #include "core/stattests/MeansTest.h"
 #include "core/stattests/ProportionsTest.h"
+#include "core/stattests/TestLog.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
 

@@ -18,9 +18,9 @@
 #include <unordered_map>
 
 #include "core/numeric/Distributions.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 namespace {

@@ -29,10 +29,10 @@
 #include "core/datasheet/DataSheet.h"
 #include "core/procedures/Procedures.h"
 #include "core/procedures/ShiftedValues.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 namespace {

@@ -12,24 +12,13 @@
 
 #include "core/numeric/Distributions.h"
 #include "core/procedures/TextScattergram.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/FixedDecimals.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
-namespace {
-
-// The label, then the value in "0.0000" right-aligned in 18; a longer value keeps
-// a blank after the label ("Std Err of Estimate" has none of its own).
-std::string BlockLine(std::string_view label, double value) {
-  const std::string field = PatternField(Defined(value), "0.0000", 18);
-  const bool apart = label.back() == ' ' || field.front() == ' ';
-  return std::string(label) + (apart ? "" : " ") + field + "\r\n";
-}
-
-}  // namespace
 
 std::vector<std::size_t> ChartSamplePositions(std::size_t n) {
   std::vector<std::size_t> out;
@@ -253,11 +242,11 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
                               "\r\n" + "p < (2-tailed signif.): " + pText + "\r\n\r\n";
   std::string block;
   if (regression) {
-    block = BlockLine("Variable Y Mean    ", meanY) + BlockLine("Variable Y Std Dev ", sdY) +
-            BlockLine("Variable X Mean    ", meanX) + BlockLine("Variable X Std Dev ", sdX) +
-            BlockLine("R Squared          ", rSquared) + BlockLine("Y Intercept (a)    ", intercept) +
-            BlockLine("Std Err of Estimate", seEstimate) + BlockLine("Slope (b)          ", slope) +
-            BlockLine("Std Error (b)      ", seSlope) + "Ho:(b)=0, p <      " + pText + "\r\n";
+    block = FigureLine("Variable Y Mean    ", meanY) + FigureLine("Variable Y Std Dev ", sdY) +
+            FigureLine("Variable X Mean    ", meanX) + FigureLine("Variable X Std Dev ", sdX) +
+            FigureLine("R Squared          ", rSquared) + FigureLine("Y Intercept (a)    ", intercept) +
+            FigureLine("Std Err of Estimate", seEstimate) + FigureLine("Slope (b)          ", slope) +
+            FigureLine("Std Error (b)      ", seSlope) + "Ho:(b)=0, p <      " + pText + "\r\n";
   }
   const std::string heading = regression ? "Simple Regression" : "Pearson's Correlation";
 

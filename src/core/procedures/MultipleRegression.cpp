@@ -16,9 +16,9 @@
 #include <system_error>
 
 #include "core/numeric/Distributions.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 namespace {

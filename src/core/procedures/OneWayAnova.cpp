@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "core/numeric/Distributions.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 

@@ -45,8 +45,8 @@
 #include "core/procedures/CaseTest.h"
 #include "core/procedures/ChartData.h"
 #include "core/procedures/ColumnValues.h"
+#include "core/procedures/ProcedureSheetChanges.h"
 #include "core/procedures/RunSelection.h"
-#include "core/procedures/SheetEdits.h"
 
 namespace tarvelin {
 

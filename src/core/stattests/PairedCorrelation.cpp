@@ -16,10 +16,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string BlockLine(std::string_view label, double value) {
-  return std::string(label) + PatternField(Defined(value), "0.0000", 18) + "\r\n";
-}
-
 std::string Trimmed(std::string_view text) {
   std::string s = WithoutLineBreaks(text);
   const auto first = s.find_first_not_of(" \t");
@@ -143,12 +139,12 @@ PairedCorrelation ComputePairedCorrelation(const PairedData& data) {
   }
 
   // The regression block.
-  res.regressionBlock = BlockLine("Variable Y Mean     ", res.meanY) + BlockLine("Variable Y Std Dev  ", res.sdY) +
-                        BlockLine("Variable X Mean     ", res.meanX) + BlockLine("Variable X Std Dev  ", res.sdX) +
-                        BlockLine("R Squared           ", res.rSquared) +
-                        BlockLine("Y Intercept (a)     ", res.intercept) +
-                        BlockLine("Slope (b)           ", res.slope) +
-                        BlockLine("Std Err of Estimate ", res.standardError);
+  res.regressionBlock = FigureLine("Variable Y Mean     ", res.meanY) + FigureLine("Variable Y Std Dev  ", res.sdY) +
+                        FigureLine("Variable X Mean     ", res.meanX) + FigureLine("Variable X Std Dev  ", res.sdX) +
+                        FigureLine("R Squared           ", res.rSquared) +
+                        FigureLine("Y Intercept (a)     ", res.intercept) +
+                        FigureLine("Slope (b)           ", res.slope) +
+                        FigureLine("Std Err of Estimate ", res.standardError);
   res.estimationBlock.clear();
 
   // The scattergram text and the summary for the chart window.
@@ -188,9 +184,9 @@ YEstimate EstimateY(const RegressionResults& res, double x) {
   e.margin = Defined(res.standardError * CriticalT95(res.validPairs - 2));
   e.predictedText = PatternText(e.predicted, "0.000");
   e.marginText = "+/- " + PatternText(e.margin, "0.000");
-  e.estimationBlock = BlockLine("Variable X Score    ", x) +
-                      BlockLine("Predicted Y given X ", e.predicted.value_or(kNaN)) +
-                      BlockLine("Margin of error +/- ", e.margin ? RoundHalfAway(*e.margin, 3) : kNaN);
+  e.estimationBlock = FigureLine("Variable X Score    ", x) +
+                      FigureLine("Predicted Y given X ", e.predicted.value_or(kNaN)) +
+                      FigureLine("Margin of error +/- ", e.margin ? RoundHalfAway(*e.margin, 3) : kNaN);
   e.logEntry = "Bivariate Regression Results\r\n\r\n\r\n" + res.scattergramText + "\r\n\r\n" +
                res.regressionBlock + e.estimationBlock + "\r\n\r\n";
   return e;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/procedures/PairedData.h"
 #include "core/procedures/RegressionResults.h"
-#include "core/stattests/TestFormats.h"
+#include "core/stattests/PairedData.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 

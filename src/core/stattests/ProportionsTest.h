@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/stattests/TestFormats.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "core/numeric/CentredSums.h"
-#include "core/stattests/TestFormats.h"
 #include "core/text/Fields.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 namespace {

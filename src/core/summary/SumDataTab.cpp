@@ -1,9 +1,9 @@
 // The Sum Data tab's list, its editing rules and its summary.
 #include "core/summary/SumDataTab.h"
 
-#include "core/stattests/TestFormats.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
+#include "core/text/ReportFigures.h"
 
 namespace tarvelin {
 

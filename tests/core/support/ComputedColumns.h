@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/procedures/SheetEdits.h"
+#include "core/procedures/ProcedureSheetChanges.h"
 
 namespace tarvelin {
 

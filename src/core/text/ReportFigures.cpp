@@ -1,5 +1,5 @@
-// Report fields of the Statistical Tests window.
-#include "core/stattests/TestFormats.h"
+// The figures of the reports and their fixed fields.
+#include "core/text/ReportFigures.h"
 
 #include <cmath>
 
@@ -48,6 +48,12 @@ std::string PatternText(const Figure& x, std::string_view pattern) {
   return Printable(x) ? FormatNumber(*x, pattern) : std::string(kNotComputedText);
 }
 
+std::string FigureLine(std::string_view label, double value) {
+  const std::string field = PatternField(Defined(value), "0.0000", 18);
+  const bool apart = label.empty() || label.back() == ' ' || field.front() == ' ';
+  return std::string(label) + (apart ? "" : " ") + field + "\r\n";
+}
+
 std::string WithoutLineBreaks(std::string_view text) {
   std::string out;
   for (char c : text)
@@ -89,20 +95,6 @@ std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& 
   const std::string note = NotComputedLine(names, reason);
   if (!note.empty()) text += "\r\n" + note;
   return text;
-}
-
-void AppendTestBlock(OutputBuffers& output, std::string_view block, std::string_view after,
-                     bool becomesLatest) {
-  if (becomesLatest) {
-    output.AppendToOutputLog(block);
-    if (!after.empty()) output.SetOutputLog(output.OutputLog() + std::string(after));
-  } else {
-    std::string log = output.OutputLog();
-    log += block;
-    log += PageBreakSeparator;
-    log += after;
-    output.SetOutputLog(std::move(log));
-  }
 }
 
 }  // namespace tarvelin

@@ -1,5 +1,5 @@
 // Editing the paired lists.
-#include "core/procedures/PairedData.h"
+#include "core/stattests/PairedData.h"
 
 namespace tarvelin {
 

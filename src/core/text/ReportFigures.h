@@ -1,4 +1,5 @@
-// Fields and output steps shared by the tests of the Statistical Tests window.
+// The figures of the reports and their fixed fields, shared by the Statistical
+// Tests window, the summary tabs and the data grid's procedures.
 //
 // The reports line their figures up in fixed fields: S14 (sign and "0.0000" in
 // 14), I9/I7 (whole numbers), F10/F20 and so on. A figure that could not be
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/output/OutputBuffers.h"
 
 namespace tarvelin {
 
@@ -40,6 +39,10 @@ inline std::string I7(const Figure& x) { return IntField(x, 7); }
 std::string PatternField(const Figure& x, std::string_view pattern, std::size_t width);
 // `pattern` alone, or "n/a".
 std::string PatternText(const Figure& x, std::string_view pattern);
+// A line of a regression block: the label, then the value in "0.0000"
+// right-aligned in 18, and CR LF. A value too long for its field keeps a blank
+// after a label that ends without one.
+std::string FigureLine(std::string_view label, double value);
 
 // A label field of a report: the text without line breaks, cut to `width` and
 // padded on the right with blanks.
@@ -56,11 +59,5 @@ std::string NotComputedLine(const std::vector<std::string>& names, std::string_v
 std::string NoteAsLastLine(std::string text, const std::vector<std::string>& names, std::string_view reason = {});
 std::string NoteAfterLastLine(std::string text, const std::vector<std::string>& names,
                               std::string_view reason = {});
-
-// Appends a tab's block to the Output Log: block, page-break separator, then
-// `after` (extra line ends). The block becomes the latest output only when
-// `becomesLatest`; the T-Test and Z-Test tabs leave the latest output alone.
-void AppendTestBlock(OutputBuffers& output, std::string_view block, std::string_view after,
-                     bool becomesLatest);
 
 }  // namespace tarvelin

@@ -1,5 +1,5 @@
 // The procedures' changes of the sheet.
-#include "core/procedures/SheetEdits.h"
+#include "core/procedures/ProcedureSheetChanges.h"
 
 #include <algorithm>
 
