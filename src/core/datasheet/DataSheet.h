@@ -31,7 +31,9 @@
 // behind; copies of a sheet start without numbers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -327,6 +329,8 @@ class DataSheet {
     if (variable >= 1 && variable <= Variables()) Changing(columns_[static_cast<std::size_t>(variable - 1)].get());
   }
   int CountBlank() const;
+  // A variable identity no variable of any sheet has had.
+  static std::uint64_t NewVariableId();
   // Drops kept numbers until `bytes` more fit within the limit, keeping `keep`'s.
   void MakeRoomForNumbers(std::size_t bytes, const Column* keep) const;
 
@@ -343,5 +347,36 @@ class DataSheet {
   mutable std::shared_ptr<BlockPool> numbersPool_;  // made with the first numbers
   std::size_t numbersLimit_;
 };
+
+// Defined here, where every file of the sheet's storage sees it.
+template <typename F>
+void DataSheet::Column::ForEach(F&& f) const {
+  std::vector<int> overlay;
+  overlay.reserve(edits.size());
+  for (const auto& entry : edits) overlay.push_back(entry.first);
+  std::sort(overlay.begin(), overlay.end());
+  std::size_t next = 0;  // the next overlay row
+  auto flushOverlayBefore = [&](std::size_t row) {
+    while (next < overlay.size() && static_cast<std::size_t>(overlay[next]) < row) {
+      const auto r = static_cast<std::size_t>(overlay[next++]);
+      f(r, std::string_view(edits.at(static_cast<int>(r))));
+    }
+  };
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const std::size_t firstEntry = runs[run].second;
+    const std::size_t endEntry = run + 1 < runs.size() ? runs[run + 1].second : Count();
+    for (std::size_t index = firstEntry; index < endEntry; ++index) {
+      const std::size_t row = runs[run].first + (index - firstEntry);
+      flushOverlayBefore(row);
+      if (next < overlay.size() && static_cast<std::size_t>(overlay[next]) == row) {
+        ++next;
+        f(row, std::string_view(edits.at(static_cast<int>(row))));
+      } else {
+        f(row, Entry(index));
+      }
+    }
+  }
+  flushOverlayBefore(std::numeric_limits<std::size_t>::max());
+}
 
 }  // namespace tarvelin
