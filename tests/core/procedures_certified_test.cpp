@@ -83,7 +83,7 @@ std::string F12Number(double v) { return RightField(PatternOrExponent(v, "0.000"
 
 TEST(CertifiedResults, MultipleRegressionPrintsEveryCertifiedFigure) {
   for (const char* name : {"longley.txt", "pontius.txt", "wampler1.txt", "wampler2.txt", "wampler3.txt", "wampler4.txt",
-                           "wampler5.txt", "filip.txt"}) {
+                           "wampler5.txt", "filip.txt", "norris.txt"}) {
     SCOPED_TRACE(name);
     const CertifiedData d = ReadCertified(name);
     std::vector<TestColumn> columns;
