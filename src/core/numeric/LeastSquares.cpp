@@ -3,55 +3,66 @@
 #include "core/numeric/LeastSquares.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tarvelin {
 namespace {
 
 constexpr std::size_t kBlock = 256;
 
-// One Householder reflection that zeroes the entries `rows` of column `j` of a
-// column-major matrix (stride `height`) into its entry `pivot`, applied to the
-// columns after j up to `columns`. Entries outside `pivot` and `rows` are zero in
-// column j and are left alone.
-template <typename RowList>
-void Reflect(long double* m, std::size_t height, int columns, int j, std::size_t pivot, const RowList& rows) {
+// The products of a reflection's vector (column j's entries `first`..`last` - 1,
+// with 1 at `pivot`) with G columns after j, each one's sum in the order of the
+// rows as for one column alone, then those columns reflected: the sums of the
+// group run side by side and the vector is read once for all of them.
+template <int G>
+void ReflectColumns(const long double* cj, long double* const* ck, std::size_t pivot, std::size_t first,
+                    std::size_t last, long double tau) {
+  long double s[G];
+  for (int g = 0; g < G; ++g) s[g] = ck[g][pivot];
+  for (std::size_t i = first; i < last; ++i) {
+    const long double v = cj[i];
+    for (int g = 0; g < G; ++g) s[g] += v * ck[g][i];
+  }
+  for (int g = 0; g < G; ++g) {
+    s[g] *= tau;
+    ck[g][pivot] -= s[g];
+  }
+  for (std::size_t i = first; i < last; ++i) {
+    const long double v = cj[i];
+    for (int g = 0; g < G; ++g) ck[g][i] -= s[g] * v;
+  }
+}
+
+// One Householder reflection that zeroes the entries `first`..`last` - 1 of column
+// `j` of a column-major matrix (stride `height`) into its entry `pivot`, applied to
+// the columns after j up to `columns`. Entries outside `pivot` and those rows are
+// zero in column j and are left alone.
+void Reflect(long double* m, std::size_t height, int columns, int j, std::size_t pivot, std::size_t first,
+             std::size_t last) {
   long double* cj = m + static_cast<std::size_t>(j) * height;
   long double sigma = 0;
-  for (std::size_t i : rows) sigma += cj[i] * cj[i];
+  for (std::size_t i = first; i < last; ++i) sigma += cj[i] * cj[i];
   if (sigma == 0) return;
   const long double alpha = cj[pivot];
   const long double norm = std::sqrt(alpha * alpha + sigma);
   const long double beta = alpha > 0 ? -norm : norm;
   const long double v0 = alpha - beta;
   const long double tau = (beta - alpha) / beta;
-  for (std::size_t i : rows) cj[i] /= v0;  // the reflection's vector, 1 at the pivot
-  for (int k = j + 1; k < columns; ++k) {
-    long double* ck = m + static_cast<std::size_t>(k) * height;
-    long double s = ck[pivot];
-    for (std::size_t i : rows) s += cj[i] * ck[i];
-    s *= tau;
-    ck[pivot] -= s;
-    for (std::size_t i : rows) ck[i] -= s * cj[i];
+  for (std::size_t i = first; i < last; ++i) cj[i] /= v0;  // the reflection's vector, 1 at the pivot
+  for (int k = j + 1; k < columns; k += 4) {
+    long double* ck[4];
+    const int group = columns - k < 4 ? columns - k : 4;
+    for (int g = 0; g < group; ++g) ck[g] = m + static_cast<std::size_t>(k + g) * height;
+    switch (group) {
+      case 4: ReflectColumns<4>(cj, ck, pivot, first, last, tau); break;
+      case 3: ReflectColumns<3>(cj, ck, pivot, first, last, tau); break;
+      case 2: ReflectColumns<2>(cj, ck, pivot, first, last, tau); break;
+      default: ReflectColumns<1>(cj, ck, pivot, first, last, tau);
+    }
   }
   cj[pivot] = beta;
-  for (std::size_t i : rows) cj[i] = 0;
+  if (last > first) std::memset(cj + first, 0, (last - first) * sizeof(long double));
 }
-
-// The indices first .. last - 1, iterable without a container.
-struct Range {
-  std::size_t first, last;
-  struct It {
-    std::size_t i;
-    std::size_t operator*() const { return i; }
-    It& operator++() {
-      ++i;
-      return *this;
-    }
-    bool operator!=(const It& o) const { return i != o.i; }
-  };
-  It begin() const { return {first}; }
-  It end() const { return {last}; }
-};
 
 }  // namespace
 
@@ -72,8 +83,7 @@ void QrLeastSquares::AddRow(const long double* x, long double y) {
 void QrLeastSquares::Fold() {
   if (pending_ == 0) return;
   const std::size_t top = static_cast<std::size_t>(columns_);
-  const Range block{top, top + pending_};
-  for (int j = 0; j < columns_; ++j) Reflect(work_.data(), height_, columns_, j, static_cast<std::size_t>(j), block);
+  for (int j = 0; j < columns_; ++j) Reflect(work_.data(), height_, columns_, j, static_cast<std::size_t>(j), top, top + pending_);
   pending_ = 0;
 }
 
@@ -107,7 +117,7 @@ QrLeastSquares::Solution QrLeastSquares::Finish(const std::vector<long double>& 
       continue;
     }
     if (j == 0 && distance == 0) continue;  // no rows at all
-    Reflect(m.data(), h, c, j, next, Range{next + 1, h});
+    Reflect(m.data(), h, c, j, next, next + 1, h);
     s.kept.push_back(j);
     ++next;
   }
