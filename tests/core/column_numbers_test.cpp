@@ -17,6 +17,7 @@
 #include "core/editing/SheetHistory.h"
 #include "core/procedures/Categories.h"
 #include "core/procedures/ColumnValues.h"
+#include "core/procedures/ShiftedValues.h"
 #include "core/text/NumberReading.h"
 
 namespace tarvelin {
@@ -128,6 +129,50 @@ TEST(ColumnNumbersTest, FlagsAndNumberOfEachKindOfCell) {
   }
   ExpectReadsTheTexts(numbers, sheet, 1);
   EXPECT_EQ(numbers.NumberWidth(), 8);  // -0 has no whole-number form
+}
+
+// The deviations of a slice, read from the whole numbers where a cell is normal,
+// are the very values the record-at-a-time reading takes from the texts, for
+// columns kept as whole numbers and as doubles, shifts far and near, a shift that
+// is zero or not in its normal form, and zero values (whose deviation is the
+// negated shift, -0 included).
+TEST(ColumnNumbersTest, SliceDeviationsAreTheTextDeviations) {
+  const std::vector<std::vector<std::string>> columns = {
+      {"1000000.25", "1000000.5", "999999.75", "0", "1000000", "-3", "1000000.250", " 1000001", "1e6", "x", ""},
+      {"0100.50", "100.5", "100.125", "99.875", "0", "100.1", "+100"},
+      {"0", "12.345", "-0.001", "0", "7", "1.5", "-2"},
+      {"0", "0", "0", "1", "-1"},
+      {"123456.789012", "123456.7890123", "0.1", "123456"},  // doubles
+      {"2147483.647", "-2147483.647", "2147483.5", "0.001"},
+  };
+  for (const std::vector<std::string>& texts : columns) {
+    const DataSheet sheet = ColumnSheet(texts);
+    const ColumnValues column(sheet, 1);
+    const int count = static_cast<int>(texts.size());
+    std::vector<std::uint8_t> pass(texts.size());
+    for (int i = 0; i < count; ++i) pass[static_cast<std::size_t>(i)] = column.Usable(i + 1, true);
+    for (int shiftRecord = 1; shiftRecord <= count; ++shiftRecord) {
+      if (!column.Usable(shiftRecord, true)) continue;
+      for (const bool far : {false, true}) {
+        for (const bool extended : {false, true}) {
+          const ShiftedColumn shifted(column, shiftRecord, far, extended);
+          std::vector<long double> out(texts.size() * 2, -1.0L);
+          shifted.Deviations(0, count, pass.data(), out.data(), 2);
+          for (int i = 0; i < count; ++i) {
+            const long double d = out[static_cast<std::size_t>(i) * 2];
+            if (!pass[static_cast<std::size_t>(i)]) {
+              EXPECT_EQ(d, -1.0L);
+              continue;
+            }
+            const long double expected = shifted.Deviation(i + 1);
+            EXPECT_TRUE(d == expected && std::signbit(d) == std::signbit(expected))
+                << texts[static_cast<std::size_t>(i)] << " shift " << texts[static_cast<std::size_t>(shiftRecord - 1)]
+                << " far " << far << " extended " << extended;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(ColumnNumbersTest, MissingByTheVariablesDefinition) {

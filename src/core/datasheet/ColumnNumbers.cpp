@@ -344,6 +344,17 @@ ColumnNumbers::Slice ColumnNumbers::Read(int first, int count, std::uint8_t* fla
   return slice;
 }
 
+bool ColumnNumbers::ReadWhole(int first, int count, std::int32_t* to) const {
+  const char* store = numberBlock_.get();
+  if (!store || width_ == kDouble) return false;
+  switch (width_) {
+    case 1: std::copy_n(reinterpret_cast<const std::int8_t*>(store) + first, count, to); break;
+    case 2: std::copy_n(reinterpret_cast<const std::int16_t*>(store) + first, count, to); break;
+    default: std::copy_n(reinterpret_cast<const std::int32_t*>(store) + first, count, to);
+  }
+  return true;
+}
+
 std::size_t ColumnNumbers::MemoryBytes() const { return sizeof(*this) + numberBytes_ + flagBytes_; }
 
 }  // namespace tarvelin

@@ -79,6 +79,11 @@ class ColumnNumbers {
     }
   }
 
+  // The whole numbers m of records first..first+count-1 (indexes from 0) when the
+  // column keeps its numbers as m / 10^DecimalPlaces(); false when it keeps doubles.
+  // A normal cell's m / 10^k is then its text's exact value.
+  bool ReadWhole(int first, int count, std::int32_t* to) const;
+
   // True when every record has the same flags (then they take no memory).
   bool UniformFlags() const { return !flags_; }
   // Bytes a record's number takes (1, 2, 4 or 8) and the decimal places k of the

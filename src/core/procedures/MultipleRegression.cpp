@@ -172,41 +172,104 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   const int m = p + 1;
   ClearChartData(context.charts);
 
-  // The qualifying records: every cell numeric and not missing, the control passed.
+  // The qualifying records: every cell numeric and not missing, the control passed;
+  // found a slice of records at a time for each pass below, nothing kept per record.
   const ColumnValues& columnY = context.columns.Column(context.dependent);
-  std::vector<const ColumnValues*> columnsX;
-  for (int column : xs) columnsX.push_back(&context.columns.Column(column));
+  std::vector<const ColumnValues*> all{&columnY};
+  for (int column : xs) all.push_back(&context.columns.Column(column));
   const ControlTest control(context.columns, selection.cases);
-  std::vector<int> records;
-  for (int record = 1; record <= sheet.Records(); ++record) {
-    if (!columnY.Usable(record, true)) continue;
-    bool ok = true;
-    for (int j = 0; j < p && ok; ++j) ok = columnsX[j]->Usable(record, true);
-    if (!ok || !control.Passes(record)) continue;
-    records.push_back(record);
+  constexpr int kSlice = ColumnNumbers::kSlice;
+  const int records = sheet.Records();
+  std::uint8_t pass[kSlice];
+  // Calls f(first, count) for records first + 1 .. first + count, pass[i] set for
+  // the qualifying ones.
+  auto forEachSlice = [&](auto&& f) {
+    for (int first = 0; first < records; first += kSlice) {
+      const int count = std::min(kSlice, records - first);
+      std::fill(pass, pass + count, std::uint8_t{1});
+      for (const ColumnValues* column : all) {
+        const ColumnNumbers& numbers = column->Numbers();
+        for (int i = 0; i < count; ++i)
+          pass[i] &= (numbers.Flags(first + i) & (kCellMissing | kCellNumeric)) == kCellNumeric ? 1 : 0;
+      }
+      control.Mask(first, count, pass);
+      f(first, count);
+    }
+  };
+  // The count, the first qualifying record and each column's extremes.
+  std::size_t n = 0;
+  int firstRecord = 0;
+  std::vector<double> low(all.size()), high(all.size());
+  {
+    std::uint8_t flagBuffer[kSlice];
+    double numberBuffer[kSlice];
+    forEachSlice([&](int first, int count) {
+      int firstHere = -1;
+      std::size_t passing = 0;
+      for (int i = 0; i < count; ++i) {
+        if (!pass[i]) continue;
+        if (firstHere < 0) firstHere = i;
+        ++passing;
+      }
+      if (passing == 0) return;
+      for (std::size_t j = 0; j < all.size(); ++j) {
+        const double* numbers = all[j]->Numbers().Read(first, count, flagBuffer, numberBuffer).numbers;
+        if (n == 0) low[j] = high[j] = numbers[firstHere];
+        for (int i = 0; i < count; ++i) {
+          if (!pass[i]) continue;
+          low[j] = std::min(low[j], numbers[i]);
+          high[j] = std::max(high[j], numbers[i]);
+        }
+      }
+      if (n == 0) firstRecord = first + firstHere + 1;
+      n += passing;
+    });
   }
-  const std::size_t n = records.size();
   if (n < 2) return out.Error(heading, "Two or more cases are required.");
 
-  // The work file: a header of names, then one line of cells per qualifying record.
+  // The work file: a header of names, then one line of cells per qualifying record,
+  // written a piece at a time.
   const std::filesystem::path folder = std::filesystem::path(RegressionDocumentsFolder()) / kRegressionWorkFolder;
   {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    constexpr std::size_t kPiece = 1 << 20;
     std::string text = nameY;
     for (int column : xs) text += "\t" + std::string(sheet.Name(column));
     text += "\r\n";
-    text.reserve(text.size() + n * (m * 10 + 2));
-    for (int record : records) {
-      text += WithoutCommas(sheet.RecordCell(context.dependent, record));
-      for (int column : xs) {
-        text += '\t';
-        text += WithoutCommas(sheet.RecordCell(column, record));
+    text.reserve(kPiece + static_cast<std::size_t>(kSlice) * static_cast<std::size_t>(m) * 16);
+    std::vector<std::string_view> cells(static_cast<std::size_t>(m) * kSlice);
+    auto append = [&text](std::string_view cell) {
+      if (cell.find(',') == std::string_view::npos) {
+        text += cell;
+        return;
       }
-      text += "\r\n";
-    }
+      for (char c : cell)
+        if (c != ',') text += c;
+    };
     const std::filesystem::path file = folder / kRegressionWorkFile;
-    const WriteResult written = WriteFileReplacing(file.string(), [&text](const ByteSink& sink) { return sink(text); });
+    const WriteResult written = WriteFileReplacing(file.string(), [&](const ByteSink& sink) {
+      bool ok = true;
+      forEachSlice([&](int first, int count) {
+        if (!ok) return;
+        for (int c = 0; c < m; ++c)
+          sheet.RecordTexts(c == 0 ? context.dependent : xs[static_cast<std::size_t>(c - 1)], first + 1,
+                            cells.data() + static_cast<std::size_t>(c) * kSlice, static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+          if (!pass[i]) continue;
+          for (int c = 0; c < m; ++c) {
+            if (c > 0) text += '\t';
+            append(cells[static_cast<std::size_t>(c) * kSlice + static_cast<std::size_t>(i)]);
+          }
+          text += "\r\n";
+        }
+        if (text.size() >= kPiece) {
+          ok = sink(text);
+          text.clear();
+        }
+      });
+      return ok && (text.empty() || sink(text));
+    });
     if (!written)
       return out.Error(heading, "The work file " + std::string(kRegressionWorkFile) +
                                          " could not be written in the folder " + folder.string() + ".  " +
@@ -217,31 +280,27 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
                           "Regression requires that the number of observations be greater than the number of "
                           "variables used in the model.");
 
-  // Every value read from its cell's decimal text in extended precision, as its
-  // deviation from the first record's where the column lies far from zero; the
-  // rows go into the factorisation one at a time.
-  std::vector<const ColumnValues*> all{&columnY};
-  all.insert(all.end(), columnsX.begin(), columnsX.end());
+  // Every value read in extended precision, as its deviation from the first
+  // qualifying record's where the column lies far from zero (from its whole number
+  // where that is its text's exact value, else from its decimal text); the rows go
+  // into the factorisation one at a time.
   std::vector<ShiftedColumn> shifted;
-  for (const ColumnValues* column : all) {
-    double low = column->Number(records.front()), high = low;
-    for (int record : records) {
-      low = std::min(low, column->Number(record));
-      high = std::max(high, column->Number(record));
-    }
-    shifted.emplace_back(*column, records.front(), FarFromZero(low, high), true);
-  }
+  for (std::size_t j = 0; j < all.size(); ++j)
+    shifted.emplace_back(*all[j], firstRecord, FarFromZero(low[j], high[j]), true);
   std::vector<long double> shifts;
   for (const ShiftedColumn& c : shifted) shifts.push_back(c.Shift());
-  auto deviations = [&](int record, std::vector<long double>& d) {
-    for (std::size_t j = 0; j < shifted.size(); ++j) d[j] = shifted[j].Deviation(record);
+  // The deviations of a slice's qualifying records, a row of m per record.
+  std::vector<long double> d(static_cast<std::size_t>(m) * kSlice);
+  auto deviations = [&](int first, int count) {
+    for (std::size_t j = 0; j < shifted.size(); ++j)
+      shifted[j].Deviations(first, count, pass, d.data() + j, static_cast<std::size_t>(m));
   };
   LeastSquaresRows rows(shifts);
-  std::vector<long double> d(shifted.size());
-  for (int record : records) {
-    deviations(record, d);
-    rows.Add(d.data());
-  }
+  forEachSlice([&](int first, int count) {
+    deviations(first, count);
+    for (int i = 0; i < count; ++i)
+      if (pass[i]) rows.Add(d.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(m));
+  });
   const LeastSquaresFit fit = rows.Finish();
   const double N = static_cast<double>(n);
   // A collinear variable is left out of the fit, and out of its degrees of freedom.
@@ -351,16 +410,20 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
     column.Reserve(sheet.Records(), 12);
     char text[kNumberTextMax];
     // From the deviations again: y - fitted is their residual about the fit.
-    for (int record : records) {
-      deviations(record, d);
-      // The coefficients in extended precision: a residual far smaller than the
-      // terms it is the difference of keeps its digits.
-      long double residual = d[0] - fit.interceptDeviation;
-      for (std::size_t j = 0; j < fit.slopes.size(); ++j) residual -= fit.slopes[j] * d[j + 1];
-      if (fit.perfect) residual = 0;
-      const double value = static_cast<double>(residual);
-      if (std::isfinite(value)) column.Set(record, std::string_view(text, NumberTextChars(value, text)));
-    }
+    forEachSlice([&](int first, int count) {
+      deviations(first, count);
+      for (int i = 0; i < count; ++i) {
+        if (!pass[i]) continue;
+        const long double* row = d.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(m);
+        // The coefficients in extended precision: a residual far smaller than the
+        // terms it is the difference of keeps its digits.
+        long double residual = row[0] - fit.interceptDeviation;
+        for (std::size_t j = 0; j < fit.slopes.size(); ++j) residual -= fit.slopes[j] * row[j + 1];
+        if (fit.perfect) residual = 0;
+        const double value = static_cast<double>(residual);
+        if (std::isfinite(value)) column.Set(first + i + 1, std::string_view(text, NumberTextChars(value, text)));
+      }
+    });
     out.newColumn = std::move(column);
   }
   return out;

@@ -6,9 +6,10 @@
 // file "RegTemp.txt", which stays on disk after the run.
 //
 // The fit is a Householder QR factorisation (QrLeastSquares) in extended
-// precision of the rows (1, x1 ... xp, y), each value read from its cell's decimal
-// text (as its deviation from the first record's value where the column lies far
-// from zero, ShiftedValues.h), so data far from zero and ill-conditioned designs
+// precision of the rows (1, x1 ... xp, y), each value its cell's exact decimal
+// value (from the whole number the sheet keeps for a cell in its normal form, else
+// from its text), as its deviation from the first record's value where the column
+// lies far from zero (ShiftedValues.h), so data far from zero and ill-conditioned designs
 // (polynomials of high degree) keep the digits the report prints. A variable whose column lies within the
 // working precision of a double of the span of the constant and the variables
 // before it is collinear: it is left out of the fit and its figures print "n/a".

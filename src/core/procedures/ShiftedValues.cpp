@@ -19,6 +19,43 @@ ShiftedColumn::ShiftedColumn(const ColumnValues& column, int shiftRecord, bool f
   shift_ = shiftNumber_;
   decimal_ = ReadDecimal(column.Text(shiftRecord));
   if (decimal_) shift_ = ExtendedValue(*decimal_);
+  shiftWhole_ = decimal_ && (column.Flags(shiftRecord) & kCellNormal) != 0 &&
+                column.Numbers().ReadWhole(shiftRecord - 1, 1, &shiftNumber32_);
+}
+
+void ShiftedColumn::Deviations(int first, int count, const std::uint8_t* pass, long double* out,
+                               std::size_t stride) const {
+  std::int32_t whole[ColumnNumbers::kSlice];
+  const ColumnNumbers& numbers = column_->Numbers();
+  if ((!far_ && !extended_) || (far_ && !shiftWhole_) || !numbers.ReadWhole(first, count, whole)) {
+    for (int i = 0; i < count; ++i)
+      if (pass[i]) out[static_cast<std::size_t>(i) * stride] = Deviation(first + i + 1);
+    return;
+  }
+  // m / 10^k rounded once, as the text's decimal value is: both are the one
+  // rounding of the same exact quotient (m and 10^k are exact in extended
+  // precision), and as DecimalDifference forms a difference, the exact difference
+  // of the whole numbers rounded once, and the negated shift for a zero value.
+  const int places = numbers.DecimalPlaces();
+  long double power = 1;
+  for (int k = 0; k < places; ++k) power *= 10;
+  auto quotient = [places, power](long long m) {
+    return places == 0 ? static_cast<long double>(m) : static_cast<long double>(m) / power;
+  };
+  const long long shift = shiftNumber32_;
+  for (int i = 0; i < count; ++i) {
+    if (!pass[i]) continue;
+    long double& d = out[static_cast<std::size_t>(i) * stride];
+    if (!(numbers.Flags(first + i) & kCellNormal)) {
+      d = Deviation(first + i + 1);
+    } else if (!far_) {
+      d = quotient(whole[i]);
+    } else if (whole[i] == 0) {
+      d = -quotient(shift);
+    } else {
+      d = quotient(shift == 0 ? whole[i] : whole[i] - shift);
+    }
+  }
 }
 
 long double ShiftedColumn::Deviation(int record) const {

@@ -14,6 +14,8 @@
 // caller asks for every digit (multiple regression).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -38,6 +40,12 @@ class ShiftedColumn {
   bool Far() const { return far_; }
   // The value of a numeric record less the shift.
   long double Deviation(int record) const;
+  // The deviations of the records of a slice (index first + i for record
+  // first + i + 1, count at most ColumnNumbers::kSlice) whose pass[i] is set, into
+  // out[i * stride], each as Deviation(record) gives it. A cell in its normal form
+  // in a column kept as whole numbers is read from its whole number, which is its
+  // text's exact value, rather than from its text.
+  void Deviations(int first, int count, const std::uint8_t* pass, long double* out, std::size_t stride) const;
   // The same as a double, given the record's value: the value itself where the
   // values lie close to zero and the caller reads doubles.
   double Deviation(int record, double value) const {
@@ -51,6 +59,8 @@ class ShiftedColumn {
   double shiftNumber_ = 0;
   long double shift_ = 0;
   std::optional<DecimalValue> decimal_;  // the shift's text, when the values lie far from zero
+  bool shiftWhole_ = false;              // the shift is a normal cell of a column of whole numbers
+  std::int32_t shiftNumber32_ = 0;       // its whole number
 };
 
 // The count of some deviations, their mean and their sum of squared deviations
