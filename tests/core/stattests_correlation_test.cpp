@@ -2,6 +2,7 @@
 // and the text scattergram shared with the data grid's correlation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -63,6 +64,34 @@ TEST(StatTestsScattergram, HalvesGoToTheEvenColumnAndFlatDataToTheMiddle) {
   EXPECT_EQ(flat.substr(0 * 41 + 9 + 15, 3), " * ");
   EXPECT_TRUE(HasNoBadNumber(flat));
   EXPECT_TRUE(HasNoBadNumber(TextScattergram({}, {})));
+}
+
+TEST(StatTestsScattergram, ColumnsAtTheCellBoundariesAreTenTimesTheShareRounded) {
+  // Values a few units of rounding either side of each half-way point between two
+  // columns, over ranges small and large: each lands in the column of
+  // 10 * (x - min) / range rounded half to even (the middle one where that
+  // overflows), as do the points at min and max, all on the middle row (Y flat).
+  const std::pair<double, double> ranges[] = {
+      {0, 1}, {-3.7, 12.9}, {1e15, 1e15 + 7}, {1e-300, 3e-300}, {-5e307, 5e307}, {-1e308, 1e308}, {2, 2.0000000000000004},
+  };
+  for (const auto& [low, high] : ranges) {
+    const double range = high - low;
+    for (int c = 0; c < 10; ++c) {
+      double v = low + range / 10 * (c + 0.5);
+      for (int k = 0; k < 3; ++k) v = std::nextafter(v, low);
+      for (int step = 0; step < 6; ++step, v = std::nextafter(v, high)) {
+        if (!(v >= low && v <= high)) continue;
+        auto cell = [&](double x) {
+          const double scaled = 10.0 * (x - low) / range;
+          return std::isfinite(scaled) ? std::clamp(std::llrint(scaled), 0LL, 9LL) : 5LL;
+        };
+        std::string row(30, ' ');
+        for (const double x : {low, high, v}) row[static_cast<std::size_t>(cell(x)) * 3 + 1] = '*';
+        const std::string text = TextScattergram({1, 1, 1}, {low, high, v});
+        EXPECT_EQ(text.substr(4 * 41 + 9, 30), row) << low << " " << high << " " << v;
+      }
+    }
+  }
 }
 
 TEST(StatTestsPairs, EntriesAlternateBetweenTheLists) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "core/text/Fields.h"
@@ -35,25 +37,43 @@ std::string FormatAxisLabel(double x) {
   return Blanks(pad) + text;
 }
 
-ScatterPlot::ScatterPlot(double minY, double maxY, double minX, double maxX)
-    : minY_(minY), maxY_(maxY), minX_(minX), maxX_(maxX), rangeY_(maxY - minY), rangeX_(maxX - minX) {}
-
-void ScatterPlot::Add(double y, double x) {
-  const int column = ScalePosition(x, minX_, rangeX_);
-  const int level = ScalePosition(y, minY_, rangeY_);
-  star_[kCells - 1 - level][column] = true;
+ScatterPlot::Axis::Axis(double low, double high) : min(low), max(high), range(high - low) {
+  if (!(range > 0) || !std::isfinite(10.0 * range)) return;
+  // Doubles from low to high in order as whole numbers, for a bisection.
+  auto key = [](double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+  };
+  auto value = [](std::uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(std::uint64_t{1} << 63) : ~k); };
+  for (int cell = 1; cell < kCells; ++cell) {
+    // The least value between low and high whose cell is `cell` or above (high's is 9).
+    std::uint64_t below = key(low), at = key(high);
+    while (at - below > 1) {
+      const std::uint64_t middle = below + (at - below) / 2;
+      if (Computed(value(middle)) >= cell) at = middle;
+      else below = middle;
+    }
+    threshold[cell - 1] = Computed(low) >= cell ? low : value(at);
+  }
+  thresholds = true;
 }
 
+int ScatterPlot::Axis::Computed(double value) const { return ScalePosition(value, min, range); }
+
+ScatterPlot::ScatterPlot(double minY, double maxY, double minX, double maxX)
+    : axisY_(minY, maxY), axisX_(minX, maxX) {}
+
 std::string ScatterPlot::Text() const {
-  double midX = (minX_ + maxX_) / 2, midY = (minY_ + maxY_) / 2;
+  const double minX = axisX_.min, maxX = axisX_.max, minY = axisY_.min, maxY = axisY_.max;
+  double midX = (minX + maxX) / 2, midY = (minY + maxY) / 2;
   // Values near the limits of a double overflow in the sum; halve them first.
-  if (!std::isfinite(midX)) midX = minX_ / 2 + maxX_ / 2;
-  if (!std::isfinite(midY)) midY = minY_ / 2 + maxY_ / 2;
+  if (!std::isfinite(midX)) midX = minX / 2 + maxX / 2;
+  if (!std::isfinite(midY)) midY = minY / 2 + maxY / 2;
   std::string out;
   for (int row = 0; row < kCells; ++row) {
-    if (row == 0) out += FormatAxisLabel(maxY_);
+    if (row == 0) out += FormatAxisLabel(maxY);
     else if (row == 4) out += FormatAxisLabel(midY);
-    else if (row == 9) out += FormatAxisLabel(minY_);
+    else if (row == 9) out += FormatAxisLabel(minY);
     else out += Blanks(8);
     out += "|";
     for (int column = 0; column < kCells; ++column) out += star_[row][column] ? " * " : "   ";
@@ -61,7 +81,7 @@ std::string ScatterPlot::Text() const {
   }
   out += "         ---------------|--------------|";
   out += kCrLf;
-  out += "   " + FormatAxisLabel(minX_) + "       " + FormatAxisLabel(midX) + "      " + FormatAxisLabel(maxX_);
+  out += "   " + FormatAxisLabel(minX) + "       " + FormatAxisLabel(midX) + "      " + FormatAxisLabel(maxX);
   out += kCrLf;
   return out;
 }

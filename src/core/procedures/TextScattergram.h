@@ -29,11 +29,28 @@ std::string TextScattergram(const std::vector<double>& ys, const std::vector<dou
 class ScatterPlot {
  public:
   ScatterPlot(double minY, double maxY, double minX, double maxX);
-  void Add(double y, double x);
+  void Add(double y, double x) { star_[9 - axisY_.Cell(y)][axisX_.Cell(x)] = true; }
   std::string Text() const;
 
  private:
-  double minY_, maxY_, minX_, maxX_, rangeY_, rangeX_;
+  // One axis: the cell 0..9 of a value. The cell rises with the value, so between
+  // the extremes of a range whose tenfold is finite it is the count of the
+  // thresholds at or below the value, each the least value of its cell, found once;
+  // elsewhere it is computed.
+  struct Axis {
+    Axis(double min, double max);
+    int Cell(double value) const {
+      if (!(thresholds && value >= min && value <= max)) return Computed(value);
+      int cell = 0;
+      for (double t : threshold) cell += value >= t ? 1 : 0;
+      return cell;
+    }
+    int Computed(double value) const;
+    double min, max, range;
+    bool thresholds = false;
+    double threshold[9] = {};
+  };
+  Axis axisY_, axisX_;
   bool star_[10][10] = {};
 };
 
