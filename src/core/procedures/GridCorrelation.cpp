@@ -58,24 +58,33 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
   bool flatY = true, flatX = true;
   long double sumY = 0, sumX = 0;
   test.ForEachSlice([&](const RecordSlice& slice) {
+    // The slice in local copies, which the loop keeps in registers.
+    std::size_t c = count;
+    double ly = lowY, hy = highY, lx = lowX, hx = highX;
+    bool fy = flatY, fx = flatX;
+    long double sy = sumY, sx = sumX;
     for (int i = 0; i < slice.count; ++i) {
       if (!slice.pass[i]) continue;
       const double y = slice.dependent[i], x = slice.independent[i];
-      if (count == 0) {
+      if (c == 0) {
         firstRecord = slice.first + i + 1;
-        lowY = highY = firstY = y;
-        lowX = highX = firstX = x;
+        ly = hy = firstY = y;
+        lx = hx = firstX = x;
       }
-      lowY = std::min(lowY, y);
-      highY = std::max(highY, y);
-      lowX = std::min(lowX, x);
-      highX = std::max(highX, x);
-      flatY = flatY && y == firstY;
-      flatX = flatX && x == firstX;
-      sumY += y;
-      sumX += x;
-      ++count;
+      ly = std::min(ly, y);
+      hy = std::max(hy, y);
+      lx = std::min(lx, x);
+      hx = std::max(hx, x);
+      fy = fy && y == firstY;
+      fx = fx && x == firstX;
+      sy += y;
+      sx += x;
+      ++c;
     }
+    count = c;
+    lowY = ly, highY = hy, lowX = lx, highX = hx;
+    flatY = fy, flatX = fx;
+    sumY = sy, sumX = sx;
   });
   if (count < 2)
     return out.Error("Correlation Comparison: " + nameY + " by " + nameX, "Two or more cases are required.");
@@ -132,12 +141,18 @@ ProcedureOutput RunGridCorrelation(ProcedureContext& context) {
     test.ForEachSlice([&](const RecordSlice& slice) {
       const double *dy, *dx;
       deviations(slice, dy, dx);
+      // The sums in a loop of their own, on local copies, which it keeps in registers.
+      long double ssy = ssyL, ssx = ssxL, spxy = spxyL;
       for (int i = 0; i < slice.count; ++i) {
         if (!slice.pass[i]) continue;
         const long double ey = dy[i] - meanDy, ex = dx[i] - meanDx;
-        ssyL += ey * ey;
-        ssxL += ex * ex;
-        spxyL += ex * ey;
+        ssy += ey * ey;
+        ssx += ex * ex;
+        spxy += ex * ey;
+      }
+      ssyL = ssy, ssxL = ssx, spxyL = spxy;
+      for (int i = 0; i < slice.count; ++i) {
+        if (!slice.pass[i]) continue;
         plot.Add(slice.dependent[i], slice.independent[i]);
         if (next < sample.size() && sample[next] == k) {
           points.push_back({slice.independent[i], slice.dependent[i]});
