@@ -62,13 +62,9 @@ int main(int argc, char** argv) {
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BenchServices bench;
-    ScriptedDialogs& dialogs = bench.dialogs;
-    Services& services = bench.services;
-    GridWindow window(services);
-    window.resize(1000, 700);
-    window.show();
-    app.processEvents();
+    BenchGridWindow grid;
+    ScriptedDialogs& dialogs = grid.bench.dialogs;
+    GridWindow& window = grid.window;
     baseline = PeakMegabytes();
 
     Stopwatch watch;

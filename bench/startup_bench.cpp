@@ -10,8 +10,8 @@
 
 #include "BenchTiming.h"
 
-#include "app/shell/DesktopServices.h"
 #include "app/mainwindow/MainWindow.h"
+#include "app/shell/DesktopServices.h"
 
 namespace {
 class FirstPaint : public QObject {

@@ -6,8 +6,8 @@
 
 #include <csignal>
 
-#include "app/shell/DesktopServices.h"
 #include "app/mainwindow/MainWindow.h"
+#include "app/shell/DesktopServices.h"
 #include "app/shell/ProgramFolder.h"
 #include "app/shell/ProgramIdentity.h"
 

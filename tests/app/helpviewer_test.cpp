@@ -13,12 +13,12 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "support/TestServices.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/help/HelpViewer.h"
 #include "app/mainwindow/MainWindow.h"
 #include "app/shell/ShellServices.h"
 #include "core/help/HelpTopics.h"
+#include "support/TestServices.h"
 
 using namespace tarvelin;
 

@@ -13,13 +13,13 @@
 #include <QtTest>
 
 #include "TestServices.h"
-#include "app/output/OutputLogWindow.h"
-#include "app/platform/Twips.h"
+#include "app/calculator/CalcPad.h"
 #include "app/datasheet/GridWindow.h"
 #include "app/mainwindow/MainWindow.h"
+#include "app/output/OutputLogWindow.h"
+#include "app/platform/Twips.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/summary/SummaryStatsWindow.h"
-#include "app/calculator/CalcPad.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "TestServices.h"
-#include "app/output/OutputLogWindow.h"
 #include "app/mainwindow/MainWindow.h"
+#include "app/output/OutputLogWindow.h"
 #include "app/shell/ProgramFolder.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ShellServices.h"

@@ -15,8 +15,8 @@
 #include "TestServices.h"
 #include "app/calculator/CalcPad.h"
 #include "app/datasheet/GridWindow.h"
-#include "app/platform/Twips.h"
 #include "app/mainwindow/MainWindow.h"
+#include "app/platform/Twips.h"
 #include "app/shell/WindowPlacement.h"
 #include "core/calculator/CalculatorState.h"
 

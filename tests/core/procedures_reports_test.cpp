@@ -1,6 +1,9 @@
 // Frequencies and Descriptives: report texts, charts, Save Z and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -272,6 +275,41 @@ TEST(Descriptives, CompensatedSumAndScoresFarFromZero) {
   ASSERT_TRUE(out.newColumn);
   EXPECT_EQ(ColumnTexts(*out.newColumn, 3), (std::vector<std::string>{"-1.00000", "0.00000", "1.00000"}));
   EXPECT_NE(ReportOf(out).find("Median       " + RightField("1000000000000.4000", 24)), std::string::npos);
+}
+
+TEST(Descriptives, BarChartBoundsFarFromZeroAreNeverCut) {
+  // In two decimals these intervals run to 36-38 characters; every bound printed
+  // must still read as a number inside the data's range.
+  const std::vector<std::vector<std::string>> cases = {
+      {"1000000000000.2", "1000000000000.4", "1000000000000.6"},
+      {"-1000000000000.6", "-1000000000000.2", "-1000000000000.4"},
+      {"123456789012345", "123456789012346", "123456789012347"},
+  };
+  for (const auto& values : cases) {
+    ProcRun run(MakeSheet({{"X", values}}));
+    const std::string report = ReportOf(run.Call(RunDescriptives));
+    double lo = std::strtod(values[0].c_str(), nullptr), hi = lo;
+    for (const std::string& v : values) {
+      lo = std::min(lo, std::strtod(v.c_str(), nullptr));
+      hi = std::max(hi, std::strtod(v.c_str(), nullptr));
+    }
+    const double slack = 1e-6 * std::max(std::fabs(lo), std::fabs(hi));
+    std::size_t at = report.find("  ------\r\n");
+    ASSERT_NE(at, std::string::npos) << report;
+    int bars = 0;
+    for (std::size_t line = report.find("\r\n", at) + 2; report.compare(line, 2, "\r\n") != 0; line = report.find("\r\n", line) + 2) {
+      const std::string interval = report.substr(line, 30);
+      const std::size_t to = interval.find(" to ");
+      ASSERT_NE(to, std::string::npos) << interval;
+      for (const std::string bound : {interval.substr(0, to), interval.substr(to + 4)}) {
+        const double x = std::strtod(bound.c_str(), nullptr);
+        EXPECT_GE(x, lo - slack) << bound << " in " << interval;
+        EXPECT_LE(x, hi + slack) << bound << " in " << interval;
+      }
+      ++bars;
+    }
+    EXPECT_GT(bars, 0) << report;
+  }
 }
 
 TEST(Frequencies, NumericOrderCountsAndMissing) {

@@ -361,6 +361,14 @@ void GridWindow::CutCells() {
   model_->CellsChanged(block);
 }
 
+void GridWindow::AfterShapeEdit(bool variablesChanged) {
+  UpdateUndoActions();
+  model_->Reset();
+  ApplyCapacityState();
+  if (variablesChanged) RefreshVariableLists();
+  UpdateSheetStatus();
+}
+
 void GridWindow::AddTenRows() {
   if (!sheet_.HasEditHeadroom()) {
     services_.dialogs->Message(Q(kOperationAbortedTitle), Q(kCannotAddCellsText));
@@ -371,10 +379,7 @@ void GridWindow::AddTenRows() {
   const int record = CurrentRecord();
   const int variable = CurrentVariable();
   history_.AddRecords(sheet_, 10);
-  UpdateUndoActions();
-  model_->Reset();
-  ApplyCapacityState();
-  UpdateSheetStatus();
+  AfterShapeEdit(false);
   SetCurrentCell(std::min(record, model_->DisplayLimit()), variable);
   grid_->scrollTo(model_->index(model_->DisplayLimit() - 1, variable - 1), QAbstractItemView::PositionAtTop);
 }
@@ -390,11 +395,7 @@ void GridWindow::AddColumn() {
   std::string name = "V";
   name += std::to_string(sheet_.Variables() + 1);
   history_.AddVariable(sheet_, name);
-  UpdateUndoActions();
-  model_->Reset();
-  ApplyCapacityState();
-  RefreshVariableLists();
-  UpdateSheetStatus();
+  AfterShapeEdit(true);
   // The current cell stays where it was; the grid only scrolls.
   SetCurrentCell(std::min(record, model_->DisplayLimit()), variable);
   grid_->horizontalScrollBar()->setValue(sheet_.Variables() - 1);
@@ -408,10 +409,7 @@ void GridWindow::DeleteRows() {
   BusyPointer busy;
   const int variable = CurrentVariable();
   history_.DeleteRecords(sheet_, block.firstRecord, block.lastRecord);
-  UpdateUndoActions();
-  model_->Reset();
-  ApplyCapacityState();
-  UpdateSheetStatus();
+  AfterShapeEdit(false);
   SetCurrentCell(std::min(block.firstRecord, model_->DisplayLimit()), variable);
 }
 
@@ -423,11 +421,7 @@ void GridWindow::DeleteColumns() {
   BusyPointer busy;
   const int record = CurrentRecord();
   history_.DeleteVariables(sheet_, block.firstVariable, block.lastVariable);
-  UpdateUndoActions();
-  model_->Reset();
-  ApplyCapacityState();
-  RefreshVariableLists();
-  UpdateSheetStatus();
+  AfterShapeEdit(true);
   SetCurrentCell(std::min(record, model_->DisplayLimit()), std::min(block.firstVariable, sheet_.Variables()));
 }
 

@@ -285,6 +285,10 @@ class GridWindow : public QWidget {
   // Redraws the grid after a step was undone or redone and moves to its place.
   void AfterHistoryStep();
   void UpdateUndoActions();
+  // After records or variables were added or deleted: the undo actions, the grid,
+  // the capacity state, the variable lists (when `variablesChanged`) and the
+  // status panels.
+  void AfterShapeEdit(bool variablesChanged);
 
 
   Services& services_;

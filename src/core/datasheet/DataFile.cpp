@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "core/datasheet/FileFacts.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/NumberReading.h"
 
@@ -315,13 +316,7 @@ DataFileReadResult ReadDataFile(const std::string& path, const DataFileReadOptio
     result.message = kCannotReadText;
     return result;
   }
-  const auto size = fs::file_size(file, ec);
-  if (!ec) result.fileSize = size;
-  const auto written = fs::last_write_time(file, ec);
-  if (!ec) {
-    result.fileTime = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(written));
-  }
+  RecordSizeAndTime(file, result);
 
   const std::uint64_t memoryLimit =
       options.memoryLimit ? options.memoryLimit : PhysicalMemoryBytes() / 4 * 3;

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/datasheet/FileFacts.h"
 #include "core/datasheet/SheetEncoding.h"
 
 namespace tarvelin::delimited {
@@ -168,13 +169,7 @@ FileHandle OpenForReading(const std::string& path, Result& result) {
   if (path.empty() || !fs::is_regular_file(file, ec)) return nullptr;
   FileHandle handle(std::fopen(path.c_str(), "rb"));
   if (!handle) return nullptr;
-  const auto size = fs::file_size(file, ec);
-  if (!ec) result.fileSize = size;
-  const auto written = fs::last_write_time(file, ec);
-  if (!ec) {
-    result.fileTime = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(written));
-  }
+  RecordSizeAndTime(file, result);
   return handle;
 }
 

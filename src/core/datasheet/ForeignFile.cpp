@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "core/datasheet/FileFacts.h"
+
 namespace tarvelin {
 
 namespace fs = std::filesystem;
@@ -43,17 +45,16 @@ std::string ForeignMessage(ForeignStatus status, std::string_view kindName, std:
   return text;
 }
 
-bool RecordFileFacts(const std::string& path, ForeignReadResult& result) {
+bool StartForeignRead(const std::string& path, std::string_view kindName, ForeignReadResult& result) {
+  result.title = std::string(kOpenFailedTitle);
   std::error_code ec;
   const fs::path file(path);
-  if (path.empty() || !fs::is_regular_file(file, ec)) return false;
-  const auto size = fs::file_size(file, ec);
-  if (!ec) result.fileSize = size;
-  const auto written = fs::last_write_time(file, ec);
-  if (!ec) {
-    result.fileTime = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(written));
+  if (path.empty() || !fs::is_regular_file(file, ec)) {
+    result.status = ForeignStatus::CannotRead;
+    result.message = ForeignMessage(result.status, kindName);
+    return false;
   }
+  RecordSizeAndTime(file, result);
   return true;
 }
 

@@ -48,8 +48,10 @@ inline constexpr std::string_view kOpenFailedTitle = "Error";
 // reader's own explanation where there is one.
 std::string ForeignMessage(ForeignStatus status, std::string_view kindName, std::string_view detail = {});
 
-// Records the file's size and time into the result; false when it is no regular file.
-bool RecordFileFacts(const std::string& path, ForeignReadResult& result);
+// Starts a read's result: the title a failure shows, the file's size and time.
+// False when the path names no regular file, with the result's status CannotRead
+// and its message for that kind of file ("SPSS", "Excel" ...).
+bool StartForeignRead(const std::string& path, std::string_view kindName, ForeignReadResult& result);
 
 // The memory limit the options give.
 std::uint64_t ForeignMemoryLimit(const ForeignReadOptions& options);

@@ -278,12 +278,7 @@ int StataRelease(const std::string& path) {
 
 ForeignReadResult ReadStatisticsFile(const std::string& path, DataFileKind kind, const ForeignReadOptions& options) {
   ForeignReadResult result;
-  result.title = std::string(kOpenFailedTitle);
-  if (!RecordFileFacts(path, result)) {
-    result.status = ForeignStatus::CannotRead;
-    result.message = ForeignMessage(result.status, KindName(kind));
-    return result;
-  }
+  if (!StartForeignRead(path, KindName(kind), result)) return result;
   std::string detail;
   auto reader = std::make_unique<Reader>(result.fileSize, options);
   ForeignStatus status = reader->Run(path, kind, detail, false);

@@ -52,12 +52,7 @@ WorkbookSheets ReadWorkbookSheets(const std::string& path, DataFileKind kind) {
 ForeignReadResult ReadWorkbookFile(const std::string& path, DataFileKind kind, const WorkbookSettings& settings,
                                    const ForeignReadOptions& options) {
   ForeignReadResult result;
-  result.title = std::string(kOpenFailedTitle);
-  if (!RecordFileFacts(path, result)) {
-    result.status = ForeignStatus::CannotRead;
-    result.message = ForeignMessage(result.status, KindName(kind));
-    return result;
-  }
+  if (!StartForeignRead(path, KindName(kind), result)) return result;
   ForeignStatus status;
   try {
     ZipArchive zip(path);

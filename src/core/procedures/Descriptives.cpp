@@ -316,7 +316,12 @@ std::string TextBarChart(const Bins& b, const Statistics& s) {
     const long long c = b.counts[static_cast<std::size_t>(j - 1)];
     long long length = 2 * RoundHalfEven(10.0 * static_cast<double>(c) / static_cast<double>(most));
     if (c > 0 && length < 1) length = 1;
-    out += RightFieldCut(F2(lo) + " to " + F2(hi), 30) + " ";
+    // Bounds far from zero do not fit the 30 characters in two decimals; each
+    // then takes an exponent form of at most 13, so no bound is cut to a wrong
+    // magnitude.
+    std::string interval = F2(lo) + " to " + F2(hi);
+    if (interval.size() > 30) interval = PatternOrExponent(lo, "0.00", 13) + " to " + PatternOrExponent(hi, "0.00", 13);
+    out += RightField(interval, 30) + " ";
     out += RightFieldOrBlank(std::to_string(c), 8) + " ";
     out += " " + std::string(static_cast<std::size_t>(c > 0 ? length : 0), 'X') + "\r\n";
   }
