@@ -14,6 +14,7 @@
 #include "core/procedures/IndependentTTest.h"
 #include "core/procedures/MultipleRegression.h"
 #include "core/text/Fields.h"
+#include "core/text/NumberReading.h"
 #include "support/ComputedColumns.h"
 #include "support/ProcedureSheets.h"
 #include "support/ReportLines.h"
@@ -594,6 +595,31 @@ TEST_F(MultipleRegressionTest, WholeReportWorkFileAndResiduals) {
   double sum = 0;
   for (int k = 0; k < 8; ++k) sum += std::stod(residuals[k]);
   EXPECT_NEAR(sum, 0, 1e-9);  // least-squares residuals with a constant sum to 0
+}
+
+TEST_F(MultipleRegressionTest, WorkFileHoldsEveryQualifyingRecordsCellsAsTyped) {
+  // Cells short and long, in other forms than the normal one, over more records
+  // than one piece of the file holds; records with an empty cell are left out.
+  const std::vector<std::string> texts = {"7",    "-12",       "1e3",       "0.5",        " 42 ",
+                                          "12.50", "1234.5678", "-1234567.125", "123456.7890123456789",
+                                          "007",  "-2000000",  "98765432.5", "-0.000000000012345678"};
+  for (const std::string& text : texts) ASSERT_TRUE(IsNumeric(text)) << text;
+  std::vector<TestColumn> columns = {{"Y", {}, ""}, {"X1", {}, ""}, {"X2", {}, ""}};
+  std::string expected = "Y\tX1\tX2\r\n";
+  for (int r = 0; r < 40000; ++r) {
+    std::string line;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string& text = texts[(static_cast<std::size_t>(r) * (c + 5) + c * c) % texts.size()];
+      columns[c].records.push_back(r % 97 == 3 && c == 1 ? "" : text);
+      line += (c > 0 ? "\t" : "") + text;
+    }
+    if (r % 97 != 3) expected += line + "\r\n";
+  }
+  ProcedureRun run(MakeSheet(columns));
+  Run(run, {2, 3});
+  const std::string written = ReadFile(folder_ / "Tarvelin Data" / "RegTemp.txt");
+  ASSERT_GT(written.size(), std::size_t{1} << 20);
+  EXPECT_TRUE(written == expected) << written.substr(0, 200);
 }
 
 TEST_F(MultipleRegressionTest, ControlLineInModelHeading) {

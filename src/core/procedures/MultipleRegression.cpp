@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -54,6 +55,37 @@ void AppendTerm(std::string& text, std::size_t& limit, std::size_t indent, const
   text += " + " + term;
 }
 
+// True when one of the eight bytes of v is b.
+bool HasByte(std::uint64_t v, unsigned char b) {
+  const std::uint64_t x = v ^ (0x0101010101010101ULL * b);
+  return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// Copies a text to `out`, a short one (the usual cell) in two overlapping moves of
+// whole words; true when it holds a comma.
+bool CopyText(std::string_view text, char* out) {
+  const std::size_t n = text.size();
+  const char* from = text.data();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(out, &a, 8);
+    std::memcpy(out + n - 8, &b, 8);
+    return HasByte(a, ',') || HasByte(b, ',');
+  }
+  if (n >= 4 && n < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + n - 4, &b, 4);
+    return HasByte(a, ',') || HasByte(b, ',');  // the zero bytes above are no comma
+  }
+  if (n > 0) std::memcpy(out, from, n);
+  return text.find(',') != std::string_view::npos;
+}
+
 long double RawSize(long double n, long double shift, long double sum, long double squares) {
   // The root of the sum of (shift + d)^2 over the column.
   const long double total = n * shift * shift + 2 * shift * sum + squares;
@@ -75,6 +107,28 @@ void LeastSquaresRows::Add(const long double* deviations) {
   }
   qr_.AddRow(deviations + 1, deviations[0]);
   rows_ += 1;
+}
+
+void LeastSquaresRows::AddRows(const long double* rows, const std::uint8_t* pass, int count) {
+  const std::size_t width = shifts_.size();
+  // Each column's sums over the rows in their order, on local copies.
+  for (std::size_t j = 0; j < width; ++j) {
+    long double sum = sums_[j], squares = squares_[j];
+    for (int i = 0; i < count; ++i) {
+      if (!pass[i]) continue;
+      const long double d = rows[static_cast<std::size_t>(i) * width + j];
+      sum += d;
+      squares += d * d;
+    }
+    sums_[j] = sum;
+    squares_[j] = squares;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!pass[i]) continue;
+    const long double* row = rows + static_cast<std::size_t>(i) * width;
+    qr_.AddRow(row + 1, row[0]);
+    rows_ += 1;
+  }
 }
 
 LeastSquaresFit LeastSquaresRows::Finish() {
@@ -214,12 +268,14 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
       if (passing == 0) return;
       for (std::size_t j = 0; j < all.size(); ++j) {
         const double* numbers = all[j]->Numbers().Read(first, count, flagBuffer, numberBuffer).numbers;
-        if (n == 0) low[j] = high[j] = numbers[firstHere];
+        double lowest = n == 0 ? numbers[firstHere] : low[j], highest = n == 0 ? numbers[firstHere] : high[j];
         for (int i = 0; i < count; ++i) {
           if (!pass[i]) continue;
-          low[j] = std::min(low[j], numbers[i]);
-          high[j] = std::max(high[j], numbers[i]);
+          lowest = std::min(lowest, numbers[i]);
+          highest = std::max(highest, numbers[i]);
         }
+        low[j] = lowest;
+        high[j] = highest;
       }
       if (n == 0) firstRecord = first + firstHere + 1;
       n += passing;
@@ -233,20 +289,15 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    // The lines go into a buffer without strings, each cell's text without its
+    // commas; the buffer goes to the file whenever it holds a piece.
     constexpr std::size_t kPiece = 1 << 20;
-    std::string text = nameY;
-    for (int column : xs) text += "\t" + std::string(sheet.Name(column));
-    text += "\r\n";
-    text.reserve(kPiece + static_cast<std::size_t>(kSlice) * static_cast<std::size_t>(m) * 16);
+    std::string header = nameY;
+    for (int column : xs) header += "\t" + std::string(sheet.Name(column));
+    header += "\r\n";
+    std::string buffer(kPiece + header.size() + static_cast<std::size_t>(m) * 64, '\0');
+    std::size_t used = header.copy(buffer.data(), header.size());
     std::vector<std::string_view> cells(static_cast<std::size_t>(m) * kSlice);
-    auto append = [&text](std::string_view cell) {
-      if (cell.find(',') == std::string_view::npos) {
-        text += cell;
-        return;
-      }
-      for (char c : cell)
-        if (c != ',') text += c;
-    };
     const std::filesystem::path file = folder / kRegressionWorkFile;
     const WriteResult written = WriteFileReplacing(file.string(), [&](const ByteSink& sink) {
       bool ok = true;
@@ -257,18 +308,29 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
                             cells.data() + static_cast<std::size_t>(c) * kSlice, static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
           if (!pass[i]) continue;
+          std::size_t line = static_cast<std::size_t>(m) + 1;  // tabs and the line end
+          for (int c = 0; c < m; ++c) line += cells[static_cast<std::size_t>(c) * kSlice + static_cast<std::size_t>(i)].size();
+          if (used + line > buffer.size()) buffer.resize(2 * (used + line));
+          char* const start = buffer.data() + used;
+          char* out = start;
+          bool comma = false;
           for (int c = 0; c < m; ++c) {
-            if (c > 0) text += '\t';
-            append(cells[static_cast<std::size_t>(c) * kSlice + static_cast<std::size_t>(i)]);
+            if (c > 0) *out++ = '\t';
+            const std::string_view cell = cells[static_cast<std::size_t>(c) * kSlice + static_cast<std::size_t>(i)];
+            comma = CopyText(cell, out) || comma;
+            out += cell.size();
           }
-          text += "\r\n";
+          if (comma) out = std::remove(start, out, ',');
+          *out++ = '\r';
+          *out++ = '\n';
+          used = static_cast<std::size_t>(out - buffer.data());
         }
-        if (text.size() >= kPiece) {
-          ok = sink(text);
-          text.clear();
+        if (used >= kPiece) {
+          ok = sink(std::string_view(buffer.data(), used));
+          used = 0;
         }
       });
-      return ok && (text.empty() || sink(text));
+      return ok && (used == 0 || sink(std::string_view(buffer.data(), used)));
     });
     if (!written)
       return out.Error(heading, "The work file " + std::string(kRegressionWorkFile) +
@@ -298,8 +360,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   LeastSquaresRows rows(shifts);
   forEachSlice([&](int first, int count) {
     deviations(first, count);
-    for (int i = 0; i < count; ++i)
-      if (pass[i]) rows.Add(d.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(m));
+    rows.AddRows(d.data(), pass, count);
   });
   const LeastSquaresFit fit = rows.Finish();
   const double N = static_cast<double>(n);

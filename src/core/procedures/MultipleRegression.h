@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class LeastSquaresRows {
   // deviations[0] is y's, deviations[1..p] the explanatory values', each less its
   // column's shift.
   void Add(const long double* deviations);
+  // The rows i < count whose pass[i] is set, row i at rows + i * (p + 1), as Add
+  // one at a time would take them.
+  void AddRows(const long double* rows, const std::uint8_t* pass, int count);
   LeastSquaresFit Finish();
 
  private:
