@@ -232,14 +232,17 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   std::vector<const ColumnValues*> all{&columnY};
   for (int column : xs) all.push_back(&context.columns.Column(column));
   const ControlTest control(context.columns, selection.cases);
-  constexpr int kSlice = ColumnNumbers::kSlice;
+  // A slice holds at most 65,536 values of the m variables (and at most a slice of
+  // the sheet's numbers), so that its buffers stay small however many are chosen.
+  const int step = std::clamp(65536 / m, 1, ColumnNumbers::kSlice);
+  const std::size_t stride = static_cast<std::size_t>(step);
   const int records = sheet.Records();
-  std::uint8_t pass[kSlice];
+  std::uint8_t pass[ColumnNumbers::kSlice];
   // Calls f(first, count) for records first + 1 .. first + count, pass[i] set for
   // the qualifying ones.
   auto forEachSlice = [&](auto&& f) {
-    for (int first = 0; first < records; first += kSlice) {
-      const int count = std::min(kSlice, records - first);
+    for (int first = 0; first < records; first += step) {
+      const int count = std::min(step, records - first);
       std::fill(pass, pass + count, std::uint8_t{1});
       for (const ColumnValues* column : all) {
         const ColumnNumbers& numbers = column->Numbers();
@@ -255,8 +258,8 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   int firstRecord = 0;
   std::vector<double> low(all.size()), high(all.size());
   {
-    std::uint8_t flagBuffer[kSlice];
-    double numberBuffer[kSlice];
+    std::uint8_t flagBuffer[ColumnNumbers::kSlice];
+    double numberBuffer[ColumnNumbers::kSlice];
     forEachSlice([&](int first, int count) {
       int firstHere = -1;
       std::size_t passing = 0;
@@ -297,7 +300,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
     header += "\r\n";
     std::string buffer(kPiece + header.size() + static_cast<std::size_t>(m) * 64, '\0');
     std::size_t used = header.copy(buffer.data(), header.size());
-    std::vector<std::string_view> cells(static_cast<std::size_t>(m) * kSlice);
+    std::vector<std::string_view> cells(static_cast<std::size_t>(m) * stride);
     const std::filesystem::path file = folder / kRegressionWorkFile;
     const WriteResult written = WriteFileReplacing(file.string(), [&](const ByteSink& sink) {
       bool ok = true;
@@ -305,18 +308,18 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
         if (!ok) return;
         for (int c = 0; c < m; ++c)
           sheet.RecordTexts(c == 0 ? context.dependent : xs[static_cast<std::size_t>(c - 1)], first + 1,
-                            cells.data() + static_cast<std::size_t>(c) * kSlice, static_cast<std::size_t>(count));
+                            cells.data() + static_cast<std::size_t>(c) * stride, static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
           if (!pass[i]) continue;
           std::size_t line = static_cast<std::size_t>(m) + 1;  // tabs and the line end
-          for (int c = 0; c < m; ++c) line += cells[static_cast<std::size_t>(c) * kSlice + static_cast<std::size_t>(i)].size();
+          for (int c = 0; c < m; ++c) line += cells[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(i)].size();
           if (used + line > buffer.size()) buffer.resize(2 * (used + line));
           char* const start = buffer.data() + used;
           char* out = start;
           bool comma = false;
           for (int c = 0; c < m; ++c) {
             if (c > 0) *out++ = '\t';
-            const std::string_view cell = cells[static_cast<std::size_t>(c) * kSlice + static_cast<std::size_t>(i)];
+            const std::string_view cell = cells[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(i)];
             comma = CopyText(cell, out) || comma;
             out += cell.size();
           }
@@ -352,7 +355,7 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
   std::vector<long double> shifts;
   for (const ShiftedColumn& c : shifted) shifts.push_back(c.Shift());
   // The deviations of a slice's qualifying records, a row of m per record.
-  std::vector<long double> d(static_cast<std::size_t>(m) * kSlice);
+  std::vector<long double> d(static_cast<std::size_t>(m) * stride);
   auto deviations = [&](int first, int count) {
     for (std::size_t j = 0; j < shifted.size(); ++j)
       shifted[j].Deviations(first, count, pass, d.data() + j, static_cast<std::size_t>(m));
