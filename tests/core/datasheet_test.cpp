@@ -2,6 +2,7 @@
 // variable list, status texts and cell blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -122,6 +123,31 @@ void CheckAgainstPlainModel(bool longTexts) {
       auto it = model.find({j, row});
       ASSERT_EQ(sheet.Cell(j, row), it == model.end() ? "" : it->second) << j << "," << row;
     }
+}
+
+// Slices read straight through a column give what RecordCell gives, whatever the
+// first record and count: before the column's first stored row, across its 64-row
+// blocks and empty cells, past its last stored row, after records are added and
+// after records are deleted.
+TEST(DataSheetCells, RecordTextsGiveWhatRecordCellGives) {
+  DataSheet sheet(300, 1);
+  for (int k = 70; k <= 220; ++k)
+    if (k % 9 != 0) sheet.SetCell(1, RecordRow(k), std::to_string(k) + std::string(static_cast<std::size_t>(k % 4), 'x'));
+  const std::pair<int, int> slices[] = {{1, 300}, {1, 69}, {1, 70}, {60, 20}, {64, 130}, {129, 64}, {133, 1},
+                                        {200, 101}, {220, 1}, {221, 80}, {300, 1}};
+  for (int step = 0; step < 3; ++step) {
+    if (step == 1) sheet.AddRecords(50);
+    if (step == 2) sheet.DeleteRecords(100, 320);
+    for (const auto& [first, wanted] : slices) {
+      const int count = std::min(wanted, sheet.Records() - first + 1);
+      if (count < 1) continue;
+      std::vector<std::string_view> texts(static_cast<std::size_t>(count), "unset");
+      sheet.RecordTexts(1, first, texts.data(), texts.size());
+      for (int i = 0; i < count; ++i)
+        EXPECT_EQ(texts[static_cast<std::size_t>(i)], sheet.RecordCell(1, first + i))
+            << "step " << step << " record " << first + i;
+    }
+  }
 }
 
 TEST(DataSheetCells, MatchesAPlainModelUnderRandomEdits) { CheckAgainstPlainModel(false); }

@@ -115,9 +115,14 @@ struct SliceCells {
   }
 };
 
+// `samePlaces`: every cell of the slice has `scale` places, so each is stored as is.
 template <typename T>
-void StoreWhole(char* store, int first, int count, const SliceCells& cells, int scale) {
+void StoreWhole(char* store, int first, int count, const SliceCells& cells, int scale, bool samePlaces) {
   T* to = reinterpret_cast<T*>(store) + first;
+  if (samePlaces) {
+    for (int i = 0; i < count; ++i) to[i] = static_cast<T>(cells.whole[i]);
+    return;
+  }
   for (int i = 0; i < count; ++i)
     to[i] = static_cast<T>(static_cast<long long>(cells.whole[i]) * kWholePowers[scale - cells.places[i]]);
 }
@@ -150,6 +155,24 @@ class ColumnNumbers::Builder {
       cells_.places[i] = 0;
       cells_.whole[i] = 0;
       return;
+    }
+    // The common cell first: up to 9 digits and nothing else, a whole number in 32
+    // bits (what ReadPlainDecimal gives for it, without its other cases).
+    if (text.size() <= 9) {
+      std::uint32_t whole = 0;
+      std::size_t k = 0;
+      for (; k < text.size(); ++k) {
+        const unsigned digit = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+        if (digit > 9) break;
+        whole = whole * 10 + digit;
+      }
+      if (k == text.size()) {
+        const bool normal = text.size() == 1 || text[0] != '0';
+        cells_.flags[i] = static_cast<std::uint8_t>(kCellNumeric | (normal ? kCellNormal : 0));
+        cells_.whole[i] = static_cast<std::int32_t>(whole);
+        cells_.places[i] = 0;
+        return;
+      }
     }
     PlainDecimal plain;
     if (ReadPlainDecimal(text, plain)) {
@@ -195,6 +218,12 @@ class ColumnNumbers::Builder {
     if (first == 0) c_.uniformFlags_ = flags[0];
     int i = 0;
     if (!c_.flags_) {
+      // Eight flags at a time while they all match.
+      const std::uint64_t pattern = 0x0101010101010101ULL * c_.uniformFlags_;
+      for (std::uint64_t word; i + 8 <= count; i += 8) {
+        std::memcpy(&word, flags + i, sizeof word);
+        if (word != pattern) break;
+      }
       while (i < count && flags[i] == c_.uniformFlags_) ++i;
       if (i == count) return;
       // The first record that differs: every record gets its own flags from here.
@@ -211,14 +240,16 @@ class ColumnNumbers::Builder {
     // whole numbers at those places.
     int width = stored_ ? c_.width_ : 1;
     int scale = stored_ ? c_.scale_ : 0;
+    bool samePlaces = false;
     if (width != kDouble) {
-      int most = 0, least = 0;
+      int most = 0, least = kMaxScale;
       for (int i = 0; i < count; ++i) {
         most = std::max<int>(most, cells_.places[i]);
         least = std::min<int>(least, cells_.places[i]);
       }
       if (least < 0) width = kDouble;
       else scale = std::max(scale, most);
+      samePlaces = least == scale;
     }
     if (width != kDouble) {
       long long lo = stored_ ? lo_ : 0, hi = stored_ ? hi_ : 0;
@@ -230,13 +261,25 @@ class ColumnNumbers::Builder {
       // The slice's whole numbers at those places: in range when the unscaled ones
       // are within the limit of their shift.
       bool fits = true;
-      for (int i = 0; i < count; ++i) {
-        const int by = scale - cells_.places[i];
-        const long long w = cells_.whole[i];
-        fits = fits && w <= kScaledLimits[by] && w >= -kScaledLimits[by];
-        const long long scaled = w * kWholePowers[by];
-        lo = std::min(lo, scaled);
-        hi = std::max(hi, scaled);
+      if (samePlaces) {
+        // Nothing to scale: the range of the whole numbers as they are.
+        std::int32_t least = std::numeric_limits<std::int32_t>::max(), most = std::numeric_limits<std::int32_t>::min();
+        for (int i = 0; i < count; ++i) {
+          least = std::min(least, cells_.whole[i]);
+          most = std::max(most, cells_.whole[i]);
+        }
+        fits = least >= -kLimit && most <= kLimit;
+        lo = std::min<long long>(lo, least);
+        hi = std::max<long long>(hi, most);
+      } else {
+        for (int i = 0; i < count; ++i) {
+          const int by = scale - cells_.places[i];
+          const long long w = cells_.whole[i];
+          fits = fits && w <= kScaledLimits[by] && w >= -kScaledLimits[by];
+          const long long scaled = w * kWholePowers[by];
+          lo = std::min(lo, scaled);
+          hi = std::max(hi, scaled);
+        }
       }
       if (!fits) width = kDouble;
       if (width != kDouble) {
@@ -250,9 +293,9 @@ class ColumnNumbers::Builder {
 
     char* store = c_.numberBlock_.get();
     switch (c_.width_) {
-      case 1: StoreWhole<std::int8_t>(store, first, count, cells_, c_.scale_); break;
-      case 2: StoreWhole<std::int16_t>(store, first, count, cells_, c_.scale_); break;
-      case 4: StoreWhole<std::int32_t>(store, first, count, cells_, c_.scale_); break;
+      case 1: StoreWhole<std::int8_t>(store, first, count, cells_, c_.scale_, samePlaces); break;
+      case 2: StoreWhole<std::int16_t>(store, first, count, cells_, c_.scale_, samePlaces); break;
+      case 4: StoreWhole<std::int32_t>(store, first, count, cells_, c_.scale_, samePlaces); break;
       default: {
         double* to = reinterpret_cast<double*>(store) + first;
         for (int i = 0; i < count; ++i) to[i] = cells_.NumberOf(i);

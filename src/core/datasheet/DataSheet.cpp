@@ -157,27 +157,38 @@ void DataSheet::RecordTexts(int variable, int first, std::string_view* out, std:
   }
   std::size_t i = 0;
   if (column) {
-    // One run of compact entries: walk the entries in order.
+    // One run of compact entries: the rows before the run (or the sheet) are empty,
+    // then the entries follow in order until the sheet or the run ends.
     const std::size_t runRow = column->runs[0].first;
     const std::size_t runEntry = column->runs[0].second;
     const std::size_t entries = column->ends16.size();
     const long long lastRow = LastRow();
+    const long long firstRow = RecordRow(first);
     for (; i < count; ++i) {
-      const long long row = static_cast<long long>(RecordRow(first)) + static_cast<long long>(i);
-      if (row < 0 || row > lastRow) {
-        out[i] = {};
-        continue;
+      const long long row = firstRow + static_cast<long long>(i);
+      if (row > lastRow || (row >= 0 && static_cast<std::size_t>(row) >= runRow)) break;
+      out[i] = {};
+    }
+    if (i < count && firstRow + static_cast<long long>(i) <= lastRow) {
+      const long long row = firstRow + static_cast<long long>(i);
+      std::size_t index = runEntry + (static_cast<std::size_t>(row) - runRow);
+      std::size_t stop = count;
+      stop = std::min<std::size_t>(stop, i + static_cast<std::size_t>(lastRow - row + 1));
+      stop = index < entries ? std::min(stop, i + (entries - index)) : i;
+      const char* bytes = column->bytes.data();
+      const std::uint16_t* ends = column->ends16.data();
+      const std::uint32_t* starts = column->blockStarts.data();
+      std::size_t start = 0, begin = 0;
+      if (i < stop) {
+        start = starts[index / Column::kBlockRows];
+        begin = index % Column::kBlockRows == 0 ? start : start + ends[index - 1];
       }
-      const auto r = static_cast<std::size_t>(row);
-      if (r < runRow) {
-        out[i] = {};
-        continue;
+      for (; i < stop; ++i, ++index) {
+        if (index % Column::kBlockRows == 0) begin = start = starts[index / Column::kBlockRows];
+        const std::size_t end = start + ends[index];
+        out[i] = std::string_view(bytes + begin, end - begin);
+        begin = end;
       }
-      const std::size_t index = runEntry + (r - runRow);
-      if (index >= entries) break;
-      const std::size_t start = column->blockStarts[index / Column::kBlockRows];
-      const std::size_t begin = index % Column::kBlockRows == 0 ? start : start + column->ends16[index - 1];
-      out[i] = std::string_view(column->bytes.data() + begin, start + column->ends16[index] - begin);
     }
   }
   for (; i < count; ++i) out[i] = {};
