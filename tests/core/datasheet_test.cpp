@@ -127,14 +127,17 @@ void CheckAgainstPlainModel(bool longTexts) {
 
 // Slices read straight through a column give what RecordCell gives, whatever the
 // first record and count: before the column's first stored row, across its 64-row
-// blocks and empty cells, past its last stored row, after records are added and
+// blocks, empty cells and the gaps between its runs of stored rows (a header cell,
+// a hole of empty records), past its last stored row, after records are added and
 // after records are deleted.
 TEST(DataSheetCells, RecordTextsGiveWhatRecordCellGives) {
   DataSheet sheet(300, 1);
+  sheet.SetCell(1, kLabelRow, "label");
   for (int k = 70; k <= 220; ++k)
-    if (k % 9 != 0) sheet.SetCell(1, RecordRow(k), std::to_string(k) + std::string(static_cast<std::size_t>(k % 4), 'x'));
+    if (k % 9 != 0 && (k < 150 || k >= 160))
+      sheet.SetCell(1, RecordRow(k), std::to_string(k) + std::string(static_cast<std::size_t>(k % 4), 'x'));
   const std::pair<int, int> slices[] = {{1, 300}, {1, 69}, {1, 70}, {60, 20}, {64, 130}, {129, 64}, {133, 1},
-                                        {200, 101}, {220, 1}, {221, 80}, {300, 1}};
+                                        {145, 20}, {150, 10}, {155, 10}, {200, 101}, {220, 1}, {221, 80}, {300, 1}};
   for (int step = 0; step < 3; ++step) {
     if (step == 1) sheet.AddRecords(50);
     if (step == 2) sheet.DeleteRecords(100, 320);

@@ -151,44 +151,47 @@ std::string_view DataSheet::Cell(int variable, int row) const {
 
 void DataSheet::RecordTexts(int variable, int first, std::string_view* out, std::size_t count) const {
   const Column* column = variable >= 1 && variable <= Variables() ? columns_[static_cast<std::size_t>(variable - 1)].get() : nullptr;
-  if (column && (!column->edits.empty() || column->runs.size() != 1 || column->wide)) {
+  if (column && (!column->edits.empty() || column->wide)) {
     for (std::size_t i = 0; i < count; ++i) out[i] = RecordCell(variable, first + static_cast<int>(i));
     return;
   }
   std::size_t i = 0;
-  if (column) {
-    // One run of compact entries: the rows before the run (or the sheet) are empty,
-    // then the entries follow in order until the sheet or the run ends.
-    const std::size_t runRow = column->runs[0].first;
-    const std::size_t runEntry = column->runs[0].second;
-    const std::size_t entries = column->ends16.size();
-    const long long lastRow = LastRow();
+  if (column && !column->runs.empty()) {
+    // Compact entries without overlay: run by run, the rows of a run's entries are
+    // read in order and the rows before the first run or between runs are empty.
+    const auto& runs = column->runs;
     const long long firstRow = RecordRow(first);
-    for (; i < count; ++i) {
-      const long long row = firstRow + static_cast<long long>(i);
-      if (row > lastRow || (row >= 0 && static_cast<std::size_t>(row) >= runRow)) break;
-      out[i] = {};
-    }
-    if (i < count && firstRow + static_cast<long long>(i) <= lastRow) {
-      const long long row = firstRow + static_cast<long long>(i);
-      std::size_t index = runEntry + (static_cast<std::size_t>(row) - runRow);
-      std::size_t stop = count;
-      stop = std::min<std::size_t>(stop, i + static_cast<std::size_t>(lastRow - row + 1));
-      stop = index < entries ? std::min(stop, i + (entries - index)) : i;
-      const char* bytes = column->bytes.data();
-      const std::uint16_t* ends = column->ends16.data();
-      const std::uint32_t* starts = column->blockStarts.data();
-      std::size_t start = 0, begin = 0;
-      if (i < stop) {
-        start = starts[index / Column::kBlockRows];
-        begin = index % Column::kBlockRows == 0 ? start : start + ends[index - 1];
+    const long long rows = std::clamp<long long>(LastRow() - firstRow + 1, 0, static_cast<long long>(count));
+    const auto n = static_cast<std::size_t>(rows);
+    const char* bytes = column->bytes.data();
+    const std::uint16_t* ends = column->ends16.data();
+    const std::uint32_t* starts = column->blockStarts.data();
+    for (; i < n && firstRow + static_cast<long long>(i) < 0; ++i) out[i] = {};
+    while (i < n) {
+      const auto row = static_cast<std::size_t>(firstRow + static_cast<long long>(i));
+      // The run holding the row: the last one starting at or before it.
+      const auto next = std::upper_bound(runs.begin(), runs.end(), row,
+                                         [](std::size_t r, const std::pair<std::uint32_t, std::uint32_t>& run) { return r < run.first; });
+      // Empty rows up to the next run's first row (to the end after the last).
+      const std::size_t gapEnd = next == runs.end() ? n : std::min(n, i + (next->first - row));
+      if (next != runs.begin()) {
+        const auto& run = *(next - 1);
+        std::size_t index = run.second + (row - run.first);
+        const std::size_t limit = next == runs.end() ? column->ends16.size() : next->second;
+        if (index < limit) {
+          const std::size_t stop = std::min(n, i + (limit - index));
+          std::size_t start = starts[index / Column::kBlockRows];
+          std::size_t begin = index % Column::kBlockRows == 0 ? start : start + ends[index - 1];
+          for (; i < stop; ++i, ++index) {
+            if (index % Column::kBlockRows == 0) begin = start = starts[index / Column::kBlockRows];
+            const std::size_t end = start + ends[index];
+            out[i] = std::string_view(bytes + begin, end - begin);
+            begin = end;
+          }
+          continue;
+        }
       }
-      for (; i < stop; ++i, ++index) {
-        if (index % Column::kBlockRows == 0) begin = start = starts[index / Column::kBlockRows];
-        const std::size_t end = start + ends[index];
-        out[i] = std::string_view(bytes + begin, end - begin);
-        begin = end;
-      }
+      for (; i < gapEnd; ++i) out[i] = {};
     }
   }
   for (; i < count; ++i) out[i] = {};
