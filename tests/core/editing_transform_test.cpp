@@ -3,6 +3,8 @@
 // inverse.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,9 @@
 #include "core/editing/ColumnEdit.h"
 #include "core/editing/DateReading.h"
 #include "core/editing/Transformations.h"
+#include "core/datasheet/VariableFormat.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/NumberReading.h"
 
 namespace tarvelin {
 namespace {
@@ -186,6 +190,33 @@ TEST(ComputeTest, CellNumbersAreThePlainTextOfTheNumber) {
   for (double v : values) {
     char buf[kNumberTextMax];
     EXPECT_EQ(std::string(buf, NumberTextChars(v, buf)), NumberText(v)) << v;
+  }
+}
+
+TEST(ComputeTest, KeptNumbersReadAsTheTexts) {
+  // Cells of every kind the sheet's kept numbers tell apart: whole and decimal
+  // numbers, leading numbers of texts, blanks around a number, a carriage return
+  // before one, exponents, a declared missing value and one below the bound, empty.
+  const Cells texts = {"12", "-3.25", "7abc", " 8 ", "\r5", "1e3", "2.5E-2", "abc", "",
+                       "99", "-50", "0.1", "123456789.123", "1e400", "-0"};
+  DataSheet sheet = Sheet({texts});
+  sheet.SetCell(1, kMissingValueRow, "99|<|-10");
+  const MissingValueTest missing(ReadMissingValues(sheet.Cell(1, kMissingValueRow)));
+  const Cells start(texts.size(), "before");
+  const Cells computed = Compute(sheet, Operator::Times, "3", start);
+  const TrimRule trim{1, "-5", "100", "T"};
+  const Cells trimmed = ApplyTrim(sheet, trim, CellColumn(start)).Strings();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    if (missing.IsMissing(text)) {
+      EXPECT_EQ(computed[i], "before") << text;
+      EXPECT_EQ(trimmed[i], "before") << text;
+      continue;
+    }
+    const double x = LeadingNumber(text);
+    const std::optional<double> r = std::isfinite(x * 3) ? std::optional<double>(x * 3) : std::nullopt;
+    EXPECT_EQ(computed[i], r ? NumberText(*r) : std::string()) << text;
+    EXPECT_EQ(trimmed[i], -5 <= x && x <= 100 ? text : std::string("before")) << text;
   }
 }
 

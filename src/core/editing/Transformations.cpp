@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/datasheet/ColumnNumbers.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableFormat.h"
 #include "core/text/NumberFormat.h"
@@ -30,6 +31,27 @@ std::string_view Trim(std::string_view text) {
 MissingValueTest MissingTest(const DataSheet& sheet, int variable) {
   return MissingValueTest(ReadMissingValues(sheet.Cell(variable, kMissingValueRow)));
 }
+
+// A variable's records as the numeric transformations read them: missing by the
+// variable's definition (an empty cell included) and the leading number of the
+// text, taken from the numbers the sheet keeps for the variable, so a column is
+// parsed once for all runs; the text is read only where its leading number
+// differs from its value.
+class KeptReading {
+ public:
+  KeptReading(const DataSheet& sheet, int variable)
+      : sheet_(sheet), variable_(variable), numbers_(sheet.Numbers(variable)) {}
+  bool Missing(int record) const { return numbers_->Flags(record - 1) & kCellMissing; }
+  double Leading(int record) const {
+    if (numbers_->Flags(record - 1) & kCellLeadingApart) return LeadingNumber(sheet_.RecordCell(variable_, record));
+    return numbers_->Number(record - 1);
+  }
+
+ private:
+  const DataSheet& sheet_;
+  int variable_;
+  std::shared_ptr<const ColumnNumbers> numbers_;
+};
 
 // Builds a column record by record: each record gets a new text or keeps the
 // previous one.
@@ -163,15 +185,14 @@ std::optional<Refusal> CheckCompute(const DataSheet& sheet, const ComputeRule& r
 CellColumn ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, const CellColumn& previous) {
   ColumnBuilder out(sheet, previous);
   if (!InSheet(sheet, rule.source)) return out.Done(sheet);
-  const MissingValueTest missing = MissingTest(sheet, rule.source);
+  const KeptReading source(sheet, rule.source);
   const double v = LeadingNumber(rule.value);
   for (int k = 1; k <= sheet.Records(); ++k) {
-    const std::string_view cell = sheet.RecordCell(rule.source, k);
-    if (missing.IsMissing(cell)) {
+    if (source.Missing(k)) {
       out.Keep();
       continue;
     }
-    const std::optional<double> r = Arithmetic(rule.op, LeadingNumber(cell), v);
+    const std::optional<double> r = Arithmetic(rule.op, source.Leading(k), v);
     if (r) out.SetNumber(*r);
     else out.Empty();
   }
@@ -266,14 +287,13 @@ std::optional<Refusal> CheckTrim(const DataSheet& sheet, const TrimRule& rule) {
 CellColumn ApplyTrim(const DataSheet& sheet, const TrimRule& rule, const CellColumn& previous) {
   ColumnBuilder out(sheet, previous);
   if (!InSheet(sheet, rule.source)) return out.Done(sheet);
-  const MissingValueTest missing = MissingTest(sheet, rule.source);
+  const KeptReading source(sheet, rule.source);
   const double lo = LeadingNumber(rule.lower);
   const double hi = LeadingNumber(rule.upper);
   for (int k = 1; k <= sheet.Records(); ++k) {
-    const std::string_view cell = sheet.RecordCell(rule.source, k);
-    const bool keep = !missing.IsMissing(cell);
-    const double x = keep ? LeadingNumber(cell) : 0;
-    if (keep && lo <= x && x <= hi) out.Set(cell);
+    const bool keep = !source.Missing(k);
+    const double x = keep ? source.Leading(k) : 0;
+    if (keep && lo <= x && x <= hi) out.Set(sheet.RecordCell(rule.source, k));
     else out.Keep();
   }
   return out.Done(sheet);
