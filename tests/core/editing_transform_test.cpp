@@ -196,7 +196,8 @@ TEST(ComputeTest, CellNumbersAreThePlainTextOfTheNumber) {
 TEST(ComputeTest, KeptNumbersReadAsTheTexts) {
   // Cells of every kind the sheet's kept numbers tell apart: whole and decimal
   // numbers, leading numbers of texts, blanks around a number, a carriage return
-  // before one, exponents, a declared missing value and one below the bound, empty.
+  // before one, exponents, a declared missing value and one below the bound, empty;
+  // through Compute, Trim, Recode and Combine.
   const Cells texts = {"12", "-3.25", "7abc", " 8 ", "\r5", "1e3", "2.5E-2", "abc", "",
                        "99", "-50", "0.1", "123456789.123", "1e400", "-0"};
   DataSheet sheet = Sheet({texts});
@@ -206,14 +207,21 @@ TEST(ComputeTest, KeptNumbersReadAsTheTexts) {
   const Cells computed = Compute(sheet, Operator::Times, "3", start);
   const TrimRule trim{1, "-5", "100", "T"};
   const Cells trimmed = ApplyTrim(sheet, trim, CellColumn(start)).Strings();
+  const RecodeRule recode{1, Comparison::Greater, "7", "high", "R", false};
+  const Cells recoded = ApplyRecode(sheet, recode, kMdy, CellColumn(start)).Strings();
+  const Cells combined = CombineVariables(sheet, {1, 1, "V1", "V1", "S", Operator::Minus}).records.Strings();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string& text = texts[i];
     if (missing.IsMissing(text)) {
       EXPECT_EQ(computed[i], "before") << text;
       EXPECT_EQ(trimmed[i], "before") << text;
+      EXPECT_EQ(recoded[i], "before") << text;
+      EXPECT_EQ(combined[i], "") << text;
       continue;
     }
     const double x = LeadingNumber(text);
+    EXPECT_EQ(recoded[i], x > 7 ? "high" : "before") << text;
+    EXPECT_EQ(combined[i], std::isfinite(x - x) ? "0.00000" : "") << text;
     const std::optional<double> r = std::isfinite(x * 3) ? std::optional<double>(x * 3) : std::nullopt;
     EXPECT_EQ(computed[i], r ? NumberText(*r) : std::string()) << text;
     EXPECT_EQ(trimmed[i], -5 <= x && x <= 100 ? text : std::string("before")) << text;

@@ -135,30 +135,29 @@ CellColumn ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const Dat
                        const CellColumn& previous) {
   ColumnBuilder out(sheet, previous);
   if (!InSheet(sheet, rule.source)) return out.Done(sheet);
-  const MissingValueTest missing = MissingTest(sheet, rule.source);
+  const KeptReading source(sheet, rule.source);
   const std::string newValue(Trim(rule.newValue));
   const double number = LeadingNumber(rule.oldValue);
   const std::optional<long> day = rule.asDate ? ReadDate(rule.oldValue, dates) : std::nullopt;
   if (rule.asDate && !day) return out.Done(sheet);
   const long oldDay = day.value_or(0);
   for (int k = 1; k <= sheet.Records(); ++k) {
-    const std::string_view cell = sheet.RecordCell(rule.source, k);
-    if (missing.IsMissing(cell)) {
+    if (source.Missing(k)) {
       out.Keep();
       continue;
     }
     bool match = false;
     if (rule.asDate) {
-      const std::optional<long> d = ReadDate(cell, dates);
+      const std::optional<long> d = ReadDate(sheet.RecordCell(rule.source, k), dates);
       if (!d) {
         out.Keep();  // a cell that is no date is not recoded
         continue;
       }
       match = rule.comparison == Comparison::Less ? *d < oldDay : rule.comparison == Comparison::Greater ? *d > oldDay : *d == oldDay;
     } else if (rule.comparison == Comparison::Equal) {
-      match = cell == rule.oldValue;
+      match = sheet.RecordCell(rule.source, k) == rule.oldValue;
     } else {
-      const double x = LeadingNumber(cell);
+      const double x = source.Leading(k);
       match = rule.comparison == Comparison::Less ? x < number : x > number;
     }
     if (match) out.Set(newValue);
@@ -234,14 +233,12 @@ ColumnEdit CombineVariables(const DataSheet& sheet, const CombineRule& rule) {
   const CellColumn none;
   ColumnBuilder out(sheet, none);
   if (InSheet(sheet, rule.var1) && InSheet(sheet, rule.var2)) {
-    const MissingValueTest missing1 = MissingTest(sheet, rule.var1);
-    const MissingValueTest missing2 = MissingTest(sheet, rule.var2);
+    const KeptReading var1(sheet, rule.var1);
+    const KeptReading var2(sheet, rule.var2);
     for (int k = 1; k <= sheet.Records(); ++k) {
-      const std::string_view a = sheet.RecordCell(rule.var1, k);
-      const std::string_view b = sheet.RecordCell(rule.var2, k);
-      const std::optional<double> r = missing1.IsMissing(a) || missing2.IsMissing(b)
+      const std::optional<double> r = var1.Missing(k) || var2.Missing(k)
                                           ? std::nullopt
-                                          : Arithmetic(rule.op, LeadingNumber(a), LeadingNumber(b));
+                                          : Arithmetic(rule.op, var1.Leading(k), var2.Leading(k));
       if (r) out.Set(FormatNumber(*r, "0.00000"));
       else out.Empty();
     }
