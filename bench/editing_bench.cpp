@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     ApplyColumnEdit(sheet, NewVariable("TRIM", std::move(cells)));
   }, 0.3);
   ColumnEdit undo;
-  Time("Replace male -> 1 in SEX", [&] { undo = ApplyColumnEdit(sheet, ReplaceInVariable(sheet, 2, "male", "1")); }, 0.3);
+  Time("Replace male -> 1 in SEX", [&] { undo = ApplyColumnEdit(sheet, *ReplaceInVariable(sheet, 2, "male", "1")); }, 0.3);
   Time("Undo the Replace", [&] { ApplyColumnEdit(sheet, undo); }, 0.3);
 
   DataSheet list = BenchSheet(160000);

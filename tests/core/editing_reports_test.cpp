@@ -91,10 +91,10 @@ TEST(ReplaceTest, TouchesOneVariableAndUndoIsOneStep) {
   DataSheet sheet = Sheet({{"male", "", "female", "Male"}, {"male", "male", "", "male"}});
   const Cells other = ColumnRecords(sheet, 2).Strings();
   const Cells original = ColumnRecords(sheet, 1).Strings();
-  const ColumnEdit undo1 = ApplyColumnEdit(sheet, ReplaceInVariable(sheet, 1, "male", "1"));
+  const ColumnEdit undo1 = ApplyColumnEdit(sheet, *ReplaceInVariable(sheet, 1, "male", "1"));
   EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), (Cells{"1", "", "fe1", "Male"}));
   const Cells afterFirst = ColumnRecords(sheet, 1).Strings();
-  const ColumnEdit undo2 = ApplyColumnEdit(sheet, ReplaceInVariable(sheet, 1, "", "0"));
+  const ColumnEdit undo2 = ApplyColumnEdit(sheet, *ReplaceInVariable(sheet, 1, "", "0"));
   EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), (Cells{"1", "0", "fe1", "Male"}));
   EXPECT_EQ(ColumnRecords(sheet, 2).Strings(), other);
   // Undo after the second Replace restores the state before it, not before the first.
@@ -103,6 +103,11 @@ TEST(ReplaceTest, TouchesOneVariableAndUndoIsOneStep) {
   ApplyColumnEdit(sheet, undo1);
   EXPECT_EQ(ColumnRecords(sheet, 1).Strings(), original);
   EXPECT_EQ(ColumnRecords(sheet, 2).Strings(), other);
+  // A Replace that would change no cell is no edit: no match, the same text again,
+  // or a variable outside the sheet.
+  EXPECT_FALSE(ReplaceInVariable(sheet, 1, "none", "x"));
+  EXPECT_FALSE(ReplaceInVariable(sheet, 1, "male", "male"));
+  EXPECT_FALSE(ReplaceInVariable(sheet, 3, "male", "1"));
 }
 
 // ---------------------------------------------------------------------------

@@ -222,15 +222,12 @@ void DataRecode::RunFind() {
 void DataRecode::RunReplace() {
   const int variable = SearchedVariable();
   if (variable == 0) return;
-  const ColumnEdit edit = ReplaceInVariable(grid_.Sheet(), variable, Utf8(SearchText()), Utf8(text13_->text()));
+  const std::optional<ColumnEdit> edit =
+      ReplaceInVariable(grid_.Sheet(), variable, Utf8(SearchText()), Utf8(text13_->text()));
   // A Replace that changes no cell is no edit: the sheet stays unchanged and an
   // earlier Replace keeps its Undo.
-  const DataSheet& sheet = grid_.Sheet();
-  bool changes = false;
-  for (int k = 1; k <= sheet.Records() && !changes; ++k)
-    changes = edit.records[static_cast<std::size_t>(k - 1)] != sheet.RecordCell(variable, k);
-  if (!changes) return;
-  undoBuffer_ = ApplyTransformation(edit);
+  if (!edit) return;
+  undoBuffer_ = ApplyTransformation(*edit);
   undoId_ = grid_.Sheet().VariableId(variable);
   undoRecords_ = grid_.Sheet().Records();
   undo_->show();

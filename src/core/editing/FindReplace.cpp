@@ -25,12 +25,13 @@ std::string ReplaceInCell(std::string_view cell, std::string_view find, std::str
   return out;
 }
 
-ColumnEdit ReplaceInVariable(const DataSheet& sheet, int variable, std::string_view find,
-                             std::string_view replacement) {
+std::optional<ColumnEdit> ReplaceInVariable(const DataSheet& sheet, int variable, std::string_view find,
+                                            std::string_view replacement) {
+  if (variable < 1 || variable > sheet.Variables()) return std::nullopt;
   ColumnEdit edit;
   edit.kind = ColumnEdit::Kind::ReplaceCells;
   edit.variable = variable;
-  if (variable < 1 || variable > sheet.Variables()) return edit;
+  bool changed = false;
   edit.records.reserve(static_cast<std::size_t>(sheet.Records()), static_cast<std::size_t>(sheet.Records()) * 4);
   std::string cell;
   for (int k = 1; k <= sheet.Records(); ++k) {
@@ -41,8 +42,10 @@ ColumnEdit ReplaceInVariable(const DataSheet& sheet, int variable, std::string_v
       continue;
     }
     cell = ReplaceInCell(text, find, replacement);
+    changed = changed || cell != text;
     edit.records.push_back(cell);
   }
+  if (!changed) return std::nullopt;
   return edit;
 }
 

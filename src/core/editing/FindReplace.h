@@ -30,8 +30,9 @@ std::optional<int> FindNextMatch(const DataSheet& sheet, int variable, int fromR
 // One cell after Replace.
 std::string ReplaceInCell(std::string_view cell, std::string_view find, std::string_view replacement);
 
-// The edit that Replace makes to every record of `variable`.
-ColumnEdit ReplaceInVariable(const DataSheet& sheet, int variable, std::string_view find,
-                             std::string_view replacement);
+// The edit that Replace makes to every record of `variable`; nothing when it would
+// change no cell (such a Replace is no edit of the sheet).
+std::optional<ColumnEdit> ReplaceInVariable(const DataSheet& sheet, int variable, std::string_view find,
+                                            std::string_view replacement);
 
 }  // namespace tarvelin
