@@ -55,37 +55,6 @@ void AppendTerm(std::string& text, std::size_t& limit, std::size_t indent, const
   text += " + " + term;
 }
 
-// True when one of the eight bytes of v is b.
-bool HasByte(std::uint64_t v, unsigned char b) {
-  const std::uint64_t x = v ^ (0x0101010101010101ULL * b);
-  return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
-}
-
-// Copies a text to `out`, a short one (the usual cell) in two overlapping moves of
-// whole words; true when it holds a comma.
-bool CopyText(std::string_view text, char* out) {
-  const std::size_t n = text.size();
-  const char* from = text.data();
-  if (n >= 8 && n <= 16) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(out, &a, 8);
-    std::memcpy(out + n - 8, &b, 8);
-    return HasByte(a, ',') || HasByte(b, ',');
-  }
-  if (n >= 4 && n < 8) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(out, &a, 4);
-    std::memcpy(out + n - 4, &b, 4);
-    return HasByte(a, ',') || HasByte(b, ',');  // the zero bytes above are no comma
-  }
-  if (n > 0) std::memcpy(out, from, n);
-  return text.find(',') != std::string_view::npos;
-}
-
 long double RawSize(long double n, long double shift, long double sum, long double squares) {
   // The root of the sum of (shift + d)^2 over the column.
   const long double total = n * shift * shift + 2 * shift * sum + squares;
@@ -101,12 +70,8 @@ LeastSquaresRows::LeastSquaresRows(std::vector<long double> shifts)
       qr_(static_cast<int>(shifts_.size()) - 1) {}
 
 void LeastSquaresRows::Add(const long double* deviations) {
-  for (std::size_t j = 0; j < shifts_.size(); ++j) {
-    sums_[j] += deviations[j];
-    squares_[j] += deviations[j] * deviations[j];
-  }
-  qr_.AddRow(deviations + 1, deviations[0]);
-  rows_ += 1;
+  const std::uint8_t one = 1;
+  AddRows(deviations, &one, 1);
 }
 
 void LeastSquaresRows::AddRows(const long double* rows, const std::uint8_t* pass, int count) {
@@ -320,7 +285,9 @@ ProcedureOutput RunMultipleRegression(ProcedureContext& context) {
           for (int c = 0; c < m; ++c) {
             if (c > 0) *out++ = '\t';
             const std::string_view cell = cells[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(i)];
-            comma = CopyText(cell, out) || comma;
+            if (cell.empty()) continue;
+            std::memcpy(out, cell.data(), cell.size());
+            comma = comma || std::memchr(cell.data(), ',', cell.size()) != nullptr;
             out += cell.size();
           }
           if (comma) out = std::remove(start, out, ',');
