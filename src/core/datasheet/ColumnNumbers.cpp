@@ -156,24 +156,6 @@ class ColumnNumbers::Builder {
       cells_.whole[i] = 0;
       return;
     }
-    // The common cell first: up to 9 digits and nothing else, a whole number in 32
-    // bits (what ReadPlainDecimal gives for it, without its other cases).
-    if (text.size() <= 9) {
-      std::uint32_t whole = 0;
-      std::size_t k = 0;
-      for (; k < text.size(); ++k) {
-        const unsigned digit = static_cast<unsigned char>(text[k]) - unsigned{'0'};
-        if (digit > 9) break;
-        whole = whole * 10 + digit;
-      }
-      if (k == text.size()) {
-        const bool normal = text.size() == 1 || text[0] != '0';
-        cells_.flags[i] = static_cast<std::uint8_t>(kCellNumeric | (normal ? kCellNormal : 0));
-        cells_.whole[i] = static_cast<std::int32_t>(whole);
-        cells_.places[i] = 0;
-        return;
-      }
-    }
     PlainDecimal plain;
     if (ReadPlainDecimal(text, plain)) {
       cells_.flags[i] = static_cast<std::uint8_t>(kCellNumeric | (plain.normal ? kCellNormal : 0));

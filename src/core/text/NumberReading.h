@@ -48,6 +48,23 @@ struct PlainDecimal {
 inline bool ReadPlainDecimal(std::string_view text, PlainDecimal& out) {
   std::size_t i = 0;
   const std::size_t n = text.size();
+  // The common cell first: 1 to 9 digits and nothing else.
+  if (n >= 1 && n <= 9) {
+    long long whole = 0;
+    for (; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      whole = whole * 10 + digit;
+    }
+    if (i == n) {
+      out.mantissa = whole;
+      out.decimals = 0;
+      out.negative = false;
+      out.normal = n == 1 || text[0] != '0';
+      return true;
+    }
+    i = 0;
+  }
   const bool negative = n > 0 && text[0] == '-';
   if (negative) ++i;
   const std::size_t wholeStart = i;
