@@ -16,7 +16,7 @@
 #include "core/datasheet/PodArray.h"
 #include "core/editing/SheetHistory.h"
 #include "core/procedures/Categories.h"
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/procedures/ShiftedValues.h"
 #include "core/text/NumberReading.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/output/OutputBuffers.h"
 #include "core/procedures/CaseTest.h"
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/procedures/RunProcedures.h"
 #include "core/procedures/Subset.h"
 #include "core/procedures/ValueLabels.h"

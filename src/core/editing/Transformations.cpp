@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/datasheet/ColumnNumbers.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/datasheet/DataSheet.h"
 #include "core/datasheet/VariableFormat.h"
 #include "core/text/NumberFormat.h"
@@ -31,27 +31,6 @@ std::string_view Trim(std::string_view text) {
 MissingValueTest MissingTest(const DataSheet& sheet, int variable) {
   return MissingValueTest(ReadMissingValues(sheet.Cell(variable, kMissingValueRow)));
 }
-
-// A variable's records as the numeric transformations read them: missing by the
-// variable's definition (an empty cell included) and the leading number of the
-// text, taken from the numbers the sheet keeps for the variable, so a column is
-// parsed once for all runs; the text is read only where its leading number
-// differs from its value.
-class KeptReading {
- public:
-  KeptReading(const DataSheet& sheet, int variable)
-      : sheet_(sheet), variable_(variable), numbers_(sheet.Numbers(variable)) {}
-  bool Missing(int record) const { return numbers_->Flags(record - 1) & kCellMissing; }
-  double Leading(int record) const {
-    if (numbers_->Flags(record - 1) & kCellLeadingApart) return LeadingNumber(sheet_.RecordCell(variable_, record));
-    return numbers_->Number(record - 1);
-  }
-
- private:
-  const DataSheet& sheet_;
-  int variable_;
-  std::shared_ptr<const ColumnNumbers> numbers_;
-};
 
 // Builds a column record by record: each record gets a new text or keeps the
 // previous one.
@@ -135,7 +114,7 @@ CellColumn ApplyRecode(const DataSheet& sheet, const RecodeRule& rule, const Dat
                        const CellColumn& previous) {
   ColumnBuilder out(sheet, previous);
   if (!InSheet(sheet, rule.source)) return out.Done(sheet);
-  const KeptReading source(sheet, rule.source);
+  const ColumnValues source(sheet, rule.source);
   const std::string newValue(Trim(rule.newValue));
   const double number = LeadingNumber(rule.oldValue);
   const std::optional<long> day = rule.asDate ? ReadDate(rule.oldValue, dates) : std::nullopt;
@@ -184,7 +163,7 @@ std::optional<Refusal> CheckCompute(const DataSheet& sheet, const ComputeRule& r
 CellColumn ApplyCompute(const DataSheet& sheet, const ComputeRule& rule, const CellColumn& previous) {
   ColumnBuilder out(sheet, previous);
   if (!InSheet(sheet, rule.source)) return out.Done(sheet);
-  const KeptReading source(sheet, rule.source);
+  const ColumnValues source(sheet, rule.source);
   const double v = LeadingNumber(rule.value);
   for (int k = 1; k <= sheet.Records(); ++k) {
     if (source.Missing(k)) {
@@ -233,8 +212,8 @@ ColumnEdit CombineVariables(const DataSheet& sheet, const CombineRule& rule) {
   const CellColumn none;
   ColumnBuilder out(sheet, none);
   if (InSheet(sheet, rule.var1) && InSheet(sheet, rule.var2)) {
-    const KeptReading var1(sheet, rule.var1);
-    const KeptReading var2(sheet, rule.var2);
+    const ColumnValues var1(sheet, rule.var1);
+    const ColumnValues var2(sheet, rule.var2);
     for (int k = 1; k <= sheet.Records(); ++k) {
       const std::optional<double> r = var1.Missing(k) || var2.Missing(k)
                                           ? std::nullopt
@@ -284,7 +263,7 @@ std::optional<Refusal> CheckTrim(const DataSheet& sheet, const TrimRule& rule) {
 CellColumn ApplyTrim(const DataSheet& sheet, const TrimRule& rule, const CellColumn& previous) {
   ColumnBuilder out(sheet, previous);
   if (!InSheet(sheet, rule.source)) return out.Done(sheet);
-  const KeptReading source(sheet, rule.source);
+  const ColumnValues source(sheet, rule.source);
   const double lo = LeadingNumber(rule.lower);
   const double hi = LeadingNumber(rule.upper);
   for (int k = 1; k <= sheet.Records(); ++k) {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/procedures/RunSelection.h"
 
 namespace tarvelin {

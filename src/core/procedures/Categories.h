@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/procedures/CaseTest.h"
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 
 namespace tarvelin {
 

@@ -44,7 +44,7 @@
 
 #include "core/procedures/CaseTest.h"
 #include "core/procedures/ChartData.h"
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/procedures/ProcedureSheetChanges.h"
 #include "core/procedures/RunSelection.h"
 

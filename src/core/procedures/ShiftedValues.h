@@ -19,7 +19,7 @@
 #include <optional>
 #include <span>
 
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/text/DecimalValue.h"
 
 namespace tarvelin {

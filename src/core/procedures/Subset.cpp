@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/procedures/ColumnValues.h"
+#include "core/datasheet/ColumnValues.h"
 #include "core/text/NumberReading.h"
 
 namespace tarvelin {

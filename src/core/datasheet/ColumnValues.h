@@ -1,4 +1,5 @@
-// One variable's records as a procedure run reads them.
+// One variable's records as a procedure run, or a transformation that reads numbers,
+// reads them.
 //
 // A procedure asks for a column and gets, per record, whether the cell is missing
 // by the variable's missing-value definition, whether the whole cell is a number,
@@ -36,6 +37,9 @@ class ColumnValues {
   bool Numeric(int record) const { return (Flags(record) & kCellNumeric) != 0; }
   // The cell's number when Numeric(record); otherwise its leading number.
   double Number(int record) const { return numbers_->Number(record - 1); }
+  // The leading number of the cell's text (LeadingNumber), the text read only where
+  // it differs from Number(record).
+  double Leading(int record) const;
   // The record test for an analysis value: not missing and, when `needNumber`, numeric.
   bool Usable(int record, bool needNumber) const {
     const std::uint8_t f = Flags(record);
